@@ -1,0 +1,71 @@
+// The read-only file systems every game file is read through: host folders,
+// disc images (iso_file_system.h) and the Vfs that stacks them, plus the name
+// rules that let the game's Windows-1252, any-case names find UTF-8 entries.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qzt {
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    virtual bool exists(std::string_view name) const = 0;
+    virtual std::optional<std::vector<uint8_t>> read(std::string_view name) const = 0;
+    virtual std::vector<std::string> list(std::string_view folder) const = 0;
+};
+
+class Vfs : public FileSystem {
+public:
+    struct Mount {
+        std::unique_ptr<FileSystem> fs;
+    };
+
+    void mount(std::unique_ptr<FileSystem> fs);
+    bool mountPath(const std::filesystem::path& source, std::string* error);
+
+    bool exists(std::string_view name) const override;
+    std::optional<std::vector<uint8_t>> read(std::string_view name) const override;
+    std::vector<std::string> list(std::string_view folder) const override;
+
+    std::vector<Mount> mounts;
+};
+
+class DirFileSystem : public FileSystem {
+public:
+    explicit DirFileSystem(std::filesystem::path rootFolder);
+
+    std::filesystem::path resolve(std::string_view name) const;
+
+    bool exists(std::string_view name) const override;
+    std::optional<std::vector<uint8_t>> read(std::string_view name) const override;
+    std::vector<std::string> list(std::string_view folder) const override;
+
+    std::filesystem::path root;
+
+private:
+    mutable std::mutex mutex;
+    // Host folder -> (fileNameKey -> entry name as the host spells it).
+    mutable std::map<std::filesystem::path, std::map<std::string, std::string>> cache;
+};
+
+std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path);
+
+std::string fileNameKey(std::string_view name);
+std::string toUpperAscii(std::string_view text);
+bool equalsNoCase(std::string_view a, std::string_view b);
+std::vector<std::string> splitPath(std::string_view path);
+std::string fileStem(const std::string& name);
+
+// A host path as UTF-8 text, for messages.
+std::string pathToUtf8(const std::filesystem::path& path);
+
+}  // namespace qzt

@@ -1,0 +1,39 @@
+// INI-style texts (scene descriptions, speech, labels, launcher.ini): parsed
+// once, looked up without regard to ASCII case. Bytes are kept as they are.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qzt {
+
+class IniFile {
+public:
+    struct Section {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::map<std::string, size_t> keyIndex;
+    };
+
+    void parse(std::span<const uint8_t> bytes);
+
+    const Section* section(std::string_view name) const;
+    bool hasSection(std::string_view name) const;
+    std::optional<std::string> find(std::string_view section, std::string_view key) const;
+    std::string getString(std::string_view section, std::string_view key, std::string_view def,
+                          size_t maxLen) const;
+    int getInt(std::string_view section, std::string_view key, int def) const;
+    std::vector<std::string> sections() const;
+    std::vector<std::string> keys(std::string_view section) const;
+
+    std::vector<Section> sectionList;
+    std::map<std::string, size_t> sectionIndex;
+};
+
+}  // namespace qzt

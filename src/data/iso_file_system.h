@@ -1,0 +1,57 @@
+// A FileSystem over an ISO-9660 image or the first data track of a CUE
+// sheet's BIN file. Only the directory tree, plain or Joliet names and file
+// extents are read.
+#pragma once
+
+#include "data/file_system.h"
+
+#include <fstream>
+
+namespace qzt {
+
+struct CueTrack {
+    std::filesystem::path file;
+    std::string mode;
+    uint32_t sectorSize = 2048;
+    uint32_t dataOffset = 0;
+};
+
+std::optional<CueTrack> parseCue(const std::string& text, const std::filesystem::path& folder);
+std::optional<CueTrack> parseCueFile(const std::filesystem::path& sheet);
+
+class IsoFileSystem : public FileSystem {
+public:
+    struct Entry {
+        std::string name;
+        uint32_t sector = 0;
+        uint32_t size = 0;
+        bool isDir = false;
+    };
+    struct Dir {
+        std::map<std::string, Entry> entries;
+        bool loaded = false;
+    };
+
+    static std::unique_ptr<IsoFileSystem> open(const std::filesystem::path& path, std::string* error);
+
+    bool readSectors(uint32_t sector, uint32_t bytes, std::vector<uint8_t>& out) const;
+    const Dir& loadDir(const std::string& key, uint32_t sector, uint32_t size) const;
+    const Entry* find(std::string_view path) const;
+
+    bool exists(std::string_view name) const override;
+    std::optional<std::vector<uint8_t>> read(std::string_view name) const override;
+    std::vector<std::string> list(std::string_view folder) const override;
+
+private:
+    IsoFileSystem() = default;
+
+    mutable std::ifstream stream;
+    mutable std::mutex mutex;
+    uint32_t sectorSize = 2048;
+    uint32_t dataOffset = 0;
+    bool joliet = false;
+    Entry root;
+    mutable std::map<std::string, Dir> dirs;
+};
+
+}  // namespace qzt

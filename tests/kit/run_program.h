@@ -1,0 +1,29 @@
+// Runs the real borkwin binary for end-to-end tests and captures its output.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qzt::test {
+
+struct ProgramResult {
+    int exitCode = -1;  // -1 when it did not exit normally
+    std::string out;
+    std::string err;
+};
+
+struct ProgramOptions {
+    std::vector<std::pair<std::string, std::string>> env;  // added to or replacing the parent's
+    bool closeStdout = false;                              // start with standard output closed
+    bool closeStderr = false;
+    int timeoutSeconds = 60;
+};
+
+ProgramResult runProgram(const std::vector<std::string>& args, const ProgramOptions& options = {});
+
+// The borkwin binary built next to the tests.
+std::filesystem::path programPath();
+
+}  // namespace qzt::test
