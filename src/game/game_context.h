@@ -1,0 +1,96 @@
+// The running game: data paths, the scene, the location request and the
+// running location, music, game state, save state, the in-game menu and the
+// host's loop hooks.
+#pragma once
+
+#include "data/data_paths.h"
+#include "engine/engine_globals.h"
+#include "game/game_state.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qzt {
+
+class AudioStream;
+class Game;
+class HelpOverlay;
+class Scene;
+
+struct LocationRequest {
+    int32_t location = 0;
+    int32_t scene = 0;
+    int32_t from = 0;
+    int32_t prevLocation = 0;
+    bool deferred = false;
+    bool pending = false;
+};
+
+enum SaveRequest : int32_t {
+    kRequestNone = 0,
+    kRequestLoad = 1,
+    kRequestSave = 2,
+    kRequestNewGame = 3,
+    kRequestSaveAndQuit = 4,
+    kRequestQuit = 5,
+};
+
+struct SaveGlobals {
+    int32_t request = kRequestNone;
+    std::string path;
+    char name[30] = {};
+    int32_t version = 0;
+    int32_t slot = 0;
+    bool canSave = false;
+    bool restorePos = false;
+    int32_t heroX = 0;
+    int32_t heroY = 0;
+    int32_t heroDir = 0;
+    std::string folder;
+    bool skipIntro = false;
+};
+
+// Pages the in-game menu opens on.
+constexpr int32_t kPageOptions = 1;
+constexpr int32_t kPageSaves = 2;
+
+// What the event pump answers.
+constexpr int kPumpIdle = 0;
+constexpr int kPumpEvent = 1;
+constexpr int kPumpQuit = 18;
+constexpr int kPumpCommand = 273;
+
+struct GameContext {
+    GameContext(EngineGlobals* engineGlobals, DataPaths* gamePaths, Scene* gameScene);
+    GameContext(const GameContext&) = delete;
+    GameContext& operator=(const GameContext&) = delete;
+    ~GameContext();
+
+    EngineGlobals* globals;
+    DataPaths* paths;
+    Scene* scene;
+    HelpOverlay* help = nullptr;
+    LocationRequest request;
+    std::unique_ptr<Game> game;
+    std::unique_ptr<AudioStream> music;
+    std::string musicName;
+    GameState state;
+    std::function<int()> pumpEvents;
+    std::function<void()> stepFrame;
+    std::vector<std::unique_ptr<Game>> retired;
+    SaveGlobals save;
+    std::function<void()> requestQuit;
+    Scene* menuScene = nullptr;
+    std::unique_ptr<Game> menu;
+    int32_t menuMode = 0;
+    std::function<bool(const std::string& text, const std::string& caption)> askYesNo;
+    std::function<bool(const Rect&, std::string& name)> enterName;
+    std::function<std::string(uint32_t address)> exeString;
+    std::function<bool()> mouseHeld;
+    int32_t command = 0;
+};
+
+}  // namespace qzt
