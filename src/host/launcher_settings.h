@@ -1,0 +1,61 @@
+// The start menu's settings as kept in "launcher.ini", and the check whether
+// the configured data sources hold the game.
+#pragma once
+
+#include "render/picture_filters.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qzt {
+
+struct LauncherSettings {
+    std::vector<std::string> sources;  // folders, .iso images or .cue sheets, in priority order
+    std::string common;                // empty: the Common files come from the first CD's cabinet
+    std::string saveDir;               // empty: the user data folder
+    bool subtitles = false;
+    bool mute = false;
+    bool audio3d = false;
+    int32_t musicVolume = 100;
+    int32_t sfxVolume = 100;
+    int32_t speechVolume = 100;
+    bool saveOnClose = false;
+    bool fullscreen = false;
+    bool skipIntro = false;
+    bool fixWalkJump = false;
+    bool hotspotKey = true;
+    DisplaySettings display;
+
+    bool operator==(const LauncherSettings&) const = default;
+};
+
+struct DataCheck {
+    std::vector<std::string> unreadable;  // "<source>: <reason>"
+    std::vector<std::string> missing;     // names of kGameDirs not found, in table order
+    int32_t found = 0;
+    int32_t total = 0;
+    bool cabFound = false;
+};
+
+// The folders a complete pair of game CDs holds under "GAME/"; the location
+// numbers left out have no folder of their own.
+inline constexpr std::array<const char*, 35> kGameDirs{
+    "COMMONCD", "MENU",  "LOC01", "LOC02", "LOC03", "LOC04", "LOC05", "LOC06", "LOC07",
+    "LOC08",    "LOC09", "LOC10", "LOC12", "LOC14", "LOC15", "LOC16", "LOC17", "LOC18",
+    "LOC19",    "LOC20", "LOC21", "LOC22", "LOC23", "LOC24", "LOC25", "LOC26", "LOC27",
+    "LOC28",    "LOC29", "LOC30", "LOC31", "LOC35", "LOC37", "LOC40", "LOC41",
+};
+
+// False when the file cannot be read; the settings are then untouched.
+// Otherwise every key the file lacks takes its default.
+bool loadLauncherSettings(const std::filesystem::path& path, LauncherSettings& settings);
+
+// Writes beside the file and renames, so a failed write keeps the old file.
+bool saveLauncherSettings(const std::filesystem::path& path, const LauncherSettings& settings);
+
+DataCheck checkDataSources(const std::vector<std::string>& sources);
+
+}  // namespace qzt

@@ -1,0 +1,106 @@
+// The console and log-file layer. A terminal, pipe or file on standard output
+// counts as the console; only a closed standard output sends both streams into
+// "borkwin-log.txt", so that a start from a desktop loses nothing.
+#include "host/platform.h"
+
+#include <SDL3/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qzt {
+
+namespace {
+
+std::string g_log;
+bool g_console = false;
+bool g_hidden = false;
+
+constexpr size_t kLogTailBytes = 3000;
+
+bool hasOutputHandle() {
+    struct stat info;
+    return fstat(STDOUT_FILENO, &info) == 0;
+}
+
+// Without a display server a message box could only fail or, through some
+// fallback, wait for nobody; an unattended run must end.
+bool hasDisplay() {
+#if defined(_WIN32) || defined(__APPLE__)
+    return true;
+#else
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+#endif
+}
+
+}  // namespace
+
+std::string userDataFolder() {
+    char* pref = SDL_GetPrefPath(nullptr, "BorkwinNativ");
+    if (!pref) return {};
+    std::string folder = pref;
+    SDL_free(pref);
+    return folder;
+}
+
+std::filesystem::path pathFromUtf8(std::string_view text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+void platformInit() {
+    if (hasOutputHandle()) {
+        g_console = true;
+        return;
+    }
+    const std::string folder = userDataFolder();
+    if (folder.empty()) return;
+    g_log = folder + "borkwin-log.txt";
+    if (!std::freopen(g_log.c_str(), "w", stdout)) {
+        g_log.clear();
+        return;
+    }
+    dup2(fileno(stdout), fileno(stderr));
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+}
+
+void platformSetHidden(bool hidden) { g_hidden = hidden; }
+
+std::string failureMessage(const std::string& logPath) {
+    std::string message = "Borkwin (Port) wurde mit Fehler beendet.";
+    if (logPath.empty()) return message;
+    // Cut by bytes: the tail may begin inside a UTF-8 sequence. A long debug
+    // run's log can be large, so only the tail is read.
+    std::string log;
+    if (std::ifstream in(pathFromUtf8(logPath), std::ios::binary | std::ios::ate); in) {
+        const std::streamoff size = in.tellg();
+        if (size > 0) {
+            const std::streamoff start = size > std::streamoff(kLogTailBytes) ? size - std::streamoff(kLogTailBytes) : 0;
+            log.resize(static_cast<size_t>(size - start));
+            in.seekg(start);
+            in.read(log.data(), static_cast<std::streamsize>(log.size()));
+            log.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+        }
+    }
+    message += "\n\n";
+    message += log;
+    message += "\nProtokoll: ";
+    message += logPath;
+    return message;
+}
+
+void platformExit(int code) {
+    if (code == 0 || g_console) return;
+    if (!g_log.empty()) std::fflush(stdout);
+    if (g_hidden || !hasDisplay()) return;
+    const std::string message = failureMessage(g_log);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Borkwin", message.c_str(), nullptr);
+}
+
+}  // namespace qzt

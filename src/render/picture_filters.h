@@ -1,0 +1,57 @@
+// The picture filters the user can choose (scalers and CRT simulations) and
+// the picture settings that name them; the settings file, the start menu, the
+// overlay and the presenters all read these same tables.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace qzt {
+
+struct FilterInfo {
+    const char* id;      // stored in the settings
+    const char* label;   // shown to the user
+    const char* preset;  // embedded preset path, null when no shader is needed
+    bool linear;         // bilinear sampling of the plain picture or of a chain's scaled output
+    const char* tip;
+};
+
+// Row 0 is what an unknown scaler id falls back to.
+inline constexpr std::array<FilterInfo, 9> kScalers{{
+    {"original", "Original (Pixel)", nullptr, false, "Unverändert, nächster Nachbar"},
+    {"smooth", "Weich (bilinear)", nullptr, true, "Einfache Glättung, leicht unscharf"},
+    {"sharp", "Sharp-Bilinear", "interpolation/sharp-bilinear-simple.glslp", false,
+     "Scharfe Pixel ohne ungleiche Breiten, auch bei krummen Faktoren"},
+    {"fsr", "AMD FSR 1", "fsr/fsr.glslp", false, "Hochskalieren mit Kantenrekonstruktion und Nachschärfen"},
+    {"xbr", "xBR (lv2)", "xbr/xbr-lv2.glslp", false, "Kantenglättung für Pixelgrafik"},
+    {"xbrz", "xBRZ (freescale)", "xbrz/xbrz-freescale.glslp", false, "xBRZ-Kantenglättung"},
+    {"hq2x", "HQ2x", "hqx/hq2x.glslp", false, "Klassischer hqx-Filter, Faktor 2"},
+    {"hq4x", "HQ4x", "hqx/hq4x.glslp", false, "Klassischer hqx-Filter, Faktor 4"},
+    {"scalefx", "ScaleFX", "scalefx/scalefx.glslp", false, "Mehrstufige Kantenglättung, Faktor 3"},
+}};
+
+inline constexpr std::array<FilterInfo, 3> kCrt{{
+    {"off", "Aus", nullptr, false, ""},
+    {"lottes", "CRT-Lottes", "crt/crt-lottes.glslp", false, "Scanlines, Lochmaske, leichte Wölbung, Bloom"},
+    {"geom", "CRT-Geom", "crt/crt-geom.glslp", false, "Gewölbte Röhre mit Scanlines und Maske"},
+}};
+
+// The picture part of the launcher settings; ids are rows of kScalers and kCrt.
+struct DisplaySettings {
+    std::string filter = "original";
+    std::string crt = "off";
+    bool deband = false;
+    bool integerScale = true;
+
+    bool operator==(const DisplaySettings&) const = default;
+};
+
+std::span<const FilterInfo> scalerFilters();
+std::span<const FilterInfo> crtFilters();
+
+// Ids match exactly, case and length included: "Lottes" is no CRT.
+const FilterInfo* findFilter(std::span<const FilterInfo> filters, std::string_view id);
+
+}  // namespace qzt

@@ -1,0 +1,90 @@
+// End to end through the real binary: exit codes, the usage text and where
+// the output goes.
+#include "kit/run_program.h"
+#include "kit/temp_dir.h"
+
+#include "data/file_system.h"
+
+#include <gtest/gtest.h>
+
+namespace qzt {
+namespace {
+
+using test::ProgramOptions;
+using test::runProgram;
+using test::TempDir;
+
+constexpr std::string_view kExpectedUsage =
+    "borkwin --cd <Ordner|.iso|.cue> [--cd \xE2\x80\xA6] [--common <Ordner>]\n"
+    "          [--loc <n>] [--scene <Name>] [--mask <n>]\n"
+    "          [--frames <n>] [--frame-ms <n>] [--dump <datei.ppm>] [--hidden] [--debug]\n"
+    "          [--exe <Borkwin.exe>] [--font <datei.ttf>] [--mouse <x> <y>] [--click <x> <y>] "
+    "[--click-at <bild> <x> <y>] [--walk <x> <y>]\n"
+    "          [--items <id,id,\xE2\x80\xA6>] [--hint <HLP-Name, z. B. 04_006_A>]\n"
+    "          [--game <Schauplatz> <Szene> [<Herkunftsszene>] (Intro: --game 40 114)] [--subtitles]\n"
+    "          [--mute] [--music-vol <0-100>] [--sfx-vol <0-100>] [--speech-vol <0-100>]\n"
+    "          [--audio3d] [--audio-dump <datei.wav>]\n"
+    "          [--play] [--auto-load|--no-auto-load] [--save-on-close] [--save-dir <Ordner>] "
+    "[--key-at <bild> <vk>]\n"
+    "          [--load <spielstand.qzt>] [--skip-intro] [--fix-walk-jump] [--show-hotspots] [--fullscreen]\n"
+    "          [--filter <original|smooth|sharp|fsr|xbr|xbrz|hq2x|hq4x|scalefx>] [--crt <off|lottes|geom>]\n"
+    "          [--deband] [--no-integer-scale] [--renderer <gl|sdl>] [--shot <fenster.bmp>] "
+    "[--sdl-key-at <bild> <alt+f>]\n"
+    "Ohne Argumente: Startmen\xC3\xBC (Datenquelle, Spielst\xC3\xA4nde, Optionen; docs/LAUNCHER.md)\n";
+
+// Every run gets its own user data folder and can never wait on a message box.
+ProgramOptions isolated(const TempDir& home, bool closeStdout = false) {
+    ProgramOptions options;
+    options.env = {{"XDG_DATA_HOME", pathToUtf8(home.path())}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+    options.closeStdout = closeStdout;
+    return options;
+}
+
+std::filesystem::path logPath(const TempDir& home) { return home / "BorkwinNativ/borkwin-log.txt"; }
+
+std::string readText(const std::filesystem::path& path) {
+    const auto bytes = readFile(path);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<missing>");
+}
+
+TEST(Run, UsageErrorsPrintTheUsageAndExitWith2) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--debug"},
+        {"--cd", "x", "--loc"},
+        {"--cd", "x", "--game", "40", "114", "-1"},
+        {"--cd", "x", "unbekannt"},
+    };
+    for (const auto& args : cases) {
+        TempDir home;
+        const auto result = runProgram(args, isolated(home));
+        EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(args);
+        EXPECT_EQ(result.err, kExpectedUsage);
+        EXPECT_EQ(result.out, "");
+        EXPECT_FALSE(std::filesystem::exists(logPath(home)));  // a console needs no log
+    }
+}
+
+TEST(Run, ValidCommandLineEndsWith0) {
+    TempDir home;
+    const auto result = runProgram({"--cd", pathToUtf8(home.path()), "--filter", "xbr", "--deband"}, isolated(home));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "");
+}
+
+TEST(Run, WithoutStdoutTheOutputGoesIntoTheLog) {
+    TempDir home;
+    // A previous run's log is replaced, not appended to.
+    home.write("BorkwinNativ/borkwin-log.txt", "alter Inhalt\n");
+    auto result = runProgram({"--hidden"}, isolated(home, true));
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, "");  // standard error follows standard output into the file
+    EXPECT_EQ(readText(logPath(home)), kExpectedUsage);
+
+    result = runProgram({"--cd", pathToUtf8(home.path())}, isolated(home, true));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(readText(logPath(home)), "");
+}
+
+}  // namespace
+}  // namespace qzt
