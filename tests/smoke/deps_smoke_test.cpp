@@ -53,7 +53,7 @@ TEST(DependencySmoke, LibrariesLinkAndAnswer) {
 }
 
 TEST(DependencySmoke, OpenGlContextDrawsAnImGuiFrame) {
-    qzt::test::ScopedLeakCheckOff mesaLeaks;
+    [[maybe_unused]] qzt::test::ScopedLeakCheckOff mesaLeaks;
     // The offscreen driver gives OpenGL through EGL without any display.
     SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
     ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO)) << SDL_GetError();
