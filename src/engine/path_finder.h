@@ -1,0 +1,55 @@
+// A* search over the shared path grid, reduced to a few straight legs that
+// an actor walks one after the other.
+#pragma once
+
+#include "engine/path_grid.h"
+#include "media/z_map.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace qzt {
+
+constexpr uint8_t kCellWall = 0x80;
+constexpr uint8_t kCellBlocked = 0x40;
+constexpr uint8_t kCellVisited = 0x01;
+
+bool pathCellFree(const PathGrid& grid, int x, int y);
+void pathBlockRect(PathGrid& grid, int x0, int y0, int x1, int y1);
+void pathUnblockRect(PathGrid& grid, int x0, int y0, int x1, int y1);
+
+class PathFinder {
+public:
+    struct Node {
+        uint8_t x = 0;
+        uint8_t y = 0;
+        uint16_t parent = 0;
+        int32_t g = 0;
+        int32_t h = 0;
+    };
+
+    PathFinder(PathGrid& pathGrid, const ZMap& map);
+
+    bool find(int sx, int sy, int tx, int ty);
+    bool next(int& x, int& y);
+    bool nearestFree(int& cx, int& cy) const;
+    bool lineFree(int c0, int r0, int c1, int r1) const;
+    bool blockSet(int x, int y, int w, int h) const;
+
+    PathGrid& grid;
+    const ZMap& walkMap;
+    int columns = kPathColumns;
+    int rows = kPathRows;
+    int goalNode = 0;
+    int startX = 0, startY = 0, targetX = 0, targetY = 0;
+    std::vector<std::pair<int, int>> waypoints;
+    int waypointIndex = 0;
+    std::vector<Node> nodes;
+    std::vector<uint16_t> list;
+    int nodeCount = 1;
+    int openStart = 1, openEnd = 1;
+    int closedTop = 71999, closedEnd = 71999;
+};
+
+}  // namespace qzt

@@ -1,0 +1,225 @@
+// Clicks, pointer motion and keys turned into marked events, the hit test,
+// and the fixed order in which a frame's marked events are fired.
+#include "engine/actor.h"
+#include "engine/anim_layer.h"
+#include "engine/engine_globals.h"
+#include "engine/menu_commands.h"
+#include "engine/scene.h"
+
+namespace qzt {
+
+namespace {
+
+int trunc(double v) { return static_cast<int>(v); }
+
+bool contains(const Rect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+void disarm(Event* timer) {
+    if (!timer) return;
+    timer->enabled = false;
+    timer->pending = false;
+}
+
+// An area hits unless the layer it follows is transparent there.
+bool areaHits(const Area& area, int x, int y) {
+    if (!area.active || !contains(area.rect, x, y)) return false;
+    return !area.layer || !area.layer->isTransparentAt(x, y);
+}
+
+}  // namespace
+
+void Scene::clickWalk(int x, int y) {
+    Actor* walker = actors[1] && actors[1] == lastCreated ? actors[1] : actors[0];
+    if (walker) walker->walkToClick(x, y);
+}
+
+void Scene::onClick(int x, int y) {
+    mouseX = x;
+    mouseY = y;
+    if (!locationActive) clickWalk(x, y - 60);
+    if (!inputEnabled) {
+        dbg(*globals, "Klick %d,%d ignoriert: Eingabe gesperrt", x, y);
+        return;
+    }
+    if (!modalClickThrough && modal && modal->visible && modal->playing) {
+        dbg(*globals, "Klick %d,%d ignoriert: Vollbild-Ebene %s läuft", x, y, modal->name.c_str());
+        return;
+    }
+    if (globalClickOn && !isMenu && globals->clickEvent.enabled) {
+        dbg(*globals, "Klick %d,%d → globales Klick-Ereignis", x, y);
+        globals->clickEvent.mark(*globals, kFreeClick);
+        return;
+    }
+    if (y < 60 || y >= 480) {
+        if (!globals->infoTextShown) disarm(globals->infoTextTimer.get());
+        return;
+    }
+    Area* hit = hitTest(x, y - 60);
+    hoverArea = hit;
+    Actor* hero = actors[0];
+    if (globals->debug) {
+        const bool silent = hit && hit->event->number == 0 && !hit->event->handler;
+        dbg(*globals, "Klick %d,%d (Szene %d,%d) → %s%s | Held %s bei %d,%d", x, y, x, y - 60,
+            hit ? hit->name.c_str() : "kein Bereich", silent ? " (ohne Ereignis)" : "",
+            hero ? (hero->visible ? "sichtbar" : "unsichtbar") : "fehlt", hero ? hero->footX : 0,
+            hero ? hero->footY : 0);
+    }
+    if (hit) hit->event->mark(*globals, kAreaClick);
+    if (hit && (!hero || hit != hero->area)) return;
+    if (!hit && !hero) {
+        clickEvent.mark(*globals, kFreeClick);
+        return;
+    }
+    if (hero->visible) hero->walkToClick(x, y - 60);
+    else clickEvent.mark(*globals, kFreeClick);
+}
+
+Area* Scene::hitTest(int x, int y) const {
+    if (y >= 360 && y <= 420) return nullptr;  // the inventory strip belongs to the bar
+    if (!isMenu) {
+        // Division toward zero, as the grid was indexed; negative points never hit.
+        if (x < 0 || y < 0) return nullptr;
+        const int64_t cell = int64_t(y / 8) * kHotspotGridColumns + x / 8;
+        if (cell >= kHotspotGridSize || globals->hotspotGrid[cell] == 0) return nullptr;
+    }
+    for (unsigned depth = static_cast<unsigned>(minZ); depth <= static_cast<unsigned>(maxZ); ++depth) {
+        if (depth >= 255) break;
+        if (zCount[depth] == 0) continue;
+        for (Layer* layer : layers) {
+            if (!layer) break;
+            if (layer->visible && trunc(layer->z) == static_cast<int>(depth) && layer->area &&
+                areaHits(*layer->area, x, y))
+                return layer->area;
+        }
+    }
+    for (Layer* layer : layers) {
+        if (!layer) break;
+        if (layer->visible && layer->z == 255 && layer->area && areaHits(*layer->area, x, y)) return layer->area;
+    }
+    for (const auto& area : areas) {
+        if (!area) break;
+        if (!area->layer && area->active && contains(area->rect, x, y)) return area.get();
+    }
+    return nullptr;
+}
+
+unsigned Scene::onMouseMove(int x, int y) {
+    mouseX = x;
+    mouseY = y;
+    if (modal && modal->visible && modal->playing) return 0;
+    if (y < 60 || y >= 480) {
+        if (!globals->infoTextShown) disarm(globals->infoTextTimer.get());
+        return 0;
+    }
+    Area* previous = hoverArea;
+    Area* hit = hitTest(x, y - 60);
+    hoverArea = hit;
+    const unsigned cursor = hit ? hit->cursor : 0;
+    if (hit == previous && globals->infoTextShown) return cursor;
+    const bool erase = infoTextOn && hit != previous && previous && globals->infoTextShown;
+    globals->infoTextShown = false;
+    disarm(globals->infoTextTimer.get());
+    unsigned result = 0;
+    if (hit) {
+        result = hit->cursor;
+        if (infoTextOn && globals->infoTextTimer) {
+            infoTextX = mouseX;
+            infoTextY = mouseY > 389 ? mouseY - 20 : mouseY + 25;
+            setEventTimer(*globals, *globals->infoTextTimer, static_cast<uint32_t>(globals->infoTextDelay), 0);
+        }
+    }
+    if (erase) {
+        widenToRoom(repaintRect);
+        widenToRoom(presentRect);
+        globals->dirty = true;
+    }
+    return result;
+}
+
+void Scene::onKeyDown(int key) {
+    if (!inputEnabled) {
+        dbg(*globals, "Taste %02X verworfen: Eingabe gesperrt", static_cast<unsigned>(key));
+        return;
+    }
+    if (modal && modal->visible && modal->playing) {
+        dbg(*globals, "Taste %02X verworfen: Vollbildobjekt läuft", static_cast<unsigned>(key));
+        return;
+    }
+    if (key != 27 && (key < 112 || key > 123)) return;
+    if (globals->postCommand) globals->postCommand(globals->menuOpen ? kCmdMenuClose : kCmdMenu);
+}
+
+void Scene::setClickEvent(int number) {
+    clickEvent.pending = false;
+    clickEvent.handler = nullptr;
+    clickEvent.number = number;
+    clickEvent.enabled = number != 0;
+}
+
+void Scene::disableAll() {
+    inputEnabled = false;
+    if (background && background->visible) background->disable();
+    for (Actor* actor : actors)
+        if (actor) actor->hide(inputEnabled);
+    if (modal && modal->visible) modal->disable();
+    for (Layer* layer : layers)
+        if (layer && layer->visible) layer->disable();
+    for (const auto& area : areas) {
+        if (!area) break;
+        area->active = false;
+    }
+}
+
+void Scene::dispatchEvents() {
+    EngineGlobals& g = *globals;
+    fireEvent(g, clickEvent, clickEvent.reason);
+    if (!isMenu && g.infoTextTimer) fireEvent(g, *g.infoTextTimer, g.infoTextTimer->reason);
+
+    if (AnimLayer* layer = modal) {
+        if (layer->endEvent) {
+            if (layer->finished && layer->hideWhenDone) {
+                layer->stop(0);
+                modal = nullptr;
+                invalidateAll();
+            }
+            fireEvent(g, *layer->endEvent, layer->endEvent->reason);
+            if (modal && modal->frameEvent) fireEvent(g, *modal->frameEvent, modal->frameEvent->reason);
+        } else if (layer->frameEvent) {
+            fireEvent(g, *layer->frameEvent, layer->frameEvent->reason);
+        }
+    }
+
+    for (int i = 0; i < kActorSlots; ++i) {
+        Actor* actor = actors[i];
+        if (!actor) continue;
+        if (actor->walkEvent) fireEvent(g, *actor->walkEvent, actor->walkEvent->reason);
+        else if (actor->previousWalkEvent)
+            fireEvent(g, *actor->previousWalkEvent, actor->previousWalkEvent->reason);
+    }
+
+    for (int i = 0; i < kLayerSlots; ++i) {
+        Layer* layer = layers[i];
+        if (!layer) break;
+        if (layer->finished && layer->hideWhenDone && layer->visible) {
+            layer->needsRedraw = true;
+            layer->visible = false;
+            layer->deactivateArea();
+        }
+        // All four are taken before the first fires: a receiver may replace them.
+        Event* events[4] = {layer->endEvent.get(), layer->frameEvent.get(), layer->countEvent.get(),
+                            layer->tweenEvent.get()};
+        for (Event* e : events)
+            if (e) fireEvent(g, *e, e->reason);
+    }
+
+    for (int i = 0; i < kAreaSlots; ++i) {
+        Area* area = areas[i].get();
+        if (!area) break;
+        fireEvent(g, *area->event, area->event->reason);
+    }
+    if (isMenu) return;
+    fireEvent(g, g.clickEvent, g.clickEvent.reason);
+    fireTimers(g);
+}
+
+}  // namespace qzt
