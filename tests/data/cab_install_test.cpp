@@ -75,7 +75,7 @@ TEST(CabInstall, ExtractsIntoInstallAndCommonFolders) {
     cabinet.files.back().invalid = true;
     // Names that would land outside the install folder are not extracted.
     for (const char* name : {"..\\evil1.txt", "../evil2.txt", "/tmp/evil3.txt", "C:evil4.txt", "sub\\evil5.txt", ".."})
-        cabinet.files.push_back(cabFile(name, 1, "evil"));
+        cabinet.files.push_back(cabFile(name, 0, "evil"));
     const MemoryFileSystem cd = cdWith(cabinet);
 
     TempDir dir;
