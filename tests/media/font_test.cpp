@@ -1,6 +1,7 @@
 #include "media/font.h"
 
 #include "data/file_system.h"
+#include "media/code_page.h"
 #include "kit/font_files.h"
 #include "kit/scoped_env.h"
 #include "kit/temp_dir.h"
@@ -54,6 +55,34 @@ unsigned widthAtPixelSize(const std::string& file, int pixels, std::u32string_vi
     FT_Done_Face(face);
     FT_Done_FreeType(lib);
     return width;
+}
+
+// FreeType's own 1-bit rendering of Windows-1252 text, plotted glyph by glyph:
+// what textOut must draw.
+Surface565 renderedByFreeType(const std::string& file, int pixels, int w, int h, int x, int y,
+                              std::string_view text) {
+    Surface565 s = paper(w, h);
+    FT_Library lib;
+    FT_Face face;
+    EXPECT_EQ(FT_Init_FreeType(&lib), 0);
+    EXPECT_EQ(FT_New_Face(lib, file.c_str(), 0, &face), 0);
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels));
+    for (char c : text) {
+        if (FT_Load_Char(face, cp1252ToUnicode(uint8_t(c)), FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO))
+            continue;
+        const FT_GlyphSlot g = face->glyph;
+        EXPECT_GT(g->bitmap.pitch, 0);
+        for (int r = 0; r < int(g->bitmap.rows); ++r)
+            for (int col = 0; col < int(g->bitmap.width); ++col) {
+                const int sx = x + g->bitmap_left + col, sy = y + r - g->bitmap_top;
+                const bool bit = g->bitmap.buffer[r * g->bitmap.pitch + col / 8] & (0x80 >> (col % 8));
+                if (bit && sx >= 0 && sx < w && sy >= 0 && sy < h) s.pixels[size_t(sy) * w + sx] = kInk;
+            }
+        x += int((g->advance.x + 32) >> 6);
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    return s;
 }
 
 TEST(Font, SizesFromTheWindowsMetrics) {
@@ -165,6 +194,28 @@ TEST_F(OpenFont, GlyphsSitOnTheBaselineAndWriteOnlyInk) {
     const Surface565 hh = drawn(60, 40, 10, 20, "HH");
     const Rect second = inkBox(drawn(60, 40, 10 + int(wH), 20, "H"));
     EXPECT_EQ(inkBox(hh).right, second.right);
+}
+
+TEST(Font, DrawsFreeTypesGlyphs) {
+    // Every byte from 0x20, each character several times, at two sizes of one
+    // Font object.
+    std::vector<std::string> texts;
+    for (int first = 0x20; first < 0x100; first += 16) {
+        std::string row;
+        for (int b = first; b < first + 16; ++b) row += char(b);
+        texts.push_back(row + row);
+    }
+    texts.push_back("Wolkenkuckucksheim");
+    Font font;
+    for (auto [cell, pixels] : {std::pair{15, 13}, {12, 11}, {15, 13}}) {
+        ASSERT_TRUE(font.open(liberationSans(3), cell, nullptr));
+        for (const std::string& text : texts) {
+            Surface565 s = paper(420, 30);
+            font.textOut(s, 3, 20, text, TextAlign::Left, kInk, nullptr);
+            ASSERT_EQ(s.pixels, renderedByFreeType(liberationSans(3), pixels, 420, 30, 3, 20, text).pixels)
+                << cell << ": " << cp1252ToUtf8(text);
+        }
+    }
 }
 
 TEST_F(OpenFont, AlignmentMovesXByTheSignedWidth) {
