@@ -1,5 +1,5 @@
-// The cost of the engine's text drawing without a glyph cache: one status line
-// per textOut, and one subtitle wrapped and drawn into its 400-pixel box.
+// The cost of the engine's text drawing: one status line per textOut, and one
+// subtitle wrapped and drawn into its 400-pixel box.
 #include "media/font.h"
 #include "media/text_layout.h"
 

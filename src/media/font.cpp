@@ -1,5 +1,6 @@
 // Fonts over FreeType: sizing from the OS/2 Windows metrics, 1-bit glyph
-// drawing, and the folders searched for the system font.
+// drawing from a per-font glyph cache, and the folders searched for the
+// system font.
 #include "media/font.h"
 
 #include "data/file_system.h"
@@ -9,17 +10,45 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace qzt {
+
+namespace {
+
+// One character as FreeType renders it, kept so that it is rendered once per
+// font rather than each time it is measured or drawn.
+struct Glyph {
+    bool loaded = false;  // a character that does not load draws nothing and has no width
+    int64_t advance = 0;
+    int64_t left = 0, top = 0;
+    int64_t width = 0, rows = 0, pitch = 0;  // 1-bit rows, top row first
+    std::vector<uint8_t> bits;
+};
+
+// Glyphs by Windows-1252 byte, each rendered on first use.
+class GlyphCache {
+public:
+    const Glyph& get(FT_Face face, uint8_t byte);
+
+private:
+    std::array<std::optional<Glyph>, 256> glyphs_;
+};
+
+}  // namespace
 
 struct Font::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     int cellHeight = 0;
     int ascent = 0;
+    GlyphCache glyphs;  // belongs to the face at its size
 
     ~Impl() {
         if (face) FT_Done_Face(face);
@@ -34,30 +63,44 @@ int64_t roundedQuotient(int64_t num, int64_t den) {
     return num >= 0 ? (2 * num + den) / (2 * den) : -((-2 * num + den) / (2 * den));
 }
 
-// Leaves the 1-bit glyph in the face's slot; false when it does not load.
-bool loadGlyph(FT_Face face, uint8_t byte) {
-    return FT_Load_Char(face, cp1252ToUnicode(byte), FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO) == 0;
+const Glyph& GlyphCache::get(FT_Face face, uint8_t byte) {
+    std::optional<Glyph>& cached = glyphs_[byte];
+    if (cached) return *cached;
+    Glyph& glyph = cached.emplace();
+    if (FT_Load_Char(face, cp1252ToUnicode(byte), FT_LOAD_RENDER | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO) != 0)
+        return glyph;
+    const FT_GlyphSlot slot = face->glyph;
+    glyph.loaded = true;
+    glyph.advance = (int64_t(slot->advance.x) + 32) >> 6;
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO || !bitmap.buffer || bitmap.rows == 0 || bitmap.width == 0)
+        return glyph;
+    glyph.width = bitmap.width;
+    glyph.rows = bitmap.rows;
+    glyph.pitch = bitmap.pitch < 0 ? -int64_t(bitmap.pitch) : bitmap.pitch;
+    glyph.bits.resize(size_t(glyph.pitch * glyph.rows));
+    for (int64_t i = 0; i < glyph.rows; ++i) {
+        // A negative pitch stores the rows bottom first.
+        const int64_t from = bitmap.pitch < 0 ? glyph.rows - 1 - i : i;
+        std::memcpy(glyph.bits.data() + i * glyph.pitch, bitmap.buffer + from * glyph.pitch, size_t(glyph.pitch));
+    }
+    return glyph;
 }
-
-int64_t advanceOf(FT_GlyphSlot slot) { return (int64_t(slot->advance.x) + 32) >> 6; }
 
 struct Bounds {
     int64_t left, top, right, bottom;
 };
 
-void drawGlyph(Surface565& surface, const FT_Bitmap& bitmap, int64_t originX, int64_t originY, const Bounds& b,
+void drawGlyph(Surface565& surface, const Glyph& glyph, int64_t originX, int64_t originY, const Bounds& b,
                uint16_t colour) {
-    if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO || !bitmap.buffer) return;
-    const int64_t pitch = bitmap.pitch;
-    const int64_t step = pitch < 0 ? -pitch : pitch;
-    // A negative pitch stores the rows bottom first.
-    const unsigned char* top = pitch < 0 ? bitmap.buffer + step * (int64_t(bitmap.rows) - 1) : bitmap.buffer;
-    for (int64_t i = 0; i < int64_t(bitmap.rows); ++i) {
+    for (int64_t i = 0; i < glyph.rows; ++i) {
         const int64_t sy = originY + i;
         if (sy < b.top || sy >= b.bottom) continue;
-        const unsigned char* row = top + i * pitch;
+        const uint8_t* row = glyph.bits.data() + i * glyph.pitch;
         uint16_t* out = surface.pixels.data() + sy * surface.width;
-        for (int64_t j = 0; j < int64_t(bitmap.width); ++j) {
+        for (int64_t j = 0; j < glyph.width; ++j) {
             const int64_t sx = originX + j;
             if (sx < b.left || sx >= b.right) continue;
             if (row[j >> 3] & (0x80 >> (j & 7))) out[sx] = colour;
@@ -139,8 +182,7 @@ int Font::ascent() const { return impl ? impl->ascent : 0; }
 unsigned int Font::textWidth(std::string_view text) const {
     if (!impl) return 0;
     int64_t width = 0;
-    for (char c : text)
-        if (loadGlyph(impl->face, uint8_t(c))) width += advanceOf(impl->face->glyph);
+    for (char c : text) width += impl->glyphs.get(impl->face, uint8_t(c)).advance;
     return static_cast<unsigned int>(width);
 }
 
@@ -159,11 +201,11 @@ void Font::textOut(Surface565& surface, int x, int y, std::string_view text, Tex
         bounds.right = std::min<int64_t>(bounds.right, clip->right);
         bounds.bottom = std::min<int64_t>(bounds.bottom, clip->bottom);
     }
-    const FT_GlyphSlot slot = impl->face->glyph;
     for (char c : text) {
-        if (!loadGlyph(impl->face, uint8_t(c))) continue;
-        drawGlyph(surface, slot->bitmap, penX + slot->bitmap_left, int64_t(y) - slot->bitmap_top, bounds, colour);
-        penX += advanceOf(slot);
+        const Glyph& glyph = impl->glyphs.get(impl->face, uint8_t(c));
+        if (!glyph.loaded) continue;
+        drawGlyph(surface, glyph, penX + glyph.left, int64_t(y) - glyph.top, bounds, colour);
+        penX += glyph.advance;
     }
 }
 

@@ -20,8 +20,8 @@ inline constexpr std::array<std::string_view, 4> kLib = {
     "LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationSans-Italic.ttf",
     "LiberationSans-BoldItalic.ttf"};
 
-// Texts are Windows-1252 bytes. There is no glyph cache: every character is
-// rendered again each time it is measured or drawn.
+// Texts are Windows-1252 bytes. Each character is rendered by FreeType once
+// per open and kept, so measuring and drawing reuse the same glyph.
 class Font {
 public:
     Font();
