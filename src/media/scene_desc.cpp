@@ -45,28 +45,73 @@ SznBackground readBackground(const IniFile& ini, std::string section) {
     return background;
 }
 
+// The integer keys of each record with their defaults.
+template <typename Record>
+struct IntKey {
+    const char* key;
+    int Record::*member;
+    int def;
+};
+
+constexpr IntKey<SznLayer> kLayerKeys[] = {
+    {"X", &SznLayer::x, 0},
+    {"Y", &SznLayer::y, 0},
+    {"fps", &SznLayer::fps, 0},
+    {"DirtyAlpha", &SznLayer::dirtyAlpha, 0},
+    {"Z", &SznLayer::z, 1},
+    {"ZBuffered", &SznLayer::zBuffered, 1},
+    {"ZoomVal", &SznLayer::zoomVal, 100},
+};
+
+constexpr IntKey<SznArea> kAreaKeys[] = {
+    {"X1", &SznArea::x1, 0},
+    {"X2", &SznArea::x2, 0},
+    {"Y1", &SznArea::y1, 0},
+    {"Y2", &SznArea::y2, 0},
+    {"CursorType", &SznArea::cursorType, 0},
+};
+
+// Read after the step sounds; the ten lights come between RedAdd and X.
+constexpr IntKey<SznCharacter> kCharacterKeys[] = {
+    {"PerCor", &SznCharacter::perCor, 100},
+    {"RedAdd", &SznCharacter::redAdd, 0},
+    {"GreenAdd", &SznCharacter::greenAdd, 0},
+    {"BlueAdd", &SznCharacter::blueAdd, 0},
+    {"X", &SznCharacter::x, 0},
+    {"Y", &SznCharacter::y, 0},
+    {"Zpos", &SznCharacter::zpos, 0},
+    {"ZBuffered", &SznCharacter::zBuffered, 1},
+    {"ZoomVal", &SznCharacter::zoomVal, 0},
+    {"Direction", &SznCharacter::direction, 0},
+};
+
+// The light keys are the base name and the light's number, "%s%1d".
+constexpr IntKey<SznColorRange> kLightKeys[] = {
+    {"RedAdd", &SznColorRange::red, 0},
+    {"GreenAdd", &SznColorRange::green, 0},
+    {"BlueAdd", &SznColorRange::blue, 0},
+    {"ColorAddX", &SznColorRange::x, 0},
+    {"ColorAddY", &SznColorRange::y, 0},
+    {"ColorAddRange", &SznColorRange::range, 0},
+};
+
+template <typename Record, size_t N>
+void readInts(const IniFile& ini, std::string_view section, const IntKey<Record> (&keys)[N], Record& record) {
+    for (const IntKey<Record>& k : keys) record.*k.member = ini.getInt(section, k.key, k.def);
+}
+
 SznLayer readLayer(const IniFile& ini, std::string section, int loadCond) {
     SznLayer layer;
     layer.file = ini.getString(section, "Filename", kNull, kFileNameBuffer);
     layer.loadCond = loadCond;
-    layer.x = ini.getInt(section, "X", 0);
-    layer.y = ini.getInt(section, "Y", 0);
-    layer.fps = ini.getInt(section, "fps", 0);
-    layer.dirtyAlpha = ini.getInt(section, "DirtyAlpha", 0);
-    layer.z = ini.getInt(section, "Z", 1);
-    layer.zBuffered = ini.getInt(section, "ZBuffered", 1);
-    layer.zoomVal = ini.getInt(section, "ZoomVal", 100);
+    readInts(ini, section, kLayerKeys, layer);
     layer.section = std::move(section);
     return layer;
 }
 
 SznArea readArea(const IniFile& ini, std::string section) {
     SznArea area;
-    area.x1 = ini.getInt(section, "X1", 0);
-    area.x2 = ini.getInt(section, "X2", 0);
-    area.y1 = ini.getInt(section, "Y1", 0);
-    area.y2 = ini.getInt(section, "Y2", 0);
-    area.cursorType = ini.getInt(section, "CursorType", 0);
+    readInts(ini, section, kAreaKeys, area);
     area.section = std::move(section);
     return area;
 }
@@ -80,25 +125,12 @@ SznCharacter readCharacter(const IniFile& ini, std::string section) {
         c.sfxRight = optString(ini, section, "SFXRight");
         c.sfxAlt = optString(ini, section, "SFXAlt");
     }
-    c.perCor = ini.getInt(section, "PerCor", 100);
-    c.redAdd = ini.getInt(section, "RedAdd", 0);
-    c.greenAdd = ini.getInt(section, "GreenAdd", 0);
-    c.blueAdd = ini.getInt(section, "BlueAdd", 0);
+    readInts(ini, section, kCharacterKeys, c);
     for (int n = 1; n <= kSznColorRanges; ++n) {
         SznColorRange& light = c.colorRanges[size_t(n - 1)];
-        light.red = ini.getInt(section, numbered("%s%1d", "RedAdd", n), 0);
-        light.green = ini.getInt(section, numbered("%s%1d", "GreenAdd", n), 0);
-        light.blue = ini.getInt(section, numbered("%s%1d", "BlueAdd", n), 0);
-        light.x = ini.getInt(section, numbered("%s%1d", "ColorAddX", n), 0);
-        light.y = ini.getInt(section, numbered("%s%1d", "ColorAddY", n), 0);
-        light.range = ini.getInt(section, numbered("%s%1d", "ColorAddRange", n), 0);
+        for (const IntKey<SznColorRange>& k : kLightKeys)
+            light.*k.member = ini.getInt(section, numbered("%s%1d", k.key, n), k.def);
     }
-    c.x = ini.getInt(section, "X", 0);
-    c.y = ini.getInt(section, "Y", 0);
-    c.zpos = ini.getInt(section, "Zpos", 0);
-    c.zBuffered = ini.getInt(section, "ZBuffered", 1);
-    c.zoomVal = ini.getInt(section, "ZoomVal", 0);
-    c.direction = ini.getInt(section, "Direction", 0);
     c.section = std::move(section);
     return c;
 }

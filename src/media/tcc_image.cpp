@@ -15,6 +15,60 @@ void setError(std::string* error, const char* text) {
     if (error) *error = text;
 }
 
+// Decodes one stream into its plane. A fresh plane counts as all zero without
+// having been cleared: skips write zeros and the rest after the last packet
+// is zeroed, also after a failure. Since everything past the write position
+// is written again later, small packets of a fresh plane are stored as whole
+// 32-byte blocks, which saves the length-dependent copy per packet.
+template <bool kFresh>
+bool decodeStream(std::span<const uint8_t> stream, std::span<uint8_t> plane) {
+    constexpr size_t kBlock = 32;
+    const uint8_t* in = stream.data();
+    const size_t inSize = stream.size();
+    uint8_t* out = plane.data();
+    const size_t outSize = plane.size();
+    size_t pos = 0;
+    size_t at = 0;
+    bool ok = true;
+    while (pos < inSize) {
+        if (inSize - pos < 2) {
+            ok = false;
+            break;
+        }
+        const uint8_t flag = in[pos];
+        const size_t count = in[pos + 1];
+        pos += 2;
+        if (count > outSize - at) {
+            ok = false;
+            break;
+        }
+        const bool block = kFresh && count <= kBlock && outSize - at >= kBlock;
+        if (flag & 0x01) {
+            if (pos >= inSize) {
+                ok = false;
+                break;
+            }
+            std::memset(out + at, in[pos], block ? kBlock : count);
+            ++pos;
+        } else if (!(flag & 0x02)) {
+            if (count > inSize - pos) {
+                ok = false;
+                break;
+            }
+            if (block && inSize - pos >= kBlock)
+                std::memcpy(out + at, in + pos, kBlock);
+            else
+                std::memcpy(out + at, in + pos, count);
+            pos += count;
+        } else if (kFresh) {
+            std::memset(out + at, 0, block ? kBlock : count);
+        }
+        at += count;
+    }
+    if (kFresh) std::memset(out + at, 0, outSize - at);
+    return ok;
+}
+
 bool decodeInto(std::span<const uint8_t> bytes, uint64_t offset, TccPlanes& planes, bool init,
                 std::string* error) {
     TccHeader header;
@@ -29,44 +83,41 @@ bool decodeInto(std::span<const uint8_t> bytes, uint64_t offset, TccPlanes& plan
         return false;
     }
     const size_t pixels = size_t(header.width) * header.height;
+    std::vector<uint8_t>* allPlanes[] = {&planes.red, &planes.green, &planes.blue, &planes.alpha};
+    const int planeCount = header.alphaSize != 0 ? 4 : 3;
     if (init) {
         planes.width = header.width;
         planes.height = header.height;
-        // assign keeps the capacity, so a same-sized or smaller picture reuses the planes.
-        planes.red.assign(pixels + kTccPlaneSpare, 0);
-        planes.green.assign(pixels + kTccPlaneSpare, 0);
-        planes.blue.assign(pixels + kTccPlaneSpare, 0);
-        if (header.alphaSize != 0)
-            planes.alpha.assign(pixels + kTccPlaneSpare, 0);
-        else
-            planes.alpha.clear();
+        // Not cleared here: each fresh stream decode writes its whole plane.
+        // resize keeps the capacity, so same-sized pictures reuse the planes.
+        for (int c = 0; c < planeCount; ++c) allPlanes[c]->resize(pixels + kTccPlaneSpare);
+        if (planeCount == 3) planes.alpha.clear();
     } else if (planes.width != header.width || planes.height != header.height) {
         setError(error, "A16: Bildgröße wechselt");
         return false;
     }
+    // A fresh picture that fails part-way is zero in the planes not reached.
+    const auto fail = [&](int plane, const char* text) {
+        if (init)
+            for (int c = plane + 1; c < planeCount; ++c) std::fill(allPlanes[c]->begin(), allPlanes[c]->end(), 0);
+        setError(error, text);
+        return false;
+    };
 
-    const uint32_t colourSizes[] = {header.redSize, header.greenSize, header.blueSize};
-    std::vector<uint8_t>* colourPlanes[] = {&planes.red, &planes.green, &planes.blue};
+    const uint32_t sizes[] = {header.redSize, header.greenSize, header.blueSize, header.alphaSize};
     uint64_t pos = streamStart;
-    for (int c = 0; c < 3; ++c) {
-        const auto stream = bytes.subspan(size_t(pos), colourSizes[c]);
-        pos += colourSizes[c];
-        std::vector<uint8_t>& plane = *colourPlanes[c];
-        if (!tccRleDecode(stream, plane)) {
-            setError(error, "TCC-RLE fehlerhaft");
-            return false;
+    for (int c = 0; c < 4; ++c) {
+        if (c == 3) {
+            if (header.alphaSize == 0) return true;
+            // Possible only over an earlier picture that had no alpha.
+            if (planes.alpha.empty()) return fail(c, "A16: Alpha erst in einem Folgebild");
         }
-        if (header.flags & kTccFlag4Bit) tccExpand4(plane, pixels);
-    }
-
-    if (header.alphaSize == 0) return true;
-    if (planes.alpha.empty()) {
-        setError(error, "A16: Alpha erst in einem Folgebild");
-        return false;
-    }
-    if (!tccRleDecode(bytes.subspan(size_t(pos), header.alphaSize), planes.alpha)) {
-        setError(error, "Alpha-RLE fehlerhaft");
-        return false;
+        const auto stream = bytes.subspan(size_t(pos), sizes[c]);
+        pos += sizes[c];
+        std::vector<uint8_t>& plane = *allPlanes[c];
+        const bool ok = init ? decodeStream<true>(stream, plane) : decodeStream<false>(stream, plane);
+        if (!ok) return fail(c, c == 3 ? "Alpha-RLE fehlerhaft" : "TCC-RLE fehlerhaft");
+        if (c < 3 && (header.flags & kTccFlag4Bit)) tccExpand4(plane, pixels);
     }
     return true;
 }
@@ -87,30 +138,7 @@ bool tccReadHeader(std::span<const uint8_t> bytes, uint64_t offset, TccHeader& h
 }
 
 bool tccRleDecode(std::span<const uint8_t> stream, std::span<uint8_t> plane) {
-    const uint8_t* in = stream.data();
-    const size_t inSize = stream.size();
-    uint8_t* out = plane.data();
-    const size_t outSize = plane.size();
-    size_t pos = 0;
-    size_t at = 0;
-    while (pos < inSize) {
-        if (inSize - pos < 2) return false;
-        const uint8_t flag = in[pos];
-        const size_t count = in[pos + 1];
-        pos += 2;
-        if (count > outSize - at) return false;
-        if (flag & 0x01) {
-            if (pos >= inSize) return false;
-            std::memset(out + at, in[pos], count);
-            ++pos;
-        } else if (!(flag & 0x02)) {
-            if (count > inSize - pos) return false;
-            std::memcpy(out + at, in + pos, count);
-            pos += count;
-        }
-        at += count;
-    }
-    return true;
+    return decodeStream<false>(stream, plane);
 }
 
 void tccExpand4(std::span<uint8_t> plane, size_t count) {

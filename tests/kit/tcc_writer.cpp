@@ -102,6 +102,22 @@ TccPlanes tccPlanesOf(uint32_t width, uint32_t height, bool withAlpha, const Pix
     return p;
 }
 
+TccPlanes tccSamplePicture(uint32_t width, uint32_t height) {
+    uint32_t noise = 12345;
+    return tccPlanesOf(width, height, true, [&](uint32_t x, uint32_t y) {
+        noise = noise * 1103515245u + 12345u;
+        const double dx = (double(x) - width / 2.0) / (width * 0.45);
+        const double dy = (double(y) - height / 2.0) / (height * 0.45);
+        const double edge = (1.0 - (dx * dx + dy * dy)) * 40.0;  // about 3 pixels of soft edge
+        const uint8_t alpha = edge <= 0 ? 0 : edge >= 1 ? 255 : uint8_t(edge * 255);
+        if (alpha == 0) return std::array<uint8_t, 4>{0, 0, 0, 0};
+        if (((x / 32) + (y / 16)) % 2 == 0)
+            return std::array<uint8_t, 4>{uint8_t(40 + x / 16), 90, uint8_t(200 - y / 8), alpha};
+        const uint8_t n = uint8_t(noise >> 24);
+        return std::array<uint8_t, 4>{uint8_t(x + n / 8), uint8_t(y + n / 16), n, alpha};
+    });
+}
+
 namespace {
 
 std::span<const uint8_t> picturePart(const std::vector<uint8_t>& plane, size_t pixels) {

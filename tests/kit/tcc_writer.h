@@ -51,6 +51,11 @@ std::vector<uint8_t> tccPack4(std::span<const uint8_t> samples);
 using PixelFunction = std::function<std::array<uint8_t, 4>(uint32_t x, uint32_t y)>;
 TccPlanes tccPlanesOf(uint32_t width, uint32_t height, bool withAlpha, const PixelFunction& pixel);
 
+// A picture like the game's sprites, for benchmarks: an opaque ellipse with a
+// soft edge on transparent margins, its inside half flat colour areas, half
+// fine texture, so that its record mixes fill, literal and alpha packets.
+TccPlanes tccSamplePicture(uint32_t width, uint32_t height);
+
 // The record of a whole picture (key frame), or with a previous picture of
 // the same size a delta frame that skips what did not change.
 TccRecord tccEncode(const TccPlanes& picture, const TccPlanes* previous = nullptr);

@@ -107,13 +107,28 @@ TEST(TccImage, FourBitPlanes) {
 }
 
 TEST(TccImage, PartialStreamsAndSpareBytes) {
-    // The stream stops short of the plane; the rest stays zero after init.
+    // A loaded picture leaves no trace in the next one: what its streams do
+    // not reach (skips included) is zero, also after a failure part-way.
     TccImage image;
-    ASSERT_TRUE(image.load(redOnly(4, 2, TccStream().fill(3, 5).bytes).bytes()));
+    const TccPlanes full = test::tccPlanesOf(4, 2, true, [](uint32_t, uint32_t) {
+        return std::array<uint8_t, 4>{9, 9, 9, 9};
+    });
+    ASSERT_TRUE(image.load(test::tccEncode(full).bytes()));
+    ASSERT_TRUE(image.load(redOnly(4, 2, TccStream().skip(1).fill(2, 5).bytes).bytes()));
     EXPECT_EQ(image.planes.red.size(), 4u * 2 + 16);
-    EXPECT_EQ(image.planes.red[2], 5);
-    EXPECT_EQ(image.planes.red[3], 0);
+    EXPECT_EQ(image.planes.red, (std::vector<uint8_t>{0, 5, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                      0, 0, 0}));
+    EXPECT_EQ(image.planes.green, std::vector<uint8_t>(24, 0));
     EXPECT_TRUE(image.planes.alpha.empty());
+    ASSERT_TRUE(image.load(test::tccEncode(full).bytes()));
+    TccRecord broken = redOnly(4, 2, TccStream().literal({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}).bytes);
+    broken.green = TccStream().fill(2, 4).raw({0x01}).bytes;
+    EXPECT_FALSE(image.load(broken.bytes()));
+    EXPECT_EQ(image.planes.red[9], 10);
+    EXPECT_EQ(image.planes.red[10], 0);
+    EXPECT_EQ(image.planes.green[1], 4);
+    EXPECT_EQ(image.planes.green[2], 0);
+    EXPECT_EQ(image.planes.blue, std::vector<uint8_t>(24, 0));
     // A stream may run into the 16 spare bytes, but not past them.
     EXPECT_TRUE(image.load(redOnly(4, 2, TccStream().fill(24, 1).bytes).bytes()));
     EXPECT_FALSE(image.load(redOnly(4, 2, TccStream().fill(25, 1).bytes).bytes()));

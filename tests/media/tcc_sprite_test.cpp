@@ -99,6 +99,19 @@ void modelZoom(Surface565& s, const TccPlanes& p, Rect dest, Rect visible, int c
         }
 }
 
+// Runs a blit and its model on two copies of one random surface, without
+// and with the depth test.
+template <typename Run>
+void expectAsModel(const char* what, int width, int height, DepthTest test, Run run) {
+    const DepthTest* const tests[] = {nullptr, &test};
+    for (const DepthTest* t : tests) {
+        Surface565 expected = randomSurface(width, height, 3);
+        Surface565 actual = expected;
+        run(expected, actual, t);
+        EXPECT_EQ(actual.pixels, expected.pixels) << what << (t ? " with depth" : "");
+    }
+}
+
 TEST(Blend565, EveryFieldMatchesTheFormula) {
     for (int a = 0; a < 256; ++a)
         for (int source = 0; source < 256; ++source)
@@ -145,15 +158,11 @@ TEST(BlitAlpha565, MatchesThePerPixelRules) {
         {"no width", 100, 60, 0, 0, 30, 0, 0, 0},
     };
     for (const Case& c : cases)
-        for (int z : {-1, 100}) {
-            const DepthTest test{depth.data(), z};
-            const DepthTest* t = z < 0 ? nullptr : &test;
-            Surface565 expected = randomSurface(c.surfaceWidth, c.surfaceHeight, 3);
-            Surface565 actual = expected;
-            modelAlpha(expected, picture, c.source, c.width, c.height, c.skip, c.x, c.y, t);
-            blitAlpha565(actual, picture, c.source, c.width, c.height, c.skip, c.x, c.y, t);
-            EXPECT_EQ(actual.pixels, expected.pixels) << c.what << (t ? " with depth" : "");
-        }
+        expectAsModel(c.what, c.surfaceWidth, c.surfaceHeight, {depth.data(), 100},
+                      [&](Surface565& expected, Surface565& actual, const DepthTest* t) {
+                          modelAlpha(expected, picture, c.source, c.width, c.height, c.skip, c.x, c.y, t);
+                          blitAlpha565(actual, picture, c.source, c.width, c.height, c.skip, c.x, c.y, t);
+                      });
 }
 
 TEST(BlitAlphaZoom565, MatchesThePerPixelRules) {
@@ -172,15 +181,11 @@ TEST(BlitAlphaZoom565, MatchesThePerPixelRules) {
         {"empty destination", {10, 10, 10, 30}, {10, 10, 20, 30}, 0, 0},
     };
     for (const Case& c : cases)
-        for (int z : {-1, 60}) {
-            const DepthTest test{depth.data(), z};
-            const DepthTest* t = z < 0 ? nullptr : &test;
-            Surface565 expected = randomSurface(100, 60, 6);
-            Surface565 actual = expected;
-            modelZoom(expected, picture, c.dest, c.visible, c.clipLeft, c.clipTop, t);
-            blitAlphaZoom565(actual, picture, c.dest, c.visible, c.clipLeft, c.clipTop, t);
-            EXPECT_EQ(actual.pixels, expected.pixels) << c.what << (t ? " with depth" : "");
-        }
+        expectAsModel(c.what, 100, 60, {depth.data(), 60},
+                      [&](Surface565& expected, Surface565& actual, const DepthTest* t) {
+                          modelZoom(expected, picture, c.dest, c.visible, c.clipLeft, c.clipTop, t);
+                          blitAlphaZoom565(actual, picture, c.dest, c.visible, c.clipLeft, c.clipTop, t);
+                      });
 }
 
 TEST(BlitOpaque565, FlatIndexOnly) {
