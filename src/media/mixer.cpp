@@ -1,10 +1,11 @@
 // The mixer's voice pass, reverb pass and conversion to 16-bit samples. The
-// order of the arithmetic is kept as it is so that a dump stays comparable
-// sample for sample.
+// loops are arranged for speed, but every sum and product is still taken in
+// the order the mixing rules give, so no output sample depends on the layout.
 #include "media/mixer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace qzt {
 
@@ -62,32 +63,58 @@ double sampleAt(const uint8_t* p) {
     return static_cast<int16_t>(uint16_t(p[0] | p[1] << 8));
 }
 
-template <bool kEightBit, bool kStereo>
-void mixVoice(Mixer::Voice& voice, uint64_t frameCount, const ChannelGains& gains, double* acc, double* send,
-              size_t frames) {
+// One voice over one call, made for its sample format, for whether it feeds
+// the reverb, and for whether its frames are packed (block align = the bytes
+// of one frame, so the stride is a constant).
+template <bool kEightBit, bool kStereo, bool kSend, bool kPacked>
+void mixVoiceAs(Mixer::Voice& voice, int64_t frameCount, const ChannelGains& gains, double* acc, double* send,
+                size_t frames) {
     constexpr size_t kSampleBytes = kEightBit ? 1 : 2;
+    constexpr size_t kFrameBytes = kSampleBytes * (kStereo ? 2 : 1);
     const uint8_t* data = voice.wave->samples.data();
-    const size_t align = voice.wave->blockAlign;
+    const size_t align = kPacked ? kFrameBytes : voice.wave->blockAlign;
     const double n = double(frameCount);
+    const double lastFrame = n - 1;
     const double step = voice.rateHz / double(Mixer::kOutputRate);
+    // Locals, so that the stores into the buffers cannot make them reload.
     const double gain = voice.gain;
+    const double leftGain = gains.left, rightGain = gains.right, sendGain = gains.send;
     const bool loop = voice.loop;
     double pos = voice.pos;
-    for (size_t i = 0; i < frames; ++i) {
-        const size_t i0 = static_cast<size_t>(pos);
+
+    auto mixFrame = [&](size_t i, int64_t i0, int64_t i1) {
         const double f = pos - double(i0);
-        size_t i1 = i0 + 1;
-        if (i1 >= frameCount) i1 = loop ? 0 : i0;
-        const uint8_t* p0 = data + i0 * align;
-        const uint8_t* p1 = data + i1 * align;
+        const uint8_t* p0 = data + size_t(i0) * align;
+        const uint8_t* p1 = data + size_t(i1) * align;
         const double left = sampleAt<kEightBit>(p0) * (1 - f) + sampleAt<kEightBit>(p1) * f;
-        acc[2 * i] += left * gain * gains.left;
-        if (gains.send > 0) send[i] += left * gain * gains.send;
+        acc[2 * i] += left * gain * leftGain;
+        if constexpr (kSend) send[i] += left * gain * sendGain;
         double right = left;
         if constexpr (kStereo)
             right = sampleAt<kEightBit>(p0 + kSampleBytes) * (1 - f) + sampleAt<kEightBit>(p1 + kSampleBytes) * f;
-        acc[2 * i + 1] += right * gain * gains.right;
-        pos += step;
+        acc[2 * i + 1] += right * gain * rightGain;
+    };
+
+    size_t i = 0;
+    while (i < frames) {
+        if (step >= 0 && pos < lastFrame) {
+            // Before the last frame the next one is always i0 + 1 and the end
+            // cannot come, so this run needs one test per frame.
+            do {
+                // Signed conversion: the position is below 2^32, and an unsigned one costs more on x86.
+                const int64_t i0 = static_cast<int64_t>(pos);
+                mixFrame(i, i0, i0 + 1);
+                pos += step;
+                ++i;
+            } while (i < frames && pos < lastFrame);
+        } else {
+            const int64_t i0 = static_cast<int64_t>(pos);
+            int64_t i1 = i0 + 1;
+            if (i1 >= frameCount) i1 = loop ? 0 : i0;
+            mixFrame(i, i0, i1);
+            pos += step;
+            ++i;
+        }
         if (pos >= n || pos < 0) {
             if (!loop) {
                 pos = n;
@@ -100,6 +127,15 @@ void mixVoice(Mixer::Voice& voice, uint64_t frameCount, const ChannelGains& gain
     voice.pos = pos;
 }
 
+using MixFunction = void (*)(Mixer::Voice&, int64_t, const ChannelGains&, double*, double*, size_t);
+
+template <size_t... kIndex>
+constexpr std::array<MixFunction, sizeof...(kIndex)> mixFunctions(std::index_sequence<kIndex...>) {
+    return {&mixVoiceAs<(kIndex & 1) != 0, (kIndex & 2) != 0, (kIndex & 4) != 0, (kIndex & 8) != 0>...};
+}
+// Indexed by 8-bit | stereo << 1 | send << 2 | packed << 3.
+constexpr auto kMixFunctions = mixFunctions(std::make_index_sequence<16>());
+
 void mixVoice(Mixer::Voice& voice, double* acc, double* send, size_t frames) {
     const ChannelGains gains = channelGains(voice);
     const Wave* wave = voice.wave.get();
@@ -107,7 +143,7 @@ void mixVoice(Mixer::Voice& voice, double* acc, double* send, size_t frames) {
         voice.playing = false;
         return;
     }
-    const uint64_t frameCount = readableFrames(*wave);
+    const int64_t frameCount = int64_t(readableFrames(*wave));
     if (frameCount == 0) {
         voice.playing = false;
         return;
@@ -124,47 +160,97 @@ void mixVoice(Mixer::Voice& voice, double* acc, double* send, size_t frames) {
     }
     const bool eightBit = wave->bitsPerSample == 8;
     const bool stereo = wave->channels == 2;
-    if (eightBit && stereo) mixVoice<true, true>(voice, frameCount, gains, acc, send, frames);
-    else if (eightBit) mixVoice<true, false>(voice, frameCount, gains, acc, send, frames);
-    else if (stereo) mixVoice<false, true>(voice, frameCount, gains, acc, send, frames);
-    else mixVoice<false, false>(voice, frameCount, gains, acc, send, frames);
+    const bool packed = wave->blockAlign == (stereo ? 2u : 1u) * (eightBit ? 1u : 2u);
+    const size_t kind = size_t(eightBit) | size_t(stereo) << 1 | size_t(gains.send > 0) << 2 | size_t(packed) << 3;
+    kMixFunctions[kind](voice, frameCount, gains, acc, send, frames);
 }
 
-template <size_t kCombs, size_t kAllPasses>
-void reverbSide(std::array<Mixer::Comb, kCombs>& combs, std::array<Mixer::AllPass, kAllPasses>& allPasses,
-                double damp, double wet, const double* send, double* acc, size_t frames) {
-    for (size_t i = 0; i < frames; ++i) {
-        const double input = send[i] * kReverbInputLevel;
-        double sum = 0;
-        for (Mixer::Comb& comb : combs) {
-            const double y = comb.line[comb.index];
-            comb.filterStore = y * (1 - damp) + comb.filterStore * damp;
-            comb.line[comb.index] = comb.filterStore * comb.feedback + input;
-            if (++comb.index == comb.line.size()) comb.index = 0;
-            sum += y;
+// The reverb over a whole call, left side then right side for each frame. The
+// filter state lives in locals meanwhile, and the frames go in runs up to the
+// next wrap of any delay line, so the inner loop neither reloads state nor
+// tests indices.
+void runReverb(std::array<std::array<Mixer::Comb, 4>, 2>& combs, std::array<std::array<Mixer::AllPass, 2>, 2>& allPasses,
+               double damp, double wet, const double* send, double* acc, size_t frames) {
+    constexpr size_t kSides = 2, kCombs = 4, kAllPasses = 2;
+    double* combLine[kSides][kCombs];
+    size_t combIndex[kSides][kCombs];
+    double feedback[kSides][kCombs];
+    double store[kSides][kCombs];
+    double* allPassLine[kSides][kAllPasses];
+    size_t allPassIndex[kSides][kAllPasses];
+    for (size_t s = 0; s < kSides; ++s) {
+        for (size_t k = 0; k < kCombs; ++k) {
+            combLine[s][k] = combs[s][k].line.data();
+            combIndex[s][k] = combs[s][k].index;
+            feedback[s][k] = combs[s][k].feedback;
+            store[s][k] = combs[s][k].filterStore;
         }
-        double signal = sum;
-        for (Mixer::AllPass& allPass : allPasses) {
-            const double b = allPass.line[allPass.index];
-            allPass.line[allPass.index] = b * kAllPassFeedback + signal;
-            if (++allPass.index == allPass.line.size()) allPass.index = 0;
-            signal = b - signal;
+        for (size_t k = 0; k < kAllPasses; ++k) {
+            allPassLine[s][k] = allPasses[s][k].line.data();
+            allPassIndex[s][k] = allPasses[s][k].index;
         }
-        *acc += signal * wet * kReverbOutputLevel;
-        acc += 2;
+    }
+    const double keep = 1 - damp;
+
+    size_t i = 0;
+    while (i < frames) {
+        size_t run = frames - i;
+        for (size_t s = 0; s < kSides; ++s) {
+            for (size_t k = 0; k < kCombs; ++k) run = std::min(run, combs[s][k].line.size() - combIndex[s][k]);
+            for (size_t k = 0; k < kAllPasses; ++k)
+                run = std::min(run, allPasses[s][k].line.size() - allPassIndex[s][k]);
+        }
+        for (size_t j = 0; j < run; ++j) {
+            const double input = send[i + j] * kReverbInputLevel;
+#pragma GCC unroll 2
+            for (size_t s = 0; s < kSides; ++s) {
+                double sum = 0;
+#pragma GCC unroll 4
+                for (size_t k = 0; k < kCombs; ++k) {
+                    double& cell = combLine[s][k][combIndex[s][k] + j];
+                    const double y = cell;
+                    store[s][k] = y * keep + store[s][k] * damp;
+                    cell = store[s][k] * feedback[s][k] + input;
+                    sum += y;
+                }
+                double signal = sum;
+#pragma GCC unroll 2
+                for (size_t k = 0; k < kAllPasses; ++k) {
+                    double& cell = allPassLine[s][k][allPassIndex[s][k] + j];
+                    const double b = cell;
+                    cell = b * kAllPassFeedback + signal;
+                    signal = b - signal;
+                }
+                acc[2 * (i + j) + s] += signal * wet * kReverbOutputLevel;
+            }
+        }
+        i += run;
+        for (size_t s = 0; s < kSides; ++s) {
+            for (size_t k = 0; k < kCombs; ++k)
+                if ((combIndex[s][k] += run) == combs[s][k].line.size()) combIndex[s][k] = 0;
+            for (size_t k = 0; k < kAllPasses; ++k)
+                if ((allPassIndex[s][k] += run) == allPasses[s][k].line.size()) allPassIndex[s][k] = 0;
+        }
+    }
+
+    for (size_t s = 0; s < kSides; ++s) {
+        for (size_t k = 0; k < kCombs; ++k) {
+            combs[s][k].index = combIndex[s][k];
+            combs[s][k].filterStore = store[s][k];
+        }
+        for (size_t k = 0; k < kAllPasses; ++k) allPasses[s][k].index = allPassIndex[s][k];
     }
 }
 
+// Rounds halves away from zero and clips, without branches: noise would make
+// them unpredictable. Clipping first gives the same result, the bounds being
+// whole numbers, and adding just under one half before truncating is exact
+// rounding for every value of this size.
 int16_t roundToSample(double value) {
-    if (!(value == value)) return 0;  // a NaN has no integer
-    if (value >= 32767) return 32767;
-    if (value <= -32768) return -32768;
-    // Halves away from zero; v - trunc(v) is exact in this range.
-    double whole = double(static_cast<int32_t>(value));
-    const double rest = value - whole;
-    if (rest >= 0.5) whole += 1;
-    else if (rest <= -0.5) whole -= 1;
-    return static_cast<int16_t>(whole);
+    value = value == value ? value : 0.0;  // a NaN has no integer
+    value = value > -32768.0 ? value : -32768.0;
+    value = value < 32767.0 ? value : 32767.0;
+    return static_cast<int16_t>(static_cast<int32_t>(value + std::copysign(0.49999999999999994, value)));
 }
 
 // Resizes a delay line only when its length changes, so a running tail survives
@@ -304,9 +390,7 @@ void Mixer::mix(int16_t* out, int frames) {
     if (reverb && count > 0) {
         std::lock_guard lock(mutex);
         const double damp = std::clamp(0.4 * (1 - damping / 2), 0.0, 0.4);
-        // The sides share nothing but their input, so each runs over the whole call.
-        for (size_t side = 0; side < 2; ++side)
-            reverbSide(combs[side], allPasses[side], damp, wet, send.data(), accumulator.data() + side, count);
+        runReverb(combs, allPasses, damp, wet, send.data(), accumulator.data(), count);
     }
     for (size_t k = 0; k < 2 * count; ++k) out[k] = roundToSample(accumulator[k]);
 }
