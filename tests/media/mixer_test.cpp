@@ -399,19 +399,23 @@ TEST(Mixer, MixOnAThreadWhileVoicesComeAndGo) {
         std::vector<int16_t> samples(64 + i % 7, int16_t(1000 + i));
         auto wave = makeWave(i % 2 ? WaveFormat().stereo() : WaveFormat(), pcm16(samples));
         const int id = mixer.create(std::move(wave), i % 3 == 0);
-        mixer.setPosition3D(id, float(i % 5) - 2, 0, 1);
-        mixer.setVolume(id, -(i % 4) * 500);
-        mixer.setFrequency(id, 8000 + i * 50);
-        mixer.setReverbMix(id, i % 2 ? -1.f : 0.5f);
         mixer.play(id, i % 4 == 0);
         live.push_back(id);
+        // Change a voice that is already playing, while the audio thread may be reading it.
+        const int other = live[size_t(i * 7) % live.size()];
+        mixer.setPosition3D(other, float(i % 5) - 2, 0, 1);
+        mixer.setVolume(other, -(i % 4) * 500);
+        mixer.setFrequency(other, 8000 + i * 50);
+        mixer.setReverbMix(other, i % 2 ? -1.f : 0.5f);
+        mixer.setPosition(other, unsigned(i % 64));
+        mixer.play(other, true);
+        mixer.position(other);
+        mixer.playing(other);
         if (live.size() > 12) {
             mixer.stop(live.front());
             mixer.destroy(live.front());
             live.erase(live.begin());
         }
-        mixer.position(id);
-        mixer.playing(id);
         if (i % 50 == 0) {
             mixer.setReverb(0, 0.5f, 1.f + i / 100.f, 0.5f);
             waitForCalls(calls.load() + 1);  // make sure the two threads overlap
