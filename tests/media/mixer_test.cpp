@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -127,7 +128,9 @@ TEST(Mixer, ResamplesWithLinearInterpolation) {
         EXPECT_EQ(side(out, 0), c.left) << c.name;
         EXPECT_EQ(side(out, 1), c.right.empty() ? c.left : c.right) << c.name;  // mono feeds both sides
         EXPECT_EQ(mixer.playing(id), c.loop) << c.name;
-        EXPECT_LT(mixer.voices.at(id).pos, 3.0 * c.loop + 6.0 * !c.loop + 1e-9) << c.name;
+        const double n = double(c.wave->samples.size() / c.wave->blockAlign);
+        const double pos = mixer.voices.at(id).pos;
+        EXPECT_TRUE(c.loop ? pos >= 0 && pos < n : pos == n) << c.name << ": " << pos;
     }
 }
 
