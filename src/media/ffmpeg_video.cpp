@@ -15,8 +15,13 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
 namespace qzt {
 
@@ -227,11 +232,8 @@ FfmpegVideo::Decoded FfmpegVideo::decodeOne() {
                 keepPacketMask(mask, {packet->data, static_cast<size_t>(packet->size)}, packet->pts, width_, height_,
                                masks);
             }
-            const int sent = avcodec_send_packet(codecContext, packet);
-            if (sent < 0 && sent != AVERROR(EAGAIN)) {
-                av_packet_unref(packet);
-                return Decoded::Error;
-            }
+            // A packet the decoder refuses is dropped; the next one may decode.
+            avcodec_send_packet(codecContext, packet);
         }
         av_packet_unref(packet);
     }
@@ -273,7 +275,8 @@ int FfmpegVideo::next(std::vector<uint16_t>& frameOut) {
     }
     frameOut.resize(front.size() / 3);
     convertRgb24To565(front, frameOut);
-    clock += frameTicks;
+    // Saturating, so that absurd frame rates in a damaged file cannot overflow.
+    clock = frameTicks > INT64_MAX - clock ? INT64_MAX : clock + frameTicks;
     return kVideoFrame;
 }
 
@@ -309,10 +312,65 @@ void applyFrameMask(VideoMasks& masks, int64_t time, std::span<uint8_t> rgb) {
     masks.erase(masks.begin(), masks.upper_bound(time));
 }
 
+namespace {
+
+void convertScalar(const uint8_t* in, uint16_t* out, size_t pixels) {
+    for (size_t i = 0; i < pixels; ++i, in += 3) out[i] = rgb565(in[0], in[1], in[2]);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QZT_RGB565_SSSE3 1
+
+// Sixteen pixels a step: byte shuffles gather each channel out of the three
+// 16-byte words, then the high and low bytes of the 565 values are built in
+// 8-bit lanes; a scalar loop cannot keep up with copying the frame.
+__attribute__((target("ssse3"))) void convertSsse3(const uint8_t* in, uint16_t* out, size_t pixels) {
+    const __m128i red0 = _mm_setr_epi8(0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i red1 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14, -1, -1, -1, -1, -1);
+    const __m128i red2 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1, 4, 7, 10, 13);
+    const __m128i green0 = _mm_setr_epi8(1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i green1 = _mm_setr_epi8(-1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1);
+    const __m128i green2 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14);
+    const __m128i blue0 = _mm_setr_epi8(2, 5, 8, 11, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i blue1 = _mm_setr_epi8(-1, -1, -1, -1, -1, 1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1);
+    const __m128i blue2 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15);
+    const __m128i top5 = _mm_set1_epi8(static_cast<char>(0xF8));
+    const __m128i low3 = _mm_set1_epi8(0x07);
+    const __m128i top3 = _mm_set1_epi8(static_cast<char>(0xE0));
+    const __m128i low5 = _mm_set1_epi8(0x1F);
+    size_t i = 0;
+    for (; i + 16 <= pixels; i += 16) {
+        const uint8_t* p = in + 3 * i;
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+        const __m128i r = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, red0), _mm_shuffle_epi8(b, red1)),
+                                       _mm_shuffle_epi8(c, red2));
+        const __m128i g = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, green0), _mm_shuffle_epi8(b, green1)),
+                                       _mm_shuffle_epi8(c, green2));
+        const __m128i bl = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, blue0), _mm_shuffle_epi8(b, blue1)),
+                                        _mm_shuffle_epi8(c, blue2));
+        // The 16-bit shifts spill bits into the neighbouring byte; the masks drop them.
+        const __m128i high = _mm_or_si128(_mm_and_si128(r, top5), _mm_and_si128(_mm_srli_epi16(g, 5), low3));
+        const __m128i low = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(g, 3), top3), _mm_and_si128(_mm_srli_epi16(bl, 3), low5));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(low, high));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(low, high));
+    }
+    convertScalar(in + 3 * i, out + i, pixels - i);
+}
+#endif
+
+}  // namespace
+
 void convertRgb24To565(std::span<const uint8_t> rgb, std::span<uint16_t> out) {
     const size_t pixels = std::min(rgb.size() / 3, out.size());
-    const uint8_t* in = rgb.data();
-    for (size_t i = 0; i < pixels; ++i, in += 3) out[i] = rgb565(in[0], in[1], in[2]);
+#ifdef QZT_RGB565_SSSE3
+    if (__builtin_cpu_supports("ssse3")) {
+        convertSsse3(rgb.data(), out.data(), pixels);
+        return;
+    }
+#endif
+    convertScalar(rgb.data(), out.data(), pixels);
 }
 
 }  // namespace qzt

@@ -3,6 +3,7 @@
 #include "media/indeo5_mask.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qzt {
 
@@ -94,18 +95,23 @@ void Indeo5Mask::buildCodes() {
     }
     maxLen = 0;
     for (const Entry& e : entries) maxLen = std::max(maxLen, e.length);
-    codes.assign(size_t(1) << maxLen, Code{});
-    for (const Entry& e : entries) {
-        if (e.length == 0) continue;
-        for (size_t at = e.bits; at < codes.size(); at += size_t(1) << e.length) {
-            codes[at] = Code{static_cast<uint8_t>(e.length), static_cast<uint8_t>(e.symbol)};
+    // Grown by doubling: a code of length n entered into the table of 2^n
+    // entries is copied into every entry with the same low n bits.
+    codes.assign(1, Code{});
+    codes.reserve(size_t(1) << maxLen);
+    for (int length = 1; length <= maxLen; ++length) {
+        const size_t half = codes.size();
+        codes.resize(half * 2);
+        std::copy_n(codes.begin(), half, codes.begin() + static_cast<std::ptrdiff_t>(half));
+        for (const Entry& e : entries) {
+            if (e.length == length) codes[e.bits] = Code{static_cast<uint8_t>(e.length), static_cast<uint8_t>(e.symbol)};
         }
     }
 }
 
 bool Indeo5Mask::decodeRuns(const uint8_t* bytes, size_t size, int rows, int stride, bool xorRows) {
     if (codes.empty() || maxLen <= 0 || rows < 0 || width < 0 || stride < width) return false;
-    mask.assign(size_t(width) * size_t(rows), 0);
+    mask.resize(size_t(width) * size_t(rows));
 
     const uint64_t total = uint64_t(rows) * uint64_t(stride);
     const uint64_t endBit = uint64_t(size) * 8;
@@ -122,9 +128,9 @@ bool Indeo5Mask::decodeRuns(const uint8_t* bytes, size_t size, int rows, int str
             const uint64_t row = produced / uint64_t(stride);
             const uint64_t column = produced % uint64_t(stride);
             const uint64_t span = std::min<uint64_t>(count, uint64_t(stride) - column);
-            if (value && column < uint64_t(width)) {
+            if (column < uint64_t(width)) {
                 uint8_t* out = mask.data() + row * uint64_t(width);
-                std::fill(out + column, out + std::min<uint64_t>(column + span, uint64_t(width)), uint8_t(1));
+                std::fill(out + column, out + std::min<uint64_t>(column + span, uint64_t(width)), value);
             }
             produced += span;
             count -= span;
@@ -136,7 +142,15 @@ bool Indeo5Mask::decodeRuns(const uint8_t* bytes, size_t size, int rows, int str
         for (int row = 1; row < rows; ++row) {
             uint8_t* line = mask.data() + size_t(row) * size_t(width);
             const uint8_t* above = line - width;
-            for (int x = 0; x < width; ++x) line[x] ^= above[x];
+            int x = 0;
+            for (; x + 8 <= width; x += 8) {  // eight mask bytes at a time
+                uint64_t a, b;
+                std::memcpy(&a, line + x, 8);
+                std::memcpy(&b, above + x, 8);
+                a ^= b;
+                std::memcpy(line + x, &a, 8);
+            }
+            for (; x < width; ++x) line[x] ^= above[x];
         }
     }
     return true;
@@ -200,13 +214,13 @@ int Indeo5Mask::decode(const uint8_t* bytes, size_t size) {
     if (!plane.byteLeft()) return kNoMask;
     const uint64_t headerEnd = plane.bytePos();
 
-    mask.assign(size_t(width) * size_t(height), 0);
     const bool fillAll = plane.get(1);
     const bool value = plane.get(1);
     if (fillAll) {
-        if (value) std::fill(mask.begin(), mask.end(), uint8_t(1));
+        mask.assign(size_t(width) * size_t(height), value ? 1 : 0);
         return kMask;
     }
+    mask.assign(size_t(width) * size_t(height), 0);
     uint64_t runStart = headerEnd + 1;
     if (value) {
         if (plane.get(8) == 255) plane.skip(24);

@@ -61,7 +61,7 @@ std::vector<uint8_t> makeAvi(const AviSpec& spec) {
                 "-c:a", "pcm_s16le"};
     } else {
         std::ostringstream source;
-        source << (spec.testCard ? "testsrc2" : "color=c=black") << ":s=" << spec.width << "x" << spec.height
+        source << (spec.testCard ? "testsrc2=" : "color=c=black:") << "s=" << spec.width << "x" << spec.height
                << ":r=" << spec.fps;
         if (!spec.testCard)
             source << ",format=gbrp,geq=r='mod(N*16,256)':g='mod(Y*4,256)':b='mod(X*4,256)'";

@@ -253,6 +253,15 @@ TEST(FfmpegVideo, Rgb565KeepsTheHighBitsOfEachChannel) {
     std::vector<uint16_t> out(rgb.size() / 3);
     qzt::convertRgb24To565(rgb, out);
     EXPECT_EQ(out, (std::vector<uint16_t>{0x0000, 0xFFFF, 0xF800, 0x07E0, 0x001F, 0x0000, 0x9AC7}));
+
+    // Long enough for the wide path, with a tail of single pixels.
+    std::vector<uint8_t> many(3 * 1003);
+    std::mt19937 random(3);
+    for (auto& b : many) b = static_cast<uint8_t>(random());
+    std::vector<uint16_t> converted(1003);
+    qzt::convertRgb24To565(many, converted);
+    for (size_t i = 0; i < converted.size(); ++i)
+        ASSERT_EQ(converted[i], qzt::rgb565(many[3 * i], many[3 * i + 1], many[3 * i + 2])) << "pixel " << i;
 }
 
 }  // namespace
