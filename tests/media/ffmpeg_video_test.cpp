@@ -10,13 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <random>
 
 namespace {
 
 using qzt::kVideoEnd;
-using qzt::kVideoError;
 using qzt::kVideoFrame;
 using qzt::openFfmpegVideo;
 using qzt::VideoDecoder;
