@@ -22,7 +22,7 @@ extern "C" {
 
 namespace {
 
-using qzt::test::AviSpec;
+using qzt::test::AviOptions;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;

@@ -52,32 +52,32 @@ Rgb numberedColour(int n, int x, int y) {
     return {static_cast<uint8_t>(n * 16 % 256), static_cast<uint8_t>(y * 4 % 256), static_cast<uint8_t>(x * 4 % 256)};
 }
 
-std::vector<uint8_t> makeAvi(const AviSpec& spec) {
+std::vector<uint8_t> makeAvi(const AviOptions& options) {
     TempDir dir;
-    const double seconds = double(spec.frames) / spec.fps;
+    const double seconds = double(options.frames) / options.fps;
     std::vector<std::string> args;
-    if (spec.audioOnly) {
+    if (options.audioOnly) {
         args = {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:d=" + std::to_string(seconds),
                 "-c:a", "pcm_s16le"};
     } else {
         std::ostringstream source;
-        source << (spec.testCard ? "testsrc2=" : "color=c=black:") << "s=" << spec.width << "x" << spec.height
-               << ":r=" << spec.fps;
-        if (!spec.testCard)
+        source << (options.testCard ? "testsrc2=" : "color=c=black:") << "s=" << options.width << "x" << options.height
+               << ":r=" << options.fps;
+        if (!options.testCard)
             source << ",format=gbrp,geq=r='mod(N*16,256)':g='mod(Y*4,256)':b='mod(X*4,256)'";
-        if (!spec.timing.empty()) source << ",setpts='(" << spec.timing << ")/FRAME_RATE/TB'";
+        if (!options.timing.empty()) source << ",setpts='(" << options.timing << ")/FRAME_RATE/TB'";
         args = {"-f", "lavfi", "-i", source.str()};
-        if (spec.withAudio) {
+        if (options.withAudio) {
             args.insert(args.end(), {"-f", "lavfi", "-i",
                                      "sine=frequency=440:sample_rate=22050:d=" + std::to_string(seconds)});
         }
-        args.insert(args.end(), {"-frames:v", std::to_string(spec.frames), "-c:v", spec.codec});
-        if (spec.codec == "rawvideo") args.insert(args.end(), {"-pix_fmt", "bgr24"});
-        if (spec.codec == "mjpeg") args.insert(args.end(), {"-pix_fmt", "yuvj420p", "-q:v", "2"});
-        if (spec.codec == "mpeg4") args.insert(args.end(), {"-q:v", "2"});
-        if (spec.keyFrameInterval > 0) args.insert(args.end(), {"-g", std::to_string(spec.keyFrameInterval)});
-        if (!spec.timing.empty()) args.insert(args.end(), {"-fps_mode", "passthrough", "-r", std::to_string(spec.fps)});
-        if (spec.withAudio) args.insert(args.end(), {"-c:a", "pcm_s16le"});
+        args.insert(args.end(), {"-frames:v", std::to_string(options.frames), "-c:v", options.codec});
+        if (options.codec == "rawvideo") args.insert(args.end(), {"-pix_fmt", "bgr24"});
+        if (options.codec == "mjpeg") args.insert(args.end(), {"-pix_fmt", "yuvj420p", "-q:v", "2"});
+        if (options.codec == "mpeg4") args.insert(args.end(), {"-q:v", "2"});
+        if (options.keyFrameInterval > 0) args.insert(args.end(), {"-g", std::to_string(options.keyFrameInterval)});
+        if (!options.timing.empty()) args.insert(args.end(), {"-fps_mode", "passthrough", "-r", std::to_string(options.fps)});
+        if (options.withAudio) args.insert(args.end(), {"-c:a", "pcm_s16le"});
     }
     const auto out = dir / "out.avi";
     args.insert(args.end(), {"-f", "avi", out.string()});

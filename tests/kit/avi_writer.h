@@ -8,7 +8,7 @@
 
 namespace qzt::test {
 
-struct AviSpec {
+struct AviOptions {
     std::string codec = "rawvideo";  // rawvideo (bgr24), mjpeg, mpeg4, ...
     int width = 64;
     int height = 48;
@@ -22,7 +22,7 @@ struct AviSpec {
 };
 
 // The file's bytes; throws with ffmpeg's message when it fails.
-std::vector<uint8_t> makeAvi(const AviSpec& spec);
+std::vector<uint8_t> makeAvi(const AviOptions& options);
 
 // The colour that frame n of a numbered AVI has at (x, y).
 struct Rgb {

@@ -18,15 +18,15 @@ using qzt::kVideoEnd;
 using qzt::kVideoFrame;
 using qzt::openFfmpegVideo;
 using qzt::VideoDecoder;
-using qzt::test::AviSpec;
+using qzt::test::AviOptions;
 using qzt::test::makeAvi;
 using qzt::test::numberedColour;
 
 constexpr int64_t kSecond = 10000000;  // in 100 ns units
 
-std::unique_ptr<VideoDecoder> open(const AviSpec& spec) {
+std::unique_ptr<VideoDecoder> open(const AviOptions& options) {
     std::string error;
-    auto video = openFfmpegVideo(makeAvi(spec), &error);
+    auto video = openFfmpegVideo(makeAvi(options), &error);
     EXPECT_NE(video, nullptr) << error;
     return video;
 }
@@ -91,7 +91,7 @@ TEST(FfmpegVideo, OpenFailuresNameTheStep) {
 
 TEST(FfmpegVideo, ReturnsEachFrameOnceThenTheEnd) {
     struct Case {
-        AviSpec spec;
+        AviOptions options;
         bool exact;
     };
     const Case cases[] = {
@@ -101,8 +101,8 @@ TEST(FfmpegVideo, ReturnsEachFrameOnceThenTheEnd) {
         {{.codec = "mpeg4"}, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec.codec + (c.spec.withAudio ? " with audio" : ""));
-        auto video = open(c.spec);
+        SCOPED_TRACE(c.options.codec + (c.options.withAudio ? " with audio" : ""));
+        auto video = open(c.options);
         ASSERT_NE(video, nullptr);
         EXPECT_EQ(video->width(), 64);
         EXPECT_EQ(video->height(), 48);
@@ -133,15 +133,15 @@ TEST(FfmpegVideo, ShowsThePreviousFrameWhileTheNextLiesAhead) {
 }
 
 TEST(FfmpegVideo, SeekSkipsLateFramesUpToTheTarget) {
-    const AviSpec specs[] = {
+    const AviOptions videos[] = {
         {.codec = "mpeg4", .frames = 16, .keyFrameInterval = 10},
         {.codec = "mjpeg", .frames = 16},
         {.codec = "rawvideo", .frames = 16},
     };
     const int64_t frameTime = kSecond / 25;
-    for (const AviSpec& spec : specs) {
-        SCOPED_TRACE(spec.codec);
-        auto video = open(spec);
+    for (const AviOptions& options : videos) {
+        SCOPED_TRACE(options.codec);
+        auto video = open(options);
         ASSERT_NE(video, nullptr);
         std::vector<uint16_t> frame;
         ASSERT_EQ(video->next(frame), kVideoFrame);
