@@ -3,6 +3,7 @@
 
 namespace qzt {
 
+class Actor;
 struct GameContext;
 
 class Game {
@@ -14,6 +15,8 @@ public:
 
     virtual void start() = 0;
     virtual void destroyLocal() {}
+
+    Actor* hero = nullptr;
 
 protected:
     GameContext& ctx;
