@@ -276,7 +276,8 @@ void GlPresenter::present(bool drawUi, SDL_Surface** shot) {
         lastBlitLinear_ = linear;
     }
 
-    if (drawUi)
+    // Without a user-interface layer there is nothing to draw.
+    if (drawUi && ImGui::GetCurrentContext())
         if (ImDrawData* data = ImGui::GetDrawData()) ImGui_ImplOpenGL3_RenderDrawData(data);
 
     if (shot) {

@@ -112,7 +112,8 @@ void SdlPresenter::present(bool drawUi, SDL_Surface** shot) {
                             static_cast<float>(outRect_.w), static_cast<float>(outRect_.h)};
         SDL_RenderTexture(renderer_, texture_, nullptr, &dst);
     }
-    if (drawUi) {
+    // Without a user-interface layer there is nothing to draw.
+    if (drawUi && ImGui::GetCurrentContext()) {
         if (ImDrawData* data = ImGui::GetDrawData()) {
             SDL_SetRenderScale(renderer_, data->FramebufferScale.x, data->FramebufferScale.y);
             ImGui_ImplSDLRenderer3_RenderDrawData(data, renderer_);

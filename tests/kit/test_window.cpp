@@ -13,7 +13,7 @@ TestWindow::TestWindow(int width, int height, SDL_WindowFlags flags) {
 
 TestWindow::~TestWindow() {
     if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace qzt::test
