@@ -52,7 +52,8 @@ void BM_SetFrameUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_SetFrameUnchanged)->Arg(qzt::Presenter::kOpenGl)->Arg(qzt::Presenter::kSdlRenderer);
 
-void BM_SetFrameChanged(benchmark::State& state) {
+// A new frame every time; with present, shown with the plain picture in 1280x960.
+void newFrames(benchmark::State& state, bool present) {
     Output output(static_cast<int>(state.range(0)));
     if (!ready(state, output)) return;
     state.SetLabel(kOutputName[state.range(0)]);
@@ -60,26 +61,16 @@ void BM_SetFrameChanged(benchmark::State& state) {
     bool flip = false;
     for (auto _ : state) {
         output.presenter->setFrame((flip ? frames.b : frames.a).data(), 640, 480);
+        if (present) output.presenter->present(false, nullptr);
         flip = !flip;
     }
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+void BM_SetFrameChanged(benchmark::State& state) { newFrames(state, false); }
 BENCHMARK(BM_SetFrameChanged)->Arg(qzt::Presenter::kOpenGl)->Arg(qzt::Presenter::kSdlRenderer);
 
-// A new frame every time, presented with the plain picture into 1280x960.
-void BM_PlainFrameShown(benchmark::State& state) {
-    Output output(static_cast<int>(state.range(0)));
-    if (!ready(state, output)) return;
-    state.SetLabel(kOutputName[state.range(0)]);
-    Frames frames;
-    bool flip = false;
-    for (auto _ : state) {
-        output.presenter->setFrame((flip ? frames.b : frames.a).data(), 640, 480);
-        output.presenter->present(false, nullptr);
-        flip = !flip;
-    }
-    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
+void BM_PlainFrameShown(benchmark::State& state) { newFrames(state, true); }
 BENCHMARK(BM_PlainFrameShown)->Arg(qzt::Presenter::kOpenGl)->Arg(qzt::Presenter::kSdlRenderer)->UseRealTime();
 
 }  // namespace
