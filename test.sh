@@ -9,11 +9,12 @@ jobs=$(nproc 2>/dev/null || echo 2)
 build() {
   local dir=$1; shift
   cmake -S "$here" -B "$dir" -G Ninja -DBORKWIN_DEPS_DIR="$deps" "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+  cmake --build "$dir" -j "$jobs" ${target:+--target "$target"}
 }
 
 build "$here/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 build "$here/build/asan" -DCMAKE_BUILD_TYPE=Debug -DBORKWIN_SANITIZE=ON -DBORKWIN_BENCH=OFF
+target=borkwin_tests build "$here/build/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBORKWIN_TSAN=ON -DBORKWIN_BENCH=OFF
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -22,4 +23,6 @@ echo "== tests (optimised build)"
 ctest --test-dir "$here/build/release" --output-on-failure -j "$jobs" || status=1
 echo "== tests (ASan + UBSan build)"
 ctest --test-dir "$here/build/asan" --output-on-failure -j "$jobs" || status=1
+echo "== threaded tests (ThreadSanitizer build)"
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$here/build/tsan" --output-on-failure -j "$jobs" -R '^Mixer\.' || status=1
 exit $status

@@ -1,19 +1,217 @@
-// Placeholder until the image reader lands: every image fails to open.
+// Reads ISO-9660 images and BIN tracks: volume descriptors once at open,
+// directories on first use, file extents straight from the image file.
 #include "data/iso_file_system.h"
+
+#include "data/byte_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <system_error>
 
 namespace qzt {
 
-std::unique_ptr<IsoFileSystem> IsoFileSystem::open(const std::filesystem::path& path, std::string* error) {
-    if (error) *error = "Image nicht lesbar: " + pathToUtf8(path);
-    return nullptr;
+namespace {
+
+constexpr uint32_t kUserBytes = 2048;  // user bytes per sector, whatever the raw sector size
+constexpr uint32_t kFirstDescriptor = 16;
+constexpr uint32_t kLastDescriptor = 63;
+constexpr uint8_t kPrimaryDescriptor = 1;
+constexpr uint8_t kSupplementaryDescriptor = 2;
+constexpr uint8_t kTerminator = 255;
+constexpr size_t kRootRecord = 156;
+constexpr size_t kMinRecord = 34;
+constexpr size_t kNameOffset = 33;
+constexpr uint8_t kFolderFlag = 0x02;
+// Raw sectors read in one go, so that a BIN image is not read sector by sector.
+constexpr uint32_t kRawBatch = 256;
+
+// The first count components as a cache key: "/" + fileNameKey for each.
+std::string joinKey(const std::vector<std::string>& components, size_t count) {
+    std::string key;
+    for (size_t i = 0; i < count; ++i) key += "/" + fileNameKey(components[i]);
+    return key;
 }
-bool IsoFileSystem::readSectors(uint32_t, uint32_t, std::vector<uint8_t>&) const { return false; }
-const IsoFileSystem::Dir& IsoFileSystem::loadDir(const std::string& key, uint32_t, uint32_t) const { return dirs[key]; }
-const IsoFileSystem::Entry* IsoFileSystem::find(std::string_view) const { return nullptr; }
-bool IsoFileSystem::exists(std::string_view) const { return false; }
-std::optional<std::vector<uint8_t>> IsoFileSystem::read(std::string_view) const { return std::nullopt; }
-std::vector<std::string> IsoFileSystem::list(std::string_view) const { return {}; }
-std::optional<CueTrack> parseCue(const std::string&, const std::filesystem::path&) { return std::nullopt; }
-std::optional<CueTrack> parseCueFile(const std::filesystem::path&) { return std::nullopt; }
+
+bool isJolietEscape(std::span<const uint8_t> descriptor) {
+    return descriptor[88] == 0x25 && descriptor[89] == 0x2F &&
+           (descriptor[90] == 0x40 || descriptor[90] == 0x43 || descriptor[90] == 0x45);
+}
+
+void appendUtf8(std::string& out, uint32_t unit) {
+    if (unit < 0x80) {
+        out.push_back(static_cast<char>(unit));
+    } else if (unit < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (unit >> 6)));
+        out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+    } else {
+        // Surrogates are not paired: each unit gets its own three-byte form.
+        out.push_back(static_cast<char>(0xE0 | (unit >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+    }
+}
+
+std::string recordName(std::span<const uint8_t> bytes, bool joliet) {
+    std::string name;
+    if (joliet) {
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2) appendUtf8(name, uint32_t(bytes[i]) << 8 | bytes[i + 1]);
+    } else {
+        name.assign(bytes.begin(), bytes.end());
+    }
+    const size_t version = name.find(';');
+    if (version != std::string::npos) name.resize(version);
+    if (!name.empty() && name.back() == '.') name.pop_back();
+    return name;
+}
+
+}  // namespace
+
+std::unique_ptr<IsoFileSystem> IsoFileSystem::open(const std::filesystem::path& path, std::string* error) {
+    auto fail = [error](const std::string& message) {
+        if (error) *error = message;
+        return nullptr;
+    };
+    std::unique_ptr<IsoFileSystem> image(new IsoFileSystem());
+    std::filesystem::path file = path;
+    if (equalsNoCase(pathToUtf8(path.filename().extension()), ".cue")) {
+        const std::optional<CueTrack> track = parseCueFile(path);
+        if (!track) return fail("CUE-Datei ohne lesbare Datenspur: " + pathToUtf8(path));
+        file = track->file;
+        image->sectorSize = track->sectorSize;
+        image->dataOffset = track->dataOffset;
+    }
+
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(file, ec);
+    image->stream.open(file, std::ios::binary);
+    if (ec || !image->stream) return fail("Image nicht lesbar: " + pathToUtf8(file));
+    image->imageSize = size;
+
+    std::vector<uint8_t> descriptor, primary, jolietDescriptor;
+    for (uint32_t sector = kFirstDescriptor; sector <= kLastDescriptor; ++sector) {
+        if (!image->readSectors(sector, kUserBytes, descriptor)) break;
+        if (std::memcmp(descriptor.data() + 1, "CD001", 5) != 0) break;
+        const uint8_t type = descriptor[0];
+        if (type == kPrimaryDescriptor && primary.empty()) primary = descriptor;
+        else if (type == kSupplementaryDescriptor && isJolietEscape(descriptor)) jolietDescriptor = descriptor;
+        else if (type == kTerminator) break;
+    }
+    image->joliet = !jolietDescriptor.empty();
+    const std::vector<uint8_t>& chosen = image->joliet ? jolietDescriptor : primary;
+    if (chosen.empty()) return fail("kein ISO-9660-Dateisystem: " + pathToUtf8(file));
+
+    image->root.isDir = true;
+    image->root.sector = *ByteReader::le32At(chosen, kRootRecord + 2);
+    image->root.size = *ByteReader::le32At(chosen, kRootRecord + 10);
+    return image;
+}
+
+bool IsoFileSystem::readSectors(uint32_t sector, uint32_t bytes, std::vector<uint8_t>& out) const {
+    out.clear();
+    if (bytes == 0) return true;
+    // An extent that ends past the image is refused before anything is
+    // allocated: its size comes from the image and may be up to 4 GiB.
+    const uint64_t lastSector = uint64_t(sector) + (bytes - 1) / kUserBytes;
+    const uint64_t end = lastSector * sectorSize + dataOffset + (bytes - 1) % kUserBytes + 1;
+    if (end > imageSize) return false;
+    out.resize(bytes);
+
+    auto readAt = [this](uint64_t position, void* into, uint64_t count) {
+        stream.clear();
+        stream.seekg(static_cast<std::streamoff>(position));
+        stream.read(static_cast<char*>(into), static_cast<std::streamsize>(count));
+        return stream && static_cast<uint64_t>(stream.gcount()) == count;
+    };
+
+    if (sectorSize == kUserBytes) return readAt(uint64_t(sector) * sectorSize + dataOffset, out.data(), bytes);
+
+    const uint32_t count = static_cast<uint32_t>((uint64_t(bytes) + kUserBytes - 1) / kUserBytes);
+    std::vector<uint8_t> raw(size_t(std::min(count, kRawBatch)) * sectorSize);
+    for (uint32_t first = 0; first < count; first += kRawBatch) {
+        const uint32_t n = std::min(kRawBatch, count - first);
+        auto chunkBytes = [&](uint32_t index) {
+            return static_cast<size_t>(std::min<uint64_t>(kUserBytes, bytes - uint64_t(index) * kUserBytes));
+        };
+        const uint64_t span = uint64_t(n - 1) * sectorSize + chunkBytes(first + n - 1);
+        if (!readAt((uint64_t(sector) + first) * sectorSize + dataOffset, raw.data(), span)) return false;
+        for (uint32_t i = 0; i < n; ++i)
+            std::memcpy(out.data() + uint64_t(first + i) * kUserBytes, raw.data() + uint64_t(i) * sectorSize,
+                        chunkBytes(first + i));
+    }
+    return true;
+}
+
+const IsoFileSystem::Dir& IsoFileSystem::loadDir(const std::string& key, uint32_t sector, uint32_t size) const {
+    Dir& dir = dirs[key];
+    if (dir.loaded) return dir;
+    dir.loaded = true;
+    std::vector<uint8_t> data;
+    if (!readSectors(sector, size, data) || data.empty()) return dir;
+
+    size_t offset = 0;
+    while (offset < data.size()) {
+        const size_t length = data[offset];
+        if (length == 0) {
+            // The rest of this block is padding: records never cross a block.
+            offset = (offset / kUserBytes + 1) * kUserBytes;
+            continue;
+        }
+        if (length < kMinRecord || length > data.size() - offset) break;
+        const std::span<const uint8_t> record(data.data() + offset, length);
+        const size_t nameLength = record[32];
+        if (nameLength > length - kNameOffset) break;
+        const std::span<const uint8_t> nameBytes = record.subspan(kNameOffset, nameLength);
+        offset += length;
+        if (nameLength == 1 && (nameBytes[0] == 0 || nameBytes[0] == 1)) continue;
+
+        Entry entry;
+        entry.name = recordName(nameBytes, joliet);
+        entry.sector = *ByteReader::le32At(record, 2);
+        entry.size = *ByteReader::le32At(record, 10);
+        entry.isDir = (record[25] & kFolderFlag) != 0;
+        std::string entryKey = fileNameKey(entry.name);
+        dir.entries.emplace(std::move(entryKey), std::move(entry));
+    }
+    return dir;
+}
+
+const IsoFileSystem::Entry* IsoFileSystem::find(std::string_view path) const {
+    const std::vector<std::string> components = splitPath(path);
+    const Entry* current = &root;
+    for (size_t i = 0; i < components.size(); ++i) {
+        if (!current->isDir) return nullptr;
+        const Dir& dir = loadDir(joinKey(components, i), current->sector, current->size);
+        const auto hit = dir.entries.find(fileNameKey(components[i]));
+        if (hit == dir.entries.end()) return nullptr;
+        current = &hit->second;
+    }
+    return current;
+}
+
+bool IsoFileSystem::exists(std::string_view name) const {
+    std::lock_guard lock(mutex);
+    return find(name) != nullptr;
+}
+
+std::optional<std::vector<uint8_t>> IsoFileSystem::read(std::string_view name) const {
+    std::lock_guard lock(mutex);
+    const Entry* entry = find(name);
+    if (!entry || entry->isDir) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    if (!readSectors(entry->sector, entry->size, bytes)) return std::nullopt;
+    return bytes;
+}
+
+std::vector<std::string> IsoFileSystem::list(std::string_view folder) const {
+    std::lock_guard lock(mutex);
+    const Entry* entry = find(folder);
+    if (!entry || !entry->isDir) return {};
+    const std::vector<std::string> components = splitPath(folder);
+    const Dir& dir = loadDir(joinKey(components, components.size()), entry->sector, entry->size);
+    std::vector<std::string> names;
+    names.reserve(dir.entries.size());
+    for (const auto& [key, child] : dir.entries) names.push_back(child.name);
+    return names;
+}
 
 }  // namespace qzt

@@ -3,21 +3,12 @@
 // extents are read.
 #pragma once
 
+#include "data/cue_sheet.h"
 #include "data/file_system.h"
 
 #include <fstream>
 
 namespace qzt {
-
-struct CueTrack {
-    std::filesystem::path file;
-    std::string mode;
-    uint32_t sectorSize = 2048;
-    uint32_t dataOffset = 0;
-};
-
-std::optional<CueTrack> parseCue(const std::string& text, const std::filesystem::path& folder);
-std::optional<CueTrack> parseCueFile(const std::filesystem::path& sheet);
 
 class IsoFileSystem : public FileSystem {
 public:
@@ -28,7 +19,7 @@ public:
         bool isDir = false;
     };
     struct Dir {
-        std::map<std::string, Entry> entries;
+        std::map<std::string, Entry> entries;  // by fileNameKey; the first record of a key wins
         bool loaded = false;
     };
 
@@ -49,9 +40,10 @@ private:
     mutable std::mutex mutex;
     uint32_t sectorSize = 2048;
     uint32_t dataOffset = 0;
+    uint64_t imageSize = 0;  // bytes of the image file, to refuse extents that end past it
     bool joliet = false;
     Entry root;
-    mutable std::map<std::string, Dir> dirs;
+    mutable std::map<std::string, Dir> dirs;  // by joinKey of the folder's components
 };
 
 }  // namespace qzt

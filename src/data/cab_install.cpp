@@ -1,0 +1,110 @@
+// Copies SETUP/DATA1.CAB from the mounted CDs into a work folder and unpacks
+// it with libunshield, which only opens cabinets that are host files.
+#include "data/cab_install.h"
+
+#include <libunshield.h>
+
+#include <fstream>
+#include <system_error>
+
+namespace qzt {
+
+namespace {
+
+constexpr std::string_view kCabinet = "SETUP/DATA1.CAB";
+
+// libunshield finds the volume number after the last "/", so it must see
+// forward slashes on every host.
+std::string unshieldPath(const std::filesystem::path& path) {
+    const std::u8string text = path.generic_u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// A cabinet's file names are joined to the install folder: anything that
+// could name a place outside it (separators, drive letters, dot names) is
+// not extracted.
+bool isPlainFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string_view::npos;
+}
+
+}  // namespace
+
+bool installComplete(const std::filesystem::path& folder) {
+    std::error_code ec;
+    const bool marker = std::filesystem::exists(folder / kInstallMarker, ec);
+    if (ec || !marker) return false;
+    const bool common = std::filesystem::is_directory(folder / "Common", ec);
+    return !ec && common;
+}
+
+std::string installSubdir(const std::string& groupDir) {
+    std::string dir = groupDir;
+    for (char& c : dir)
+        if (c == '\\') c = '/';
+    const size_t slash = dir.rfind('/');
+    const std::string last = slash == std::string::npos ? dir : dir.substr(slash + 1);
+    return toUpperAscii(last) == "COMMON" ? "Common" : "";
+}
+
+bool installFromCab(const FileSystem& fs, const std::filesystem::path& folder, std::string* error,
+                    const std::function<void(int done, int total)>& progress) {
+    auto fail = [error](const std::string& message) {
+        if (error) *error = message;
+        return false;
+    };
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return fail("Ordner " + pathToUtf8(folder) + ": " + ec.message());
+    std::filesystem::remove(folder / kInstallMarker, ec);
+
+    const std::optional<std::vector<uint8_t>> cabinet = fs.read(kCabinet);
+    if (!cabinet) return fail("SETUP/DATA1.CAB nicht gefunden (CD1 angeben)");
+
+    const std::filesystem::path work = folder / ".cab";
+    const std::filesystem::path copy = work / "DATA1.CAB";
+    std::filesystem::create_directories(work, ec);
+    {
+        std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(cabinet->data()), static_cast<std::streamsize>(cabinet->size()));
+        if (!out) return fail("Schreiben von " + pathToUtf8(copy) + " fehlgeschlagen");
+    }
+
+    unshield_set_log_level(0);
+    Unshield* unshield = unshield_open(unshieldPath(copy).c_str());
+    if (!unshield) {
+        std::filesystem::remove_all(work, ec);
+        return fail("DATA1.CAB lässt sich nicht öffnen (libunshield)");
+    }
+
+    const int total = unshield_file_count(unshield);
+    int done = 0;
+    for (int index = 0; index < total; ++index) {
+        if (!unshield_file_is_valid(unshield, index)) continue;
+        const char* name = unshield_file_name(unshield, index);
+        const char* directory = unshield_directory_name(unshield, unshield_file_directory(unshield, index));
+        if (!name || !isPlainFileName(name)) continue;
+        const std::filesystem::path target = folder / installSubdir(directory ? directory : "");
+        std::filesystem::create_directories(target, ec);
+        const std::string targetFile = unshieldPath(target) + "/" + name;
+        if (!unshield_file_save(unshield, index, targetFile.c_str())) {
+            const std::string failed = name;
+            unshield_close(unshield);
+            std::filesystem::remove_all(work, ec);
+            return fail("Entpacken von " + failed + " fehlgeschlagen");
+        }
+        ++done;
+        if (progress) progress(done, total);
+    }
+    unshield_close(unshield);
+    std::filesystem::remove_all(work, ec);
+
+    const bool exe = std::filesystem::exists(folder / "Borkwin.exe", ec);
+    const bool common = std::filesystem::is_directory(folder / "Common", ec);
+    if (!exe || !common) return fail("DATA1.CAB enthielt nicht Borkwin.exe und Common/");
+
+    std::ofstream marker(folder / kInstallMarker);
+    marker << done << "\n";
+    return true;
+}
+
+}  // namespace qzt

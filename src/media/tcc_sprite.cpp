@@ -1,0 +1,277 @@
+// The blitters and the sprite clipping. All integer arithmetic on the 8-bit
+// planes; each row's drawable columns are worked out once, so the inner loops
+// carry no bounds checks.
+#include "media/tcc_sprite.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace qzt {
+
+namespace {
+
+// Pixels that every plane the blit reads actually holds.
+uint64_t colourLimit(const TccPlanes& planes) {
+    return std::min({uint64_t(planes.pixelCount()), uint64_t(planes.red.size()), uint64_t(planes.green.size()),
+                     uint64_t(planes.blue.size())});
+}
+
+uint64_t alphaLimit(const TccPlanes& planes) {
+    return std::min(colourLimit(planes), uint64_t(planes.alpha.size()));
+}
+
+// Narrows [lo, hi) to the columns whose index base + k lies in [0, size).
+void clampToVector(int64_t base, int64_t size, int64_t& lo, int64_t& hi) {
+    lo = std::max(lo, -base);
+    hi = std::min(hi, size - base);
+}
+
+struct Source {
+    const uint8_t* red;
+    const uint8_t* green;
+    const uint8_t* blue;
+    const uint8_t* alpha;
+};
+
+Source sourceOf(const TccPlanes& planes) {
+    return {planes.red.data(), planes.green.data(), planes.blue.data(), planes.alpha.data()};
+}
+
+inline void blendPixel(uint16_t& destination, const Source& s, uint64_t i) {
+    const int a = s.alpha[i];
+    if (a == 255)
+        destination = rgb565(s.red[i], s.green[i], s.blue[i]);
+    else if (a != 0)
+        destination = blend565(destination, s.red[i], s.green[i], s.blue[i], a);
+}
+
+// The opaque copy of a window of the picture, row by row, written only where
+// the destination index lies inside the pixel vector.
+void copyWindow565(Surface565& surface, const TccPlanes& planes, int64_t sourceX, int64_t sourceY, int64_t width,
+                   int64_t height, int64_t x, int64_t y) {
+    if (width <= 0 || height <= 0 || sourceX < 0 || sourceY < 0) return;
+    const int64_t pictureWidth = planes.width;
+    const uint64_t limit = colourLimit(planes);
+    const int64_t size = int64_t(surface.pixels.size());
+    for (int64_t j = 0; j < height; ++j) {
+        const int64_t rowStart = (sourceY + j) * pictureWidth + sourceX;
+        int64_t lo = 0;
+        int64_t hi = std::min<int64_t>(width, int64_t(limit) - rowStart);
+        if (hi <= 0) return;
+        clampToVector((y + j) * surface.width + x, size, lo, hi);
+        uint16_t* out = surface.pixels.data() + (y + j) * surface.width + x;
+        const uint8_t* r = planes.red.data() + rowStart;
+        const uint8_t* g = planes.green.data() + rowStart;
+        const uint8_t* b = planes.blue.data() + rowStart;
+        for (int64_t k = lo; k < hi; ++k) out[k] = rgb565(r[k], g[k], b[k]);
+    }
+}
+
+}  // namespace
+
+uint16_t blend565(uint16_t destination, uint8_t red, uint8_t green, uint8_t blue, int alpha) {
+    if (alpha == 0) return destination;
+    if (alpha == 255) return rgb565(red, green, blue);
+    int dr = destination >> 11;
+    int dg = (destination >> 5) & 0x3F;
+    int db = destination & 0x1F;
+    // Arithmetic shifts: floor division by 256 × 8 and 256 × 4, also for
+    // negative differences.
+    dr += (alpha * (red - 8 * dr)) >> 11;
+    dg += (alpha * (green - 4 * dg)) >> 10;
+    db += (alpha * (blue - 8 * db)) >> 11;
+    return static_cast<uint16_t>((dr << 11) | (dg << 5) | db);
+}
+
+void blitOpaque565(Surface565& surface, const TccPlanes& planes, int x, int y) {
+    copyWindow565(surface, planes, 0, 0, planes.width, planes.height, x, y);
+}
+
+void blitAlpha565(Surface565& surface, const TccPlanes& planes, uint64_t sourceIndex, int width, int height,
+                  int sourceSkip, int x, int y, const DepthTest* depthTest) {
+    if (width <= 0 || height <= 0 || surface.pixels.empty()) return;
+    const uint64_t limit = alphaLimit(planes);
+    const Source source = sourceOf(planes);
+    const int64_t size = int64_t(surface.pixels.size());
+    const int64_t step = int64_t(width) + sourceSkip;
+    if (sourceIndex >= limit) return;
+    int64_t rowStart = int64_t(sourceIndex);
+    for (int64_t j = 0; j < height; ++j, rowStart += step) {
+        // The source index wraps as an unsigned number: a negative start has run
+        // past the picture as surely as one beyond its end.
+        if (rowStart < 0 || uint64_t(rowStart) >= limit) return;
+        const int64_t available = int64_t(limit) - rowStart;
+        const bool lastRow = available < width;
+        int64_t lo = 0;
+        int64_t hi = lastRow ? available : width;
+        const int64_t row = int64_t(y) + j;
+        const int64_t base = row * surface.width + x;
+        clampToVector(base, size, lo, hi);
+        uint16_t* out = surface.pixels.data() + base;
+        if (depthTest) {
+            const int64_t depthBase = row * kZMapWidth + x;
+            clampToVector(depthBase, int64_t(kZMapBytes), lo, hi);
+            const uint8_t* depth = depthTest->depth + depthBase;
+            const int z = depthTest->z;
+            for (int64_t k = lo; k < hi; ++k)
+                if (depth[k] > z) blendPixel(out[k], source, uint64_t(rowStart + k));
+        } else {
+            for (int64_t k = lo; k < hi; ++k) blendPixel(out[k], source, uint64_t(rowStart + k));
+        }
+        if (lastRow) return;
+    }
+}
+
+void blitAlphaZoom565(Surface565& surface, const TccPlanes& planes, Rect destination, Rect visible, int clipLeft,
+                      int clipTop, const DepthTest* depthTest) {
+    if (destination.empty() || surface.pixels.empty()) return;
+    const int64_t visibleWidth = int64_t(visible.right) - visible.left;
+    const int64_t visibleHeight = int64_t(visible.bottom) - visible.top;
+    if (visibleWidth <= 0 || visibleHeight <= 0) return;
+    const uint64_t pictureWidth = planes.width;
+    const uint64_t xStep = pictureWidth * 128 / uint64_t(int64_t(destination.right) - destination.left);
+    const uint64_t yStep = uint64_t(planes.height) * 128 / uint64_t(int64_t(destination.bottom) - destination.top);
+    const uint64_t limit = alphaLimit(planes);
+    const Source source = sourceOf(planes);
+    const int64_t size = int64_t(surface.pixels.size());
+
+    // No visible column beyond the end of the pixel vector needs a table entry.
+    const int64_t firstBase = int64_t(visible.top) * surface.width + visible.left;
+    const int64_t columns = std::clamp<int64_t>(size - firstBase, 0, visibleWidth);
+    std::vector<uint64_t> columnOffset(static_cast<size_t>(columns));
+    for (int64_t k = 0; k < columns; ++k) columnOffset[size_t(k)] = (xStep * uint64_t(k)) >> 7;
+
+    // Negative clip amounts wrap as the unsigned numbers they are taken for.
+    const uint64_t sourceStart =
+        pictureWidth * ((uint64_t(int64_t(clipTop)) * yStep) / 128) + (uint64_t(int64_t(clipLeft)) * xStep) / 128;
+    for (int64_t i = 0; i < visibleHeight; ++i) {
+        const uint64_t rowStart = sourceStart + pictureWidth * ((yStep * uint64_t(i)) / 128);
+        const int64_t row = int64_t(visible.top) + i;
+        const int64_t base = row * surface.width + visible.left;
+        int64_t lo = 0;
+        int64_t hi = columns;
+        clampToVector(base, size, lo, hi);
+        const uint8_t* depth = nullptr;
+        int z = 0;
+        if (depthTest) {
+            const int64_t depthBase = row * kZMapWidth + visible.left;
+            clampToVector(depthBase, int64_t(kZMapBytes), lo, hi);
+            depth = depthTest->depth + depthBase;
+            z = depthTest->z;
+        }
+        uint16_t* out = surface.pixels.data() + base;
+        for (int64_t k = lo; k < hi; ++k) {
+            const uint64_t index = rowStart + columnOffset[size_t(k)];
+            if (index >= limit) continue;
+            if (depth && depth[k] <= z) continue;
+            blendPixel(out[k], source, index);
+        }
+    }
+}
+
+void TccSprite::calcAlphaBounds(const TccPlanes& planes) {
+    if (planes.alpha.empty()) {
+        alphaBounds = Rect{0, 0, int(planes.width), int(planes.height)};
+        return;
+    }
+    const uint64_t limit = alphaLimit(planes);
+    const uint64_t width = planes.width;
+    int left = kNoAlphaBounds.left, top = kNoAlphaBounds.top, right = -1, bottom = -1;
+    for (uint64_t row = 0; width != 0 && (row + 1) * width <= limit; ++row) {
+        const uint8_t* alpha = planes.alpha.data() + row * width;
+        uint64_t first = 0;
+        while (first < width && alpha[first] == 0) ++first;
+        if (first == width) continue;
+        uint64_t last = width - 1;
+        while (alpha[last] == 0) --last;
+        if (top == kNoAlphaBounds.top) top = int(row);
+        bottom = int(row);
+        left = std::min(left, int(first));
+        right = std::max(right, int(last));
+    }
+    alphaBounds = bottom < 0 ? kNoAlphaBounds : Rect{left, top, right, bottom};
+}
+
+void TccSprite::setClip(const Rect& rect) {
+    // -INT_MIN has no int: such a rectangle is clipped by the largest one.
+    const auto negated = [](int v) { return int(std::min<int64_t>(-int64_t(v), INT32_MAX)); };
+    clipLeft = rect.left < 0 ? negated(rect.left) : 0;
+    clipRight = rect.right > kRoomWidth ? rect.right - kRoomWidth : 0;
+    clipTop = rect.top < 0 ? negated(rect.top) : 0;
+    clipBottom = rect.bottom > kRoomHeight ? rect.bottom - kRoomHeight : 0;
+}
+
+bool TccSprite::draw(Surface565& surface, const TccPlanes& planes, Rect rect, int transparent, const ZMap* map,
+                     int z, int zoom) {
+    if (planes.red.empty()) return false;
+    setClip(rect);
+    lastRect = rect;
+
+    const bool band = rect.top == kBandTop && rect.bottom == kBandBottom;
+    if (!band) {
+        const Rect given = rect;
+        rect.left = std::max(rect.left, 0);
+        rect.top = std::max(rect.top, 0);
+        rect.right = std::min(rect.right, kRoomWidth);
+        rect.bottom = std::min(rect.bottom, kRoomHeight);
+        // An alpha box one column wide has right equal to left and is not empty.
+        const bool inclusive = useAlphaBounds && zoom == 100;
+        const bool empty = inclusive ? rect.right < rect.left || rect.bottom < rect.top : rect.empty();
+        if (empty) rect = Rect{};
+        if (given.left > kRoomWidth - 1 || given.top > kRoomHeight - 1 || given.right < 1 || given.bottom < 1)
+            return true;
+        // Its window would otherwise land at the room's top-left corner.
+        if (empty) return true;
+    }
+    if (transparent == 0) surface.fill(rect.left, rect.top, rect.right, rect.bottom, 0);
+    if (rect.left < 0 || rect.top < 0 || rect.right > surface.width || rect.bottom > surface.height ||
+        rect.right < rect.left || rect.bottom < rect.top)
+        return false;
+
+    const int64_t pictureWidth = planes.width;
+    const int64_t pictureHeight = planes.height;
+    // The window of the picture inside the room, cut by the clip amounts.
+    const int64_t windowX = band ? 0 : clipLeft;
+    const int64_t windowY = band ? 0 : clipTop;
+    const int64_t windowWidth = band ? pictureWidth : pictureWidth - clipLeft - clipRight;
+    const int64_t windowHeight = band ? pictureHeight : pictureHeight - clipTop - clipBottom;
+
+    if (transparent != 0 && z >= 0 && z <= 254 && !planes.alpha.empty()) {
+        DepthTest depthTest;
+        const DepthTest* test = nullptr;
+        if (map && !map->depth.empty() && z >= 4) {
+            depthTest = DepthTest{map->depth.data(), z};
+            test = &depthTest;
+        }
+        if (zoom != 100) {
+            blitAlphaZoom565(surface, planes, lastRect, rect, clipLeft, clipTop, test);
+            return true;
+        }
+        int64_t startX = windowX, startY = windowY, width = windowWidth, height = windowHeight;
+        if (useAlphaBounds) {
+            startX = int64_t(alphaBounds.left) + (band ? 0 : clipLeft);
+            startY = int64_t(alphaBounds.top) + (band ? 0 : clipTop);
+            int64_t lastX = alphaBounds.right;
+            int64_t lastY = alphaBounds.bottom;
+            if (!band) {
+                // The room's last column and row, in picture coordinates.
+                lastX = std::min<int64_t>(lastX, int64_t(alphaBounds.left) - lastRect.left + (kRoomWidth - 1));
+                lastY = std::min<int64_t>(lastY, int64_t(alphaBounds.top) - lastRect.top + (kRoomHeight - 1));
+            }
+            width = lastX - startX + 1;
+            height = lastY - startY + 1;
+        }
+        if (width >= 1 && height >= 1 && startX >= 0 && startY >= 0 && width <= INT32_MAX && height <= INT32_MAX)
+            blitAlpha565(surface, planes, uint64_t(startY * pictureWidth + startX), int(width), int(height),
+                         int(pictureWidth - width), rect.left, rect.top, test);
+        return true;
+    }
+
+    if (band || (clipLeft == 0 && clipTop == 0 && clipRight == 0 && clipBottom == 0))
+        blitOpaque565(surface, planes, rect.left, rect.top);
+    else
+        copyWindow565(surface, planes, windowX, windowY, windowWidth, windowHeight, rect.left, rect.top);
+    return true;
+}
+
+}  // namespace qzt

@@ -1,0 +1,185 @@
+#include "data/cab_install.h"
+
+#include "kit/byte_writer.h"
+#include "kit/cab_writer.h"
+#include "kit/memory_file_system.h"
+#include "kit/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace qzt {
+namespace {
+
+namespace fs = std::filesystem;
+using test::cabFile;
+using test::CabContents;
+using test::MemoryFileSystem;
+using test::TempDir;
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Directories: 0 the install root, 1 and 2 Common in two spellings, 3 another folder.
+CabContents gameCabinet() {
+    CabContents c;
+    c.directories = {"<TARGETDIR>", "<TARGETDIR>\\Common", "Data/COMMON", "<TARGETDIR>\\Extras"};
+    c.files = {cabFile("Borkwin.exe", 0, "MZ exe"), cabFile("A.TCC", 1, "picture"), cabFile("B.WAV", 2, "sound"),
+               cabFile("C.TXT", 3, "text"), cabFile("D.TXT", 77, "no folder")};
+    return c;
+}
+
+MemoryFileSystem cdWith(const CabContents& cabinet) {
+    MemoryFileSystem cd;
+    cd.add("SETUP/DATA1.CAB", test::writeCabinetV5(cabinet));
+    return cd;
+}
+
+TEST(CabInstall, InstallSubdir) {
+    struct Case {
+        const char* dir;
+        const char* sub;
+    } cases[] = {
+        {"<TARGETDIR>\\Common", "Common"}, {"a/b/cOmMoN", "Common"}, {"COMMON", "Common"},
+        {"", ""},  {"<TARGETDIR>", ""},    {"Common\\Sub", ""},      {"Commons", ""}, {"Common/", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(installSubdir(c.dir), c.sub) << c.dir;
+}
+
+TEST(CabInstall, InstallCompleteNeedsMarkerAndCommonFolder) {
+    struct Case {
+        bool marker, markerIsDir, common, commonIsFile, complete;
+    } cases[] = {
+        {true, false, true, false, true},  {true, true, true, false, true},   {true, false, false, false, false},
+        {false, false, true, false, false}, {true, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        if (c.marker) c.markerIsDir ? (void)dir.makeDir(".qzt-install-ok") : (void)dir.write(".qzt-install-ok", "1\n");
+        if (c.common) dir.makeDir("Common");
+        if (c.commonIsFile) dir.write("Common", "x");
+        EXPECT_EQ(installComplete(dir.path()), c.complete) << c.marker << c.markerIsDir << c.common << c.commonIsFile;
+    }
+    EXPECT_FALSE(installComplete("/nonexistent/folder"));
+}
+
+TEST(CabInstall, ExtractsIntoInstallAndCommonFolders) {
+    CabContents cabinet = gameCabinet();
+    cabinet.files.push_back(cabFile("E.TXT", 0, "flagged"));
+    cabinet.files.back().invalid = true;
+    // Names that would land outside the install folder are not extracted.
+    for (const char* name : {"..\\evil1.txt", "../evil2.txt", "/tmp/evil3.txt", "C:evil4.txt", "sub\\evil5.txt", ".."})
+        cabinet.files.push_back(cabFile(name, 0, "evil"));
+    const MemoryFileSystem cd = cdWith(cabinet);
+
+    TempDir dir;
+    const fs::path install = dir / "User" / "Install";
+    std::vector<std::pair<int, int>> calls;
+    std::string error;
+    ASSERT_TRUE(installFromCab(cd, install, &error, [&](int done, int total) { calls.emplace_back(done, total); }))
+        << error;
+
+    EXPECT_EQ(slurp(install / "Borkwin.exe"), "MZ exe");
+    EXPECT_EQ(slurp(install / "Common" / "A.TCC"), "picture");
+    EXPECT_EQ(slurp(install / "Common" / "B.WAV"), "sound");
+    EXPECT_EQ(slurp(install / "C.TXT"), "text");
+    EXPECT_EQ(slurp(install / "D.TXT"), "no folder");
+    EXPECT_FALSE(fs::exists(install / "E.TXT"));
+    EXPECT_FALSE(fs::exists(install / ".cab"));
+    EXPECT_EQ(slurp(install / ".qzt-install-ok"), "5\n");
+    EXPECT_TRUE(installComplete(install));
+
+    const std::vector<std::pair<int, int>> expected{{1, 12}, {2, 12}, {3, 12}, {4, 12}, {5, 12}};
+    EXPECT_EQ(calls, expected);
+
+    std::vector<std::string> everything;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+        everything.push_back(fs::relative(entry.path(), dir.path()).generic_string());
+    std::sort(everything.begin(), everything.end());
+    const std::vector<std::string> tree{"User",          "User/Install",        "User/Install/.qzt-install-ok",
+                                        "User/Install/Borkwin.exe", "User/Install/C.TXT", "User/Install/Common",
+                                        "User/Install/Common/A.TCC", "User/Install/Common/B.WAV",
+                                        "User/Install/D.TXT"};
+    EXPECT_EQ(everything, tree);
+    EXPECT_FALSE(fs::exists("/tmp/evil3.txt"));
+}
+
+TEST(CabInstall, SecondExtractionRewritesTheMarker) {
+    TempDir dir;
+    dir.write(".qzt-install-ok", "99\n");
+    dir.makeDir("Common");
+    dir.write("Common/OLD.TXT", "kept");
+    ASSERT_TRUE(installFromCab(cdWith(gameCabinet()), dir.path(), nullptr, {}));
+    EXPECT_EQ(slurp(dir / ".qzt-install-ok"), "5\n");
+    EXPECT_EQ(slurp(dir / "Common/OLD.TXT"), "kept");
+}
+
+TEST(CabInstall, MissingCabinetLeavesOnlyTheFolderAndDropsTheMarker) {
+    TempDir dir;
+    const fs::path install = dir / "Install";
+    fs::create_directories(install / "Common");
+    test::writeHostFile(install / ".qzt-install-ok", test::bytesOf("5\n"));
+    MemoryFileSystem cd;
+    cd.add("GAME/LOC01/7A.SZN", "scene");
+    std::string error;
+    EXPECT_FALSE(installFromCab(cd, install, &error, {}));
+    EXPECT_EQ(error, "SETUP/DATA1.CAB nicht gefunden (CD1 angeben)");
+    EXPECT_FALSE(installComplete(install));
+    EXPECT_FALSE(fs::exists(install / ".qzt-install-ok"));
+
+    TempDir fresh;
+    EXPECT_FALSE(installFromCab(cd, fresh / "Install", nullptr, {}));
+    std::vector<fs::path> made;
+    for (const auto& entry : fs::recursive_directory_iterator(fresh.path())) made.push_back(entry.path());
+    EXPECT_EQ(made, std::vector<fs::path>{fresh / "Install"});
+}
+
+TEST(CabInstall, FailuresSayWhy) {
+    CabContents noExe = gameCabinet();
+    noExe.files.erase(noExe.files.begin());
+    const std::vector<uint8_t> good = test::writeCabinetV5(gameCabinet());
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> cabinet;
+        std::function<fs::path(const TempDir&)> prepare;  // makes and returns the install folder
+        std::function<std::string(const fs::path&)> message;
+        bool hostTextFollows = false;  // the message ends in the host's own error text
+    } cases[] = {
+        {"folder under a file", good,
+         [](const TempDir& d) { return d.write("plain", "x") / "Install"; },
+         [](const fs::path& f) { return "Ordner " + pathToUtf8(f) + ": "; }, true},
+        {"copy cannot be written", good,
+         [](const TempDir& d) { return d.write("Install/.cab", "in the way").parent_path(); },
+         [](const fs::path& f) { return "Schreiben von " + pathToUtf8(f / ".cab" / "DATA1.CAB") + " fehlgeschlagen"; }},
+        {"not a cabinet", test::bytesOf("MSCF garbage that is no InstallShield cabinet"),
+         [](const TempDir& d) { return d / "Install"; },
+         [](const fs::path&) { return std::string("DATA1.CAB lässt sich nicht öffnen (libunshield)"); }},
+        {"a file cannot be saved", good,
+         [](const TempDir& d) { return d.makeDir("Install/C.TXT").parent_path(); },
+         [](const fs::path&) { return std::string("Entpacken von C.TXT fehlgeschlagen"); }},
+        {"no executable", test::writeCabinetV5(noExe), [](const TempDir& d) { return d / "Install"; },
+         [](const fs::path&) { return std::string("DATA1.CAB enthielt nicht Borkwin.exe und Common/"); }},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const fs::path install = c.prepare(dir);
+        MemoryFileSystem cd;
+        cd.add("SETUP/DATA1.CAB", c.cabinet);
+        std::string error;
+        EXPECT_FALSE(installFromCab(cd, install, &error, {})) << c.what;
+        const std::string expected = c.message(install);
+        EXPECT_EQ(c.hostTextFollows ? error.substr(0, expected.size()) : error, expected) << c.what;
+        EXPECT_GT(error.size(), c.hostTextFollows ? expected.size() : 0) << c.what;
+        EXPECT_FALSE(fs::exists(install / ".qzt-install-ok")) << c.what;
+        EXPECT_FALSE(fs::is_directory(install / ".cab")) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace qzt

@@ -1,0 +1,88 @@
+#include "kit/avi_writer.h"
+
+#include "kit/temp_dir.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace qzt::test {
+
+namespace {
+
+std::vector<uint8_t> readAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void runFfmpeg(const std::vector<std::string>& args, const std::filesystem::path& log) {
+    std::vector<std::string> store{"ffmpeg", "-nostdin", "-v", "error", "-y"};
+    store.insert(store.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : store) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "ffmpeg", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) throw std::runtime_error("ffmpeg cannot be started");
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        const auto message = readAll(log);
+        throw std::runtime_error("ffmpeg failed: " + std::string(message.begin(), message.end()));
+    }
+}
+
+}  // namespace
+
+Rgb numberedColour(int n, int x, int y) {
+    return {static_cast<uint8_t>(n * 16 % 256), static_cast<uint8_t>(y * 4 % 256), static_cast<uint8_t>(x * 4 % 256)};
+}
+
+std::vector<uint8_t> makeAvi(const AviOptions& options) {
+    TempDir dir;
+    const double seconds = double(options.frames) / options.fps;
+    std::vector<std::string> args;
+    if (options.audioOnly) {
+        args = {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:d=" + std::to_string(seconds),
+                "-c:a", "pcm_s16le"};
+    } else {
+        std::ostringstream source;
+        source << (options.testCard ? "testsrc2=" : "color=c=black:") << "s=" << options.width << "x" << options.height
+               << ":r=" << options.fps;
+        if (!options.testCard)
+            source << ",format=gbrp,geq=r='mod(N*16,256)':g='mod(Y*4,256)':b='mod(X*4,256)'";
+        if (!options.timing.empty()) source << ",setpts='(" << options.timing << ")/FRAME_RATE/TB'";
+        args = {"-f", "lavfi", "-i", source.str()};
+        if (options.withAudio) {
+            args.insert(args.end(), {"-f", "lavfi", "-i",
+                                     "sine=frequency=440:sample_rate=22050:d=" + std::to_string(seconds)});
+        }
+        args.insert(args.end(), {"-frames:v", std::to_string(options.frames), "-c:v", options.codec});
+        if (options.codec == "rawvideo") args.insert(args.end(), {"-pix_fmt", "bgr24"});
+        if (options.codec == "mjpeg") args.insert(args.end(), {"-pix_fmt", "yuvj420p", "-q:v", "2"});
+        if (options.codec == "mpeg4") args.insert(args.end(), {"-q:v", "2"});
+        if (options.keyFrameInterval > 0) args.insert(args.end(), {"-g", std::to_string(options.keyFrameInterval)});
+        if (!options.timing.empty()) args.insert(args.end(), {"-fps_mode", "passthrough", "-r", std::to_string(options.fps)});
+        if (options.withAudio) args.insert(args.end(), {"-c:a", "pcm_s16le"});
+    }
+    const auto out = dir / "out.avi";
+    args.insert(args.end(), {"-f", "avi", out.string()});
+    runFfmpeg(args, dir / "ffmpeg.log");
+    return readAll(out);
+}
+
+}  // namespace qzt::test

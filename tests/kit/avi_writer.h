@@ -1,0 +1,33 @@
+// Makes small AVI files with Debian's ffmpeg command, whose frames can be
+// recognised again: frame n has red (16 n) mod 256, green 4 y and blue 4 x.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qzt::test {
+
+struct AviOptions {
+    std::string codec = "rawvideo";  // rawvideo (bgr24), mjpeg, mpeg4, ...
+    int width = 64;
+    int height = 48;
+    int fps = 25;
+    int frames = 10;
+    bool testCard = false;   // ffmpeg's moving test picture instead of the numbered frames
+    bool withAudio = false;  // a PCM track beside the video
+    bool audioOnly = false;
+    int keyFrameInterval = 0;  // 0: the encoder's default
+    std::string timing = {};   // a setpts expression of N, e.g. to leave gaps
+};
+
+// The file's bytes; throws with ffmpeg's message when it fails.
+std::vector<uint8_t> makeAvi(const AviOptions& options);
+
+// The colour that frame n of a numbered AVI has at (x, y).
+struct Rgb {
+    uint8_t r, g, b;
+};
+Rgb numberedColour(int n, int x, int y);
+
+}  // namespace qzt::test
