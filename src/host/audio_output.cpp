@@ -48,6 +48,7 @@ void SDLCALL audioCallback(void* userdata, SDL_AudioStream* stream, int addition
 
 AudioOutput startAudio(EngineGlobals& globals, AudioSink& sink, const Options& options) {
     AudioOutput output;
+    sink.dumping = !options.audioDump.empty();
     if (options.mute) return output;
     if (!SDL_InitSubSystem(SDL_INIT_AUDIO)) return output;
     const SDL_AudioSpec spec{SDL_AUDIO_S16LE, kChannels, Mixer::kOutputRate};

@@ -37,10 +37,11 @@ struct AudioOutput {
 // SDL's get-callback of the device stream: mixes what the device asks for.
 void SDLCALL audioCallback(void* userdata, SDL_AudioStream* stream, int additionalAmount, int totalAmount);
 
-// Opens SDL's audio part and the default playback device with `sink` as the
-// callback's data, then makes the AudioManager with the options' 3D switch and
-// volumes and sets `globals.audio`. Nothing at all with --mute; a device that
-// will not open prints "Ton: %s – stumm" and leaves the game silent.
+// Sets `sink.dumping` for --audio-dump; then, unless muted, opens SDL's audio
+// part and the default playback device with `sink` as the callback's data,
+// makes the AudioManager with the options' 3D switch and volumes and sets
+// `globals.audio`. A device that will not open prints "Ton: %s – stumm" and
+// leaves the game silent.
 AudioOutput startAudio(EngineGlobals& globals, AudioSink& sink, const Options& options);
 
 // The shut-down's sound steps: destroys the device stream (the callback does

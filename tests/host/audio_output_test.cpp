@@ -106,9 +106,10 @@ TEST(AudioOutput, DummyDeviceRunsTheCallback) {
     test::TempDir dir;
     EngineGlobals globals;
     AudioSink sink;
-    sink.dumping = true;
     playConstant(sink.mixer, -700);
+    const auto path = dir / "ton.wav";
     Options options;
+    options.audioDump = pathToUtf8(path);
     options.audio3d = true;
     options.musicVol = 150;
     options.sfxVol = -5;
@@ -141,8 +142,8 @@ TEST(AudioOutput, DummyDeviceRunsTheCallback) {
     }
     EXPECT_GE(dumped, 4096u);
 
-    const auto path = dir / "ton.wav";
-    stopAudio(globals, output, sink, pathToUtf8(path));
+    EXPECT_TRUE(sink.dumping);
+    stopAudio(globals, output, sink, options.audioDump);
     EXPECT_EQ(output.stream, nullptr);
     EXPECT_EQ(output.manager, nullptr);
     EXPECT_EQ(globals.audio, nullptr);
@@ -187,27 +188,26 @@ TEST(AudioOutput, WithoutADeviceTheGameRunsSilent) {
 
 TEST(AudioOutput, MuteMakesNoSoundButStillDumps) {
     test::TempDir dir;
-    EngineGlobals globals;
-    AudioSink sink;
-    sink.dumping = true;
-    Options options;
-    options.mute = true;
-    testing::internal::CaptureStderr();
-    AudioOutput output = startAudio(globals, sink, options);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(output.stream, nullptr);
-    EXPECT_EQ(output.manager, nullptr);
-    EXPECT_EQ(globals.audio, nullptr);
-    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
+    for (bool dump : {true, false}) {
+        EngineGlobals globals;
+        AudioSink sink;
+        Options options;
+        options.mute = true;
+        const auto path = dir / (dump ? "ton.wav" : "none.wav");
+        if (dump) options.audioDump = pathToUtf8(path);
+        testing::internal::CaptureStderr();
+        AudioOutput output = startAudio(globals, sink, options);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(sink.dumping, dump);
+        EXPECT_EQ(output.stream, nullptr);
+        EXPECT_EQ(output.manager, nullptr);
+        EXPECT_EQ(globals.audio, nullptr);
+        EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
 
-    const auto path = dir / "ton.wav";
-    stopAudio(globals, output, sink, pathToUtf8(path));
-    EXPECT_EQ(readFile(path), dumpHeader(0).bytes);
-
-    sink.dumping = false;  // without --audio-dump nothing is written
-    const auto none = dir / "none.wav";
-    stopAudio(globals, output, sink, pathToUtf8(none));
-    EXPECT_FALSE(readFile(none));
+        stopAudio(globals, output, sink, pathToUtf8(path));
+        if (dump) EXPECT_EQ(readFile(path), dumpHeader(0).bytes);
+        else EXPECT_FALSE(readFile(path));  // without --audio-dump nothing is written
+    }
 }
 
 }  // namespace
