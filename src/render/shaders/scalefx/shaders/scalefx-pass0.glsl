@@ -1,4 +1,4 @@
-// ScaleFX, pass 0 of 5: colour distances. Each pixel stores how far it is from
+// ScaleFX, pass 0, the first of five: colour distances. Each pixel stores how far it is from
 // its neighbours top left, top, top right and right; the other four distances
 // are stored by those neighbours, so every distance is worked out once.
 #version 130

@@ -1,4 +1,4 @@
-// ScaleFX, pass 1 of 5: corner strengths. A corner of a pixel is a candidate
+// ScaleFX, pass 1 of 0 to 4: corner strengths. A corner of a pixel is a candidate
 // for a cut when the two neighbours beside it are alike and the pixel differs
 // from both; the strength says by how much. Each corner also carries whether
 // the other region goes on along the row or the column beyond the corner,

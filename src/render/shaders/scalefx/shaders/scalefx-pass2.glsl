@@ -1,4 +1,4 @@
-// ScaleFX, pass 2 of 5: ambiguity. The four pixels around a corner point can
+// ScaleFX, pass 2 of 0 to 4: ambiguity. The four pixels around a corner point can
 // be cut along one diagonal or the other, never both: a pixel's candidate cut
 // stands when no pixel of the other diagonal wants one, or when the two
 // neighbours it joins are closer to each other than the two it separates.

@@ -1,4 +1,4 @@
-// ScaleFX, pass 3 of 5: edge levels. Each cut corner becomes a 45-degree cut,
+// ScaleFX, pass 3 of 0 to 4: edge levels. Each cut corner becomes a 45-degree cut,
 // or a flat or steep one when the other region goes on along one side only
 // and the neighbour on that side cuts its matching corner too, so that the
 // two halves make one longer line. Square corners of solid shapes are left

@@ -1,4 +1,4 @@
-// ScaleFX, pass 4 of 5: the output, three times as large. Each source pixel
+// ScaleFX, pass 4, the last of five: the output, three times as large. Each source pixel
 // becomes 3x3 pixels of its own colour; a cut corner gives its corner pixel
 // the colour of the neighbours beyond the cut, and a flat or steep cut also
 // the middle pixel of the side along which the line runs. No colours are
