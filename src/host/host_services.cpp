@@ -58,36 +58,6 @@ bool writeScreenPpm(const std::filesystem::path& path, const Surface565& screen)
     return static_cast<bool>(out);
 }
 
-bool writeSoundDump(const std::filesystem::path& path, const std::vector<int16_t>& samples) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    const uint32_t n = static_cast<uint32_t>(samples.size() * 2) & ~1u;
-    std::vector<uint8_t> header;
-    auto text = [&](const char* s) { header.insert(header.end(), s, s + 4); };
-    auto le = [&](uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) header.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    text("RIFF");
-    le(n + 36, 4);
-    text("WAVE");
-    text("fmt ");
-    le(16, 4);
-    le(1, 2);
-    le(2, 2);
-    le(22050, 4);
-    le(88200, 4);
-    le(4, 2);
-    le(16, 2);
-    text("data");
-    le(n, 4);
-    out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
-    for (const int16_t s : samples) {
-        const uint8_t bytes[2] = {static_cast<uint8_t>(s), static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8)};
-        out.write(reinterpret_cast<const char*>(bytes), 2);
-    }
-    return static_cast<bool>(out);
-}
-
 Cursors::~Cursors() {
     for (SDL_Cursor* cursor : slots)
         if (cursor) SDL_DestroyCursor(cursor);

@@ -30,9 +30,6 @@ void printExtractProgress(int done, int total);
 // The screen as binary PPM, each channel widened by repeating its top bits.
 bool writeScreenPpm(const std::filesystem::path& path, const Surface565& screen);
 
-// Mixed 22050 Hz stereo samples as a 16-bit PCM WAV file.
-bool writeSoundDump(const std::filesystem::path& path, const std::vector<int16_t>& samples);
-
 // The game's mouse cursors, by the slot a hotspot reports.
 struct Cursors {
     Cursors() = default;

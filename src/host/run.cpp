@@ -14,6 +14,7 @@
 #include "engine/scene.h"
 #include "game/game.h"
 #include "game/game_context.h"
+#include "host/audio_output.h"
 #include "host/host_services.h"
 #include "host/launcher_settings.h"
 #include "host/main_loop.h"
@@ -160,6 +161,9 @@ int run(int argc, char** argv) {
     globals.screen = &screen;
     globals.blitSceneRect = [&](const Rect& r) { copySceneToScreen(sceneSurface, screen, r); };
 
+    AudioSink sink;
+    AudioOutput audio = startAudio(globals, sink, options);
+
     Scene scene(gamePaths, globals, sceneSurface, 0, 0);
     globals.subtitles = options.subtitles;
     GameContext ctx(&globals, &gamePaths, &scene);
@@ -237,8 +241,7 @@ int run(int argc, char** argv) {
     while (!ctx.retired.empty()) ctx.retired.pop_back();
     ctx.menu.reset();
     scene.reset();
-    // Without sound there is nothing mixed; the dump still records that.
-    if (!options.audioDump.empty()) writeSoundDump(pathFromUtf8(options.audioDump), {});
+    stopAudio(globals, audio, sink, options.audioDump);
     return 0;
 }
 

@@ -91,8 +91,9 @@ TEST(AudioOutput, SoundDumpLayout) {
 class AudioDriver {
 public:
     explicit AudioDriver(const char* driver, const char* diskFile = nullptr) {
-        SDL_SetHint(SDL_HINT_AUDIO_DRIVER, driver);
-        if (diskFile) SDL_SetHint(SDL_HINT_AUDIO_DISK_OUTPUT_FILE, diskFile);
+        // Above the environment, which names the dummy driver for every test.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, driver, SDL_HINT_OVERRIDE);
+        if (diskFile) SDL_SetHintWithPriority(SDL_HINT_AUDIO_DISK_OUTPUT_FILE, diskFile, SDL_HINT_OVERRIDE);
     }
     ~AudioDriver() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
