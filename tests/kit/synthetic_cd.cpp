@@ -68,8 +68,10 @@ void SyntheticCd::write(const std::filesystem::path& folder, bool withAnimation)
     szn.layer("Lampe", "LAMP.TCC").key("X", kLampX).key("Y", kLampY).key("Z", 50);
     szn.layer("Kiste", "BOX.TCC").key("X", kBoxX).key("Y", kBoxY).key("Z", 100);
     if (withAnimation) {
+        // Twenty shades, so that a run of a few seconds never wraps back to the first.
         std::vector<TccRecord> frames;
-        for (uint8_t shade : {uint8_t(255), uint8_t(128), uint8_t(64)}) {
+        for (int i = 0; i < 20; ++i) {
+            const auto shade = static_cast<uint8_t>(255 - 10 * i);
             frames.push_back(tccEncode(tccPlanesOf(kFireSize, kFireSize, true, [shade](uint32_t, uint32_t) {
                 return std::array<uint8_t, 4>{shade, shade, 0, 255};
             })));

@@ -13,7 +13,7 @@ struct SyntheticCd {
     // Where things are, so tests can probe pixels and click areas.
     static constexpr int kLampX = 100, kLampY = 80, kLampSize = 40;       // red disc, depth 50
     static constexpr int kBoxX = 300, kBoxY = 200, kBoxW = 80, kBoxH = 60;  // blue box, depth 100
-    static constexpr int kFireX = 500, kFireY = 250, kFireSize = 32;      // A16, frames change colour
+    static constexpr int kFireX = 500, kFireY = 250, kFireSize = 32;      // A16 of 20 frames, each darker
     static constexpr int kDoorLeft = 520, kDoorTop = 40, kDoorRight = 600, kDoorBottom = 200;
     static constexpr uint8_t kBackgroundGreen = 0x40;
 
