@@ -1,5 +1,6 @@
 #include "game/game.h"
 
+#include "engine/actor.h"
 #include "engine/engine_globals.h"
 #include "engine/menu_commands.h"
 #include "engine/scene.h"
@@ -147,34 +148,35 @@ TEST(GameWait, InnerWaitCompletesAndAbortsTheOuterOne) {
 TEST(GameWait, AbortRules) {
     struct Case {
         const char* what;
+        bool walk;  // the outer wait waits for a walk of the hero, else for a timer
         std::function<void(FakeHost&)> intervene;  // inside the outer wait, at frame 3
         const char* line;
         int runningAfter;
     } cases[] = {
-        {"a newer wait", [](FakeHost& h) { h.running()->post(2, 0); },
+        {"a newer wait", false, [](FakeHost& h) { h.running()->post(2, 0); },
          "Wartestelle 0 abgebrochen (Schauplatz 10)", 10},
-        {"a location change", [](FakeHost& h) { h.running()->post(3, 0); },
+        {"a location change", false, [](FakeHost& h) { h.running()->post(3, 0); },
          "Wartestelle 0 abgebrochen (Schauplatz 10)", 20},
-        {"a menu command", [](FakeHost& h) { h.queue.push_back(kCmdMenuClose); }, "Wartestelle 0 beendet: Command",
-         10},
-        {"quit", [](FakeHost& h) { h.quit = true; }, "Wartestelle 0 beendet: Quit", 10},
-        {"a superseded walk",
-         [](FakeHost& h) {
-             Event walk;
-             walk.bind(Game::kWaitDone[0]);
-             walk.mark(h.globals, kWalkReplaced);
-             fireEvent(h.globals, walk, kWalkReplaced);
-         },
+        {"a menu command", false, [](FakeHost& h) { h.queue.push_back(kCmdMenuClose); },
+         "Wartestelle 0 beendet: Command", 10},
+        {"quit", false, [](FakeHost& h) { h.quit = true; }, "Wartestelle 0 beendet: Quit", 10},
+        {"a superseded walk", true, [](FakeHost& h) { h.running()->hero->walkToClick(400, 200); },
          "Wartestelle 0 abgebrochen (Schauplatz 10)", 10},
     };
     for (const Case& c : cases) {
         FakeHost h;
         h.globals.debug = true;
+        if (c.walk) ASSERT_TRUE(h.addHero(320, 100));
         int outerResult = -1;
         uint32_t outerEnd = 0;
         h.locations[10] = [&](ScriptedLocation& g, int type) {
             if (type == kStartEvent) {
-                outerResult = g.waitMs(1000);
+                if (c.walk) {
+                    g.hero->walkTo(320, 300, g.beginWait(), -1);
+                    outerResult = g.wait();
+                } else {
+                    outerResult = g.waitMs(1000);
+                }
                 outerEnd = h.clock.ms;
             } else if (type == 2) {
                 g.waitMs(40);

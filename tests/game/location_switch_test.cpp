@@ -1,5 +1,6 @@
 #include "game/location_switch.h"
 
+#include "engine/actor.h"
 #include "engine/engine_globals.h"
 #include "engine/scene.h"
 #include "game/game.h"
@@ -130,6 +131,25 @@ TEST(LocationSwitch, SavedPositionWaitsForASceneWithAHero) {
     ASSERT_TRUE(h.running());
     EXPECT_FALSE(h.running()->restoredAtStart);
     EXPECT_TRUE(h.ctx.save.restorePos);
+}
+
+TEST(LocationSwitch, AfterALoadTheHeroStandsWhereHeWasSaved) {
+    FakeHost h;
+    h.locations[10] = nullptr;
+    ASSERT_TRUE(h.addHero(320, 200));
+    h.ctx.save.restorePos = true;
+    h.ctx.save.heroX = 250;
+    h.ctx.save.heroY = 300;
+    h.ctx.save.heroDir = kDirLeft;
+    h.request(10, 38);
+    h.run(1);
+    ASSERT_TRUE(h.running());
+    EXPECT_TRUE(h.running()->restoredAtStart);
+    const Actor& hero = *h.running()->hero;
+    EXPECT_EQ(hero.footX, 250);
+    EXPECT_EQ(hero.footY, 300);
+    EXPECT_EQ(hero.direction, kDirLeft);
+    EXPECT_FALSE(h.ctx.save.restorePos);
 }
 
 // A load or a new game tears the running location down. Inside a nested

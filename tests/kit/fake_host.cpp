@@ -3,6 +3,8 @@
 
 #include "game/game.h"
 #include "game/location_switch.h"
+#include "kit/anim_fixtures.h"
+#include "kit/walk_map.h"
 
 #include <algorithm>
 
@@ -66,6 +68,22 @@ void FakeHost::run(int frames) {
 
 void FakeHost::request(int location, int sceneNumber, int from) {
     requestLocation(ctx.request, location, sceneNumber, from, false);
+}
+
+Actor* FakeHost::addHero(int x, int y) {
+    files.add("GAME/LOC01/Hero.a16", numberedA16(110));
+    scene.ownedMaps.push_back(std::make_unique<ZMap>(openWalkMap()));
+    scene.walkMap = scene.ownedMaps.back().get();
+    scene.loaded = true;
+    Actor* hero = scene.createActor(0, FoundFile{&files, "GAME/LOC01/Hero.a16"}, true);
+    if (!hero) return nullptr;
+    hero->setType(kActorTypeDefault);
+    hero->zpos = 100;
+    hero->zoomVal = 100;
+    hero->visible = true;
+    hero->setPosition(x, y, false);
+    hero->setDirection(kDirDown);
+    return hero;
 }
 
 ScriptedLocation* FakeHost::running() const { return dynamic_cast<ScriptedLocation*>(ctx.game.get()); }

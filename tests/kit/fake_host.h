@@ -5,6 +5,7 @@
 #pragma once
 
 #include "data/data_paths.h"
+#include "engine/actor.h"
 #include "engine/engine_globals.h"
 #include "engine/scene.h"
 #include "game/game_context.h"
@@ -38,6 +39,9 @@ public:
 
     // The running location when it is one of the registered ones.
     ScriptedLocation* running() const;
+    // A hero in actor slot 0 standing at a foot point on an open walk map,
+    // facing down; the scene counts as loaded, so that it walks.
+    Actor* addHero(int x, int y);
 
     FakeClock clock;
     EngineGlobals globals;
