@@ -22,7 +22,7 @@ using test::TempDir;
 test::ProgramResult borkwin(const TempDir& home, std::vector<std::string> args) {
     args.insert(args.end(), {"--hidden", "--renderer", "sdl"});
     test::ProgramOptions options;
-    options.env = {{"XDG_DATA_HOME", pathToUtf8(home.path())}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+    options.env = {{"XDG_DATA_HOME", pathToUtf8(home.path())}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEO_DRIVER", "dummy"}};
     return runProgram(args, options);
 }
 

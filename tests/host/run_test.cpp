@@ -35,7 +35,7 @@ constexpr std::string_view kExpectedUsage =
 // Every run gets its own user data folder and can never wait on a message box.
 ProgramOptions isolated(const TempDir& home, bool closeStdout = false) {
     ProgramOptions options;
-    options.env = {{"XDG_DATA_HOME", pathToUtf8(home.path())}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+    options.env = {{"XDG_DATA_HOME", pathToUtf8(home.path())}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEO_DRIVER", "dummy"}};
     options.closeStdout = closeStdout;
     return options;
 }

@@ -15,6 +15,8 @@ using test::runProgram;
 using test::SyntheticCd;
 using test::TempDir;
 
+// The dummy video driver gives the plain renderer without loading Mesa, whose
+// driver leaks would fail every run under LeakSanitizer.
 struct Viewer {
     TempDir home;
     TempDir cd;
@@ -24,7 +26,7 @@ struct Viewer {
         std::vector<std::string> all = {"--cd", pathToUtf8(cd.path()), "--hidden", "--renderer", "sdl"};
         all.insert(all.end(), args.begin(), args.end());
         test::ProgramOptions options;
-        options.env = {{"XDG_DATA_HOME", pathToUtf8(home.path())}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+        options.env = {{"XDG_DATA_HOME", pathToUtf8(home.path())}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEO_DRIVER", "dummy"}};
         return runProgram(all, options);
     }
 };
