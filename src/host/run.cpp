@@ -216,6 +216,15 @@ int run(int argc, char** argv) {
 
     AudioSink sink;
     AudioOutput audio = startAudio(globals, sink, options);
+    // Every way out of here closes the device before the sink and the mixer
+    // go, or the audio thread would mix into freed memory.
+    struct AudioCloser {
+        EngineGlobals& globals;
+        AudioOutput& audio;
+        AudioSink& sink;
+        std::string dumpPath;
+        ~AudioCloser() { stopAudio(globals, audio, sink, dumpPath); }
+    } audioCloser{globals, audio, sink, {}};
 
     Scene scene(gamePaths, globals, sceneSurface, 0, 0);
     globals.subtitles = options.subtitles;
@@ -308,7 +317,7 @@ int run(int argc, char** argv) {
     while (!ctx.retired.empty()) ctx.retired.pop_back();
     ctx.menu.reset();
     scene.reset();
-    stopAudio(globals, audio, sink, options.audioDump);
+    audioCloser.dumpPath = options.audioDump;
     return 0;
 }
 
