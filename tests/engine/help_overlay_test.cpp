@@ -5,9 +5,9 @@
 #include "engine/menu_commands.h"
 #include "engine/scene.h"
 #include "kit/engine_fakes.h"
+#include "kit/help_files.h"
 #include "kit/hlp_writer.h"
 #include "kit/memory_file_system.h"
-#include "kit/tcc_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +18,11 @@
 namespace qzt {
 namespace {
 
-constexpr uint16_t kBackdrop = 0x1234;
-constexpr uint16_t kIconColour = rgb565(255, 0, 0);
-constexpr uint16_t kLeftColour = rgb565(0, 255, 0);
-constexpr uint16_t kRightColour = rgb565(0, 0, 255);
+using test::kHelpIconColour;
+using test::kHelpLeftColour;
+using test::kHelpRightColour;
 
-std::vector<uint8_t> flatTcc(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b) {
-    return test::tccEncode(test::tccPlanesOf(width, height, true, [=](uint32_t, uint32_t) {
-               return std::array<uint8_t, 4>{r, g, b, 255};
-           })).bytes();
-}
+constexpr uint16_t kBackdrop = 0x1234;
 
 uint16_t at(const Surface565& s, int x, int y) { return s.pixels[static_cast<size_t>(y) * s.width + x]; }
 
@@ -50,11 +45,7 @@ struct Fixture {
     int hintClicks = 0;
 
     explicit Fixture(bool withIcon = true, bool withMasks = true) {
-        if (withIcon) cd.add("GAME/COMMONCD/HelpIcon.tcc", flatTcc(60, 60, 255, 0, 0));
-        if (withMasks) {
-            cd.add("GAME/COMMONCD/Helpmask.tcc", flatTcc(40, 30, 0, 255, 0));
-            cd.add("GAME/COMMONCD/Helpmaskr.tcc", flatTcc(40, 30, 0, 0, 255));
-        }
+        test::addHelpPictures(cd, "GAME/COMMONCD/", withIcon, withMasks);
         cd.add("GAME/COMMONCD/04_006_A.hlp", test::hlpPage("Schau auf den Tisch.", false));
         hooks.install(globals);
         globals.screen = &screen;
@@ -95,8 +86,8 @@ TEST(HelpOverlay, IconOnOffAndRedraw) {
     Fixture f;
     f.help.iconOn();
     EXPECT_TRUE(f.help.iconShown);
-    EXPECT_EQ(at(f.screen, 580, 0), kIconColour);
-    EXPECT_EQ(at(f.screen, 639, 59), kIconColour);
+    EXPECT_EQ(at(f.screen, 580, 0), kHelpIconColour);
+    EXPECT_EQ(at(f.screen, 639, 59), kHelpIconColour);
     EXPECT_EQ(at(f.screen, 579, 30), kBackdrop);
     EXPECT_EQ(at(f.screen, 600, 60), kBackdrop);
 
@@ -111,7 +102,7 @@ TEST(HelpOverlay, IconOnOffAndRedraw) {
     f.help.iconOn();
     f.screen.fill(0, 0, 640, 480, kBackdrop);
     f.help.redrawIcon();
-    EXPECT_EQ(at(f.screen, 600, 30), kIconColour);
+    EXPECT_EQ(at(f.screen, 600, 30), kHelpIconColour);
 }
 
 TEST(HelpOverlay, MissingIconLoadsNoMasksAndShowsNothing) {
@@ -136,7 +127,7 @@ TEST(HelpOverlay, SetupReloadsOnlyWhenForcedAndKeepsTheHook) {
 
     f.help.setup(nullptr, {}, true);  // the kept icon file and both masks again, and the shown icon redrawn
     EXPECT_EQ(f.cd.readCalls, reads + 3);
-    EXPECT_EQ(at(f.screen, 600, 30), kIconColour);
+    EXPECT_EQ(at(f.screen, 600, 30), kHelpIconColour);
     f.help.onIconClick();
     EXPECT_EQ(f.hintClicks, 1);
 }
@@ -184,10 +175,10 @@ TEST(HelpOverlay, PageGoesAwayFromTheHero) {
         EXPECT_EQ(f.help.textRect, f.texts[0].rect) << c.what;
         EXPECT_EQ(f.help.activeMask, c.right ? f.help.maskRight.get() : f.help.maskLeft.get()) << c.what;
         // The mask goes into the scene surface on its side only.
-        EXPECT_EQ(at(f.sceneSurface, 320, 0), c.right ? kRightColour : kBackdrop) << c.what;
-        EXPECT_EQ(at(f.sceneSurface, 359, 29), c.right ? kRightColour : kBackdrop) << c.what;
-        EXPECT_EQ(at(f.sceneSurface, 0, 0), c.right ? kBackdrop : kLeftColour) << c.what;
-        EXPECT_EQ(at(f.sceneSurface, 39, 29), c.right ? kBackdrop : kLeftColour) << c.what;
+        EXPECT_EQ(at(f.sceneSurface, 320, 0), c.right ? kHelpRightColour : kBackdrop) << c.what;
+        EXPECT_EQ(at(f.sceneSurface, 359, 29), c.right ? kHelpRightColour : kBackdrop) << c.what;
+        EXPECT_EQ(at(f.sceneSurface, 0, 0), c.right ? kBackdrop : kHelpLeftColour) << c.what;
+        EXPECT_EQ(at(f.sceneSurface, 39, 29), c.right ? kBackdrop : kHelpLeftColour) << c.what;
         EXPECT_EQ(at(f.sceneSurface, 40, 30), kBackdrop) << c.what;
         ASSERT_EQ(f.hooks.blits.size(), 1u) << c.what;
         EXPECT_EQ(f.hooks.blits[0], (Rect{0, 0, 640, 420})) << c.what;
