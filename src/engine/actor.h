@@ -77,9 +77,9 @@ public:
     int direction = 0;
     int footX = 0;
     int footY = 0;
-    AudioBuffer* stepLeft = nullptr;
-    AudioBuffer* stepRight = nullptr;
-    AudioBuffer* stepAlt = nullptr;
+    std::unique_ptr<AudioBuffer> stepLeft;
+    std::unique_ptr<AudioBuffer> stepRight;
+    std::unique_ptr<AudioBuffer> stepAlt;
     ActorLights lights;
     bool lightsOn = false;
     int zpos = 0;
@@ -112,6 +112,16 @@ public:
     bool savedInputFlag = false;
     std::unique_ptr<Event> walkEvent;
     const FileSystem* talkFiles = nullptr;
+
+private:
+    int dir() const { return direction & 7; }
+    int walkMapValue(int px, int py) const;
+    void moveOntoFreeCell(int& px, int& py) const;
+    void walkStep();
+    void arrive();
+    void startTurn(int d);
+    void markWalk(int reason);
+    void playStepSound(AudioBuffer* sound);
 };
 
 }  // namespace qzt

@@ -29,6 +29,17 @@ public:
         int32_t h = 0;
     };
 
+    static constexpr int kOpenBlockSize = 32;
+    struct OpenBlock {
+        int begin = 0, end = 0;  // entries [begin, end)
+        uint16_t node[kOpenBlockSize] = {};
+        int32_t f[kOpenBlockSize] = {};
+    };
+    struct OpenSlot {
+        int32_t maxF;  // at least the largest f in the block
+        uint16_t block;
+    };
+
     PathFinder(PathGrid& pathGrid, const ZMap& map);
 
     bool find(int sx, int sy, int tx, int ty);
@@ -50,6 +61,23 @@ public:
     int nodeCount = 1;
     int openStart = 1, openEnd = 1;
     int closedTop = 71999, closedEnd = 71999;
+
+private:
+    bool aStar(int gc, int gr, int wc, int wr);
+    void pushOpen(int node);
+    void updateOpen(int node);
+    uint16_t newOpenBlock();
+    void insertOpen(size_t slot, int at, uint16_t node, int32_t f);
+    int popOpen();
+    void pushClosed(int node);
+    void buildWaypoints();
+
+    // The running search's marks by cell: not reached, open node, closed.
+    std::vector<uint16_t> cellState;
+    std::vector<OpenBlock> openBlocks;
+    std::vector<OpenSlot> openOrder;    // the open list: blocks in list order
+    std::vector<uint16_t> freeBlocks;
+    std::vector<uint16_t> openBlockOf;  // by node: the block that holds it while open
 };
 
 }  // namespace qzt

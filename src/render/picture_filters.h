@@ -3,7 +3,10 @@
 // overlay and the presenters all read these same tables.
 #pragma once
 
+#include "render/shader_preset.h"
+
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,5 +56,13 @@ std::span<const FilterInfo> crtFilters();
 
 // Ids match exactly, case and length included: "Lottes" is no CRT.
 const FilterInfo* findFilter(std::span<const FilterInfo> filters, std::string_view id);
+
+// The preset the OpenGL presenter compiles for these settings, with debanding in
+// front. Nothing when no shader is needed (err untouched) or when a preset does
+// not load (the reason in err). *linear is the chosen row's sampling flag.
+std::optional<PresetDesc> buildChain(const DisplaySettings& settings, bool* linear, std::string* err);
+
+// The name of a choice in messages: the CRT filter when one is active, else the scaler.
+std::string displayLabel(const DisplaySettings& settings);
 
 }  // namespace qzt

@@ -1,0 +1,331 @@
+// The path grid's cell tests and blocked rectangles, and the A* search from
+// the target back to the walker, reduced to straight legs between waypoints.
+#include "engine/path_finder.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+namespace qzt {
+
+namespace {
+
+constexpr int kCellSize = 4;
+constexpr int kNodePool = 72000;
+constexpr int kStartWaypoints = 20;
+constexpr uint16_t kClosedCell = 0xFFFF;  // above every node number of one search
+// Enough open-list blocks for every cell of the grid: blocks are split only
+// when full, so all but one are at least half full.
+constexpr int kOpenBlockCount = kPathCells / (PathFinder::kOpenBlockSize / 2) + 2;
+
+// Neighbour order north, north-east, east, ... north-west; north is up the screen.
+constexpr int kDx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+constexpr int kDy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+constexpr int kCost[8] = {1000, 1414, 1000, 1414, 1000, 1414, 1000, 1414};
+
+bool inGrid(int column, int row) { return column >= 0 && column < kPathColumns && row >= 0 && row < kPathRows; }
+
+int cellIndex(int column, int row) { return column * kPathRows + row; }
+
+int32_t estimate(int c0, int r0, int c1, int r1) {
+    const double dc = c1 - c0, dr = r1 - r0;
+    return static_cast<int32_t>(1000.0 * std::sqrt(dc * dc + dr * dr));
+}
+
+void clearVisited(PathGrid& grid) {
+    for (uint8_t& cell : grid) cell &= static_cast<uint8_t>(~kCellVisited);
+}
+
+void setBlocked(PathGrid& grid, int x0, int y0, int x1, int y1, bool blocked) {
+    const int c0 = x0 / kCellSize, r0 = y0 / kCellSize, c1 = x1 / kCellSize, r1 = y1 / kCellSize;
+    if (c1 < c0 || r1 < r0) return;
+    for (int c = std::max(c0, 0); c <= std::min(c1, kPathColumns - 1); ++c)
+        for (int r = std::max(r0, 0); r <= std::min(r1, kPathRows - 1); ++r) {
+            uint8_t& cell = grid[cellIndex(c, r)];
+            cell = blocked ? uint8_t(cell | kCellBlocked) : uint8_t(cell & ~kCellBlocked);
+        }
+}
+
+}  // namespace
+
+// A pixel outside the room has no cell; one below the room must not read a
+// cell of the next column.
+bool pathCellFree(const PathGrid& grid, int x, int y) {
+    const int column = x / kCellSize, row = y / kCellSize;
+    return inGrid(column, row) && grid[cellIndex(column, row)] == 0;
+}
+
+void pathBlockRect(PathGrid& grid, int x0, int y0, int x1, int y1) { setBlocked(grid, x0, y0, x1, y1, true); }
+
+void pathUnblockRect(PathGrid& grid, int x0, int y0, int x1, int y1) { setBlocked(grid, x0, y0, x1, y1, false); }
+
+PathFinder::PathFinder(PathGrid& pathGrid, const ZMap& map)
+    : grid(pathGrid), walkMap(map), nodes(kNodePool), list(kNodePool), cellState(kPathCells),
+      openBlocks(kOpenBlockCount), openBlockOf(kNodePool) {
+    openOrder.reserve(kOpenBlockCount);
+    freeBlocks.reserve(kOpenBlockCount);
+    for (int id = kOpenBlockCount - 1; id >= 0; --id) freeBlocks.push_back(uint16_t(id));
+    grid.fill(0);
+    for (int c = 0; c < columns; ++c)
+        for (int r = 0; r < rows; ++r) {
+            const bool border = c == 0 || r == 0 || c == columns - 1 || r == rows - 1;
+            if (border || !blockSet(c * kCellSize, r * kCellSize, kCellSize, kCellSize))
+                grid[cellIndex(c, r)] = kCellWall;
+        }
+}
+
+bool PathFinder::blockSet(int x, int y, int w, int h) const {
+    for (int py = y; py < y + h; ++py)
+        for (int px = x; px < x + w; ++px) {
+            if (px < 0 || px >= kZMapWidth || py < 0 || py >= kZMapHeight) return false;
+            const size_t index = size_t(py) * kZMapWidth + size_t(px);
+            if (index >= walkMap.depth.size() || walkMap.depth[index] == 0) return false;
+        }
+    return true;
+}
+
+bool PathFinder::nearestFree(int& cx, int& cy) const {
+    for (int i = 0; i < 8; ++i) {
+        const int c = cx + kDx[i], r = cy + kDy[i];
+        if (c < 1 || c > kPathColumns - 2 || r < 1 || r > kPathRows - 2) continue;
+        if (grid[cellIndex(c, r)] != 0) continue;
+        cx = c;
+        cy = r;
+        return true;
+    }
+    return false;
+}
+
+bool PathFinder::lineFree(int c0, int r0, int c1, int r1) const {
+    const int n = std::max(std::abs(c1 - c0), std::abs(r1 - r0));
+    if (n == 0) return true;
+    const int stepC = (c1 - c0) * 1024 / n, stepR = (r1 - r0) * 1024 / n;
+    int fc = c0 * 1024, fr = r0 * 1024;
+    for (int i = 0; i < n; ++i) {
+        const int c = fc >> 10, r = fr >> 10;
+        if (!inGrid(c, r) || grid[cellIndex(c, r)] != 0) return false;
+        fc += stepC;
+        fr += stepR;
+    }
+    return true;
+}
+
+bool PathFinder::find(int sx, int sy, int tx, int ty) {
+    goalNode = 0;
+    waypoints.assign(kStartWaypoints, {0, 0});
+    waypointIndex = 0;
+    startX = sx;
+    startY = sy;
+    targetX = tx;
+    targetY = ty;
+    clearVisited(grid);
+
+    int sc = sx / kCellSize, sr = sy / kCellSize, tc = tx / kCellSize, tr = ty / kCellSize;
+    if ((!inGrid(sc, sr) || grid[cellIndex(sc, sr)] != 0) && !nearestFree(sc, sr)) return false;
+    if ((!inGrid(tc, tr) || grid[cellIndex(tc, tr)] != 0) && !nearestFree(tc, tr)) return false;
+    if (sc == tc && sr == tr) {
+        waypoints[0] = {sx, sy};
+        waypoints[1] = {tx, ty};
+        waypoints[2] = {0, 0};
+        return true;
+    }
+    // The search runs from the target to the walker, so the parent chain
+    // leads from the walker's cell to the target.
+    if (!aStar(tc, tr, sc, sr)) return false;
+    buildWaypoints();
+    return true;
+}
+
+bool PathFinder::next(int& x, int& y) {
+    if (waypointIndex >= 0 && size_t(waypointIndex) < waypoints.size()) {
+        x = waypoints[size_t(waypointIndex)].first;
+        y = waypoints[size_t(waypointIndex)].second;
+    } else {
+        x = y = 0;
+    }
+    ++waypointIndex;
+    return x != 0;
+}
+
+// The search keeps its visited, open and closed marks in cellState rather
+// than in the grid and the lists, so that no list has to be searched: 0 for a
+// cell not reached yet, the node number of an open cell, kClosedCell for a
+// closed one, a wall or a blocked cell. The grid's visited flags stay clear.
+bool PathFinder::aStar(int gc, int gr, int wc, int wr) {
+    for (int i = 0; i < kPathCells; ++i) cellState[i] = grid[i] >= kCellBlocked ? kClosedCell : 0;
+    for (const OpenSlot& slot : openOrder) freeBlocks.push_back(slot.block);
+    openOrder.clear();
+    closedEnd = closedTop;
+    nodes[1] = Node{uint8_t(gc), uint8_t(gr), 0, 0, estimate(gc, gr, wc, wr)};
+    nodeCount = 2;
+    cellState[cellIndex(gc, gr)] = 1;
+    pushOpen(1);
+
+    while (!openOrder.empty()) {
+        const int current = popOpen();
+        goalNode = current;
+        const Node here = nodes[current];
+        if (here.x == wc && here.y == wr) return true;
+        for (int i = 0; i < 8; ++i) {
+            const int c = here.x + kDx[i], r = here.y + kDy[i];
+            if (!inGrid(c, r)) continue;
+            const int index = cellIndex(c, r);
+            const uint16_t state = cellState[index];
+            // Walls and blocked cells are skipped, but diagonal steps may cut their corners.
+            if (state == kClosedCell) continue;
+            const int32_t g = here.g + kCost[i];
+            if (state != 0) {
+                // A better way to an open cell keeps its place in the list.
+                if (g < nodes[state].g) {
+                    nodes[state].parent = uint16_t(current);
+                    nodes[state].g = g;  // h stays: it is the same cell's estimate
+                    updateOpen(state);
+                }
+                continue;
+            }
+            if (nodeCount >= kNodePool) continue;
+            const int added = nodeCount++;
+            nodes[added] = Node{uint8_t(c), uint8_t(r), uint16_t(current), g, estimate(c, r, wc, wr)};
+            cellState[index] = uint16_t(added);
+            pushOpen(added);
+        }
+        pushClosed(current);
+    }
+    return false;
+}
+
+// The open list is a chain of small blocks in list order, each with an upper
+// bound of its f values. Finding the first entry whose f is at least a value
+// skips whole blocks below it; an improved entry only lowers its f, so a
+// bound may be high but is never too low.
+void PathFinder::pushOpen(int node) {
+    const int32_t f = nodes[node].g + nodes[node].h;
+    for (size_t i = 0; i < openOrder.size(); ++i) {
+        if (openOrder[i].maxF < f) continue;
+        const OpenBlock& block = openBlocks[openOrder[i].block];
+        int j = block.begin;
+        while (j < block.end && block.f[j] < f) ++j;
+        if (j < block.end) return insertOpen(i, j, uint16_t(node), f);
+    }
+    // After every entry: at the end of the last block.
+    if (openOrder.empty()) openOrder.push_back({INT32_MIN, newOpenBlock()});
+    const size_t last = openOrder.size() - 1;
+    insertOpen(last, openBlocks[openOrder[last].block].end, uint16_t(node), f);
+}
+
+uint16_t PathFinder::newOpenBlock() {
+    const uint16_t id = freeBlocks.back();
+    freeBlocks.pop_back();
+    openBlocks[id].begin = openBlocks[id].end = kOpenBlockSize / 2;
+    return id;
+}
+
+void PathFinder::insertOpen(size_t slot, int at, uint16_t node, int32_t f) {
+    uint16_t id = openOrder[slot].block;
+    OpenBlock* block = &openBlocks[id];
+    if (block->begin == 0 && block->end == kOpenBlockSize) {
+        // Full: the upper half moves to a new block after this one.
+        const int half = kOpenBlockSize / 2;
+        const uint16_t upperId = newOpenBlock();
+        OpenBlock& upper = openBlocks[upperId];
+        int32_t lowerMax = INT32_MIN, upperMax = INT32_MIN;
+        for (int k = 0; k < half; ++k) {
+            upper.node[k] = block->node[half + k];
+            upper.f[k] = block->f[half + k];
+            upperMax = std::max(upperMax, upper.f[k]);
+            lowerMax = std::max(lowerMax, block->f[k]);
+            openBlockOf[upper.node[k]] = upperId;
+        }
+        upper.begin = 0;
+        upper.end = half;
+        block->end = half;
+        openOrder[slot].maxF = lowerMax;
+        openOrder.insert(openOrder.begin() + std::ptrdiff_t(slot) + 1, OpenSlot{upperMax, upperId});
+        if (at > half) {
+            id = upperId;
+            block = &upper;
+            at -= half;
+            ++slot;
+        }
+    }
+    // Shift towards whichever end has room, the shorter way when both have.
+    const bool roomBelow = block->begin > 0, roomAbove = block->end < kOpenBlockSize;
+    if (roomBelow && (!roomAbove || at - block->begin < block->end - at)) {
+        for (int k = block->begin; k < at; ++k) {
+            block->node[k - 1] = block->node[k];
+            block->f[k - 1] = block->f[k];
+        }
+        --block->begin;
+        --at;
+    } else {
+        for (int k = block->end; k > at; --k) {
+            block->node[k] = block->node[k - 1];
+            block->f[k] = block->f[k - 1];
+        }
+        ++block->end;
+    }
+    block->node[at] = node;
+    block->f[at] = f;
+    openOrder[slot].maxF = std::max(openOrder[slot].maxF, f);
+    openBlockOf[node] = id;
+}
+
+void PathFinder::updateOpen(int node) {
+    OpenBlock& block = openBlocks[openBlockOf[node]];
+    for (int k = block.begin; k < block.end; ++k)
+        if (block.node[k] == node) {
+            block.f[k] = nodes[node].g + nodes[node].h;
+            return;
+        }
+}
+
+int PathFinder::popOpen() {
+    const uint16_t id = openOrder.front().block;
+    OpenBlock& block = openBlocks[id];
+    const int node = block.node[block.begin++];
+    if (block.begin == block.end) {
+        openOrder.erase(openOrder.begin());
+        freeBlocks.push_back(id);
+    }
+    return node;
+}
+
+void PathFinder::pushClosed(int node) {
+    list[closedEnd--] = uint16_t(node);
+    cellState[cellIndex(nodes[node].x, nodes[node].y)] = kClosedCell;
+}
+
+void PathFinder::buildWaypoints() {
+    size_t count = 0;
+    auto emit = [&](int x, int y) {
+        if (count >= waypoints.size()) waypoints.resize(count + 1);
+        waypoints[count++] = {x, y};
+    };
+    emit(startX, startY);
+    int lastX = startX, lastY = startY;  // pixels of the last waypoint
+    int prevX = startX, prevY = startY;  // the point before the node under test
+    bool retest = false;
+    for (int node = nodes[goalNode].parent; node != 0;) {
+        const Node& n = nodes[node];
+        // Division toward zero, as the cells of pixels are taken everywhere.
+        if (lineFree(lastX / kCellSize, lastY / kCellSize, n.x, n.y) || retest) {
+            // A retest from a waypoint just emitted only fails when that
+            // waypoint lies in a wall; take the node rather than emit it again.
+            prevX = kCellSize * n.x + 2;
+            prevY = kCellSize * n.y + 2;
+            node = n.parent;
+            retest = false;
+            continue;
+        }
+        emit(prevX, prevY);
+        lastX = prevX;
+        lastY = prevY;
+        retest = true;
+    }
+    emit(targetX, targetY);
+    emit(0, 0);
+    waypointIndex = 0;
+}
+
+}  // namespace qzt

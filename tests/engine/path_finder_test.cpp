@@ -1,0 +1,168 @@
+#include "engine/path_finder.h"
+
+#include "kit/walk_map.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace qzt {
+namespace {
+
+using Points = std::vector<std::pair<int, int>>;
+
+// Every waypoint that next hands out, the terminator included.
+Points handedOut(PathFinder& finder) {
+    Points out;
+    int x = 0, y = 0;
+    for (bool more = true; more && out.size() < 200;) {
+        more = finder.next(x, y);
+        out.emplace_back(x, y);
+    }
+    return out;
+}
+
+ZMap wallBlock() {
+    ZMap map = test::openWalkMap();
+    test::paintWalkMap(map, Rect{300, 152, 340, 200});
+    return map;
+}
+
+// The waypoints pinned here are the search's own: any change to the search
+// or to its lists must leave every one of them as it is.
+TEST(PathFinder, GoldenPaths) {
+    struct Case {
+        const char* what;
+        std::function<ZMap()> map;
+        int sx, sy, tx, ty;
+        std::function<void(PathGrid&)> prepare;
+        bool found;
+        Points waypoints;
+    } cases[] = {
+        {"open floor: one leg", [] { return test::openWalkMap(); }, 10, 10, 630, 350, nullptr, true,
+         {{10, 10}, {630, 350}, {0, 0}}},
+        {"out of a U and round its arm", test::uWallWalkMap, 320, 180, 320, 320, nullptr, true,
+         {{320, 180}, {426, 98}, {442, 102}, {442, 258}, {438, 262}, {320, 320}, {0, 0}}},
+        {"maze", test::mazeWalkMap, 60, 60, 580, 300, nullptr, true,
+         {{60, 60}, {82, 282}, {398, 282}, {446, 238}, {562, 242}, {580, 300}, {0, 0}}},
+        {"maze backwards", test::mazeWalkMap, 580, 300, 60, 60, nullptr, true,
+         {{580, 300}, {562, 242}, {442, 238}, {398, 282}, {82, 282}, {60, 60}, {0, 0}}},
+        {"more than twenty waypoints", test::zigzagWalkMap, 10, 10, 630, 350, nullptr, true,
+         {{10, 10},   {42, 322},  {46, 322},  {82, 286},  {90, 38},   {98, 42},   {138, 322}, {142, 322}, {146, 318},
+          {186, 38},  {194, 42},  {234, 322}, {238, 322}, {242, 318}, {282, 38},  {290, 42},  {330, 322}, {334, 322},
+          {338, 318}, {378, 38},  {386, 42},  {426, 322}, {430, 322}, {434, 318}, {474, 38},  {482, 42},  {522, 322},
+          {526, 322}, {530, 318}, {570, 38},  {578, 42},  {630, 350}, {0, 0}}},
+        {"round a blocked rectangle", [] { return test::openWalkMap(); }, 100, 180, 500, 180,
+         [](PathGrid& g) { pathBlockRect(g, 300, 0, 340, 300); }, true,
+         {{100, 180}, {302, 306}, {342, 306}, {500, 180}, {0, 0}}},
+        {"target shut in", test::ringWalkMap, 40, 40, 550, 250, nullptr, false, {{0, 0}}},
+        {"walker shut in", test::ringWalkMap, 550, 250, 40, 40, nullptr, false, {{0, 0}}},
+        // No line from a wall cell is free: the start is emitted twice.
+        {"start in a wall, free to the north", wallBlock, 318, 153, 100, 300, nullptr, true,
+         {{318, 153}, {318, 153}, {314, 150}, {298, 154}, {100, 300}, {0, 0}}},
+        {"target at the edge of a wall", wallBlock, 100, 300, 318, 197, nullptr, true,
+         {{100, 300}, {318, 197}, {0, 0}}},
+        {"target deep in a wall", wallBlock, 100, 300, 318, 180, nullptr, false, {{0, 0}}},
+        {"start and target in one cell", wallBlock, 100, 300, 102, 301, nullptr, true,
+         {{100, 300}, {102, 301}, {0, 0}}},
+        {"start outside the room", [] { return test::openWalkMap(); }, -20, 100, 300, 100, nullptr, false, {{0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PathGrid grid{};
+        const ZMap map = c.map();
+        PathFinder finder(grid, map);
+        if (c.prepare) c.prepare(grid);
+        const PathGrid before = grid;
+        EXPECT_EQ(finder.find(c.sx, c.sy, c.tx, c.ty), c.found);
+        EXPECT_EQ(handedOut(finder), c.waypoints);
+        EXPECT_EQ(grid, before) << "the visited marks must be gone";
+        EXPECT_EQ(finder.startX, c.sx);
+        EXPECT_EQ(finder.targetY, c.ty);
+    }
+}
+
+TEST(PathFinder, SearchesAgainFromAFreshStart) {
+    PathGrid grid{};
+    const ZMap map = test::mazeWalkMap();
+    PathFinder finder(grid, map);
+    ASSERT_FALSE(finder.find(60, 60, 300, 180));  // inside a wall block
+    ASSERT_TRUE(finder.find(60, 60, 580, 300));
+    EXPECT_EQ(handedOut(finder).size(), 7u);
+    EXPECT_TRUE(finder.find(580, 300, 60, 60));
+    EXPECT_EQ(handedOut(finder).front(), std::make_pair(580, 300));
+    int x = -1, y = -1;
+    EXPECT_FALSE(finder.next(x, y)) << "past the terminator";
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(0, 0));
+}
+
+TEST(PathFinder, GridFromTheWalkMap) {
+    PathGrid grid{};
+    ZMap map = test::openWalkMap();
+    test::paintWalkMap(map, Rect{401, 203, 402, 204});  // one pixel of cell (100, 50)
+    PathFinder finder(grid, map);
+    struct Case {
+        int x, y;
+        bool free;
+    } cases[] = {
+        {0, 100, false},   {4, 4, true},      {3, 100, false},  {636, 100, false}, {635, 355, true},
+        {100, 359, false}, {400, 200, false}, {396, 200, true}, {640, 100, false}, {0, 400, false},
+        {-5, 100, false},  {100, -5, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pathCellFree(grid, c.x, c.y), c.free) << c.x << "," << c.y;
+    EXPECT_EQ(grid[100 * 90 + 50], kCellWall);
+    EXPECT_TRUE(finder.blockSet(4, 4, 4, 4));
+    EXPECT_FALSE(finder.blockSet(400, 200, 4, 4));
+    EXPECT_TRUE(finder.blockSet(400, 200, 0, 0)) << "an empty rectangle";
+}
+
+TEST(PathFinder, BlockedRectangles) {
+    PathGrid grid{};
+    pathBlockRect(grid, 100, 100, 103, 103);
+    EXPECT_EQ(std::count(grid.begin(), grid.end(), kCellBlocked), 1);
+    EXPECT_EQ(grid[25 * 90 + 25], kCellBlocked);
+    EXPECT_FALSE(pathCellFree(grid, 101, 102));
+    pathBlockRect(grid, 100, 100, 104, 104);
+    EXPECT_EQ(std::count(grid.begin(), grid.end(), kCellBlocked), 4);
+    pathBlockRect(grid, 104, 100, 100, 104);  // reversed: nothing
+    pathBlockRect(grid, -100, -100, 3, 3);    // cells outside the grid are skipped
+    EXPECT_EQ(std::count(grid.begin(), grid.end(), kCellBlocked), 5);
+    pathUnblockRect(grid, 0, 0, 639, 359);
+    EXPECT_EQ(std::count(grid.begin(), grid.end(), 0), kPathCells);
+
+    // A wall stays a wall when a rectangle over it is unblocked, and a new
+    // path finder starts from its walk map alone.
+    const ZMap map = test::openWalkMap();
+    PathFinder first(grid, map);
+    pathBlockRect(grid, 100, 100, 104, 104);
+    pathUnblockRect(grid, 0, 0, 7, 7);
+    EXPECT_EQ(grid[0], kCellWall);
+    PathFinder second(grid, map);
+    EXPECT_TRUE(pathCellFree(grid, 100, 100));
+}
+
+TEST(PathFinder, LineTest) {
+    PathGrid grid{};
+    const ZMap map = wallBlock();  // wall cells 75..84 x 38..49
+    PathFinder finder(grid, map);
+    struct Case {
+        int c0, r0, c1, r1;
+        bool free;
+    } cases[] = {
+        {10, 10, 10, 10, true},  // no cell to test
+        {70, 40, 74, 40, true},  // the end cell is not tested
+        {70, 40, 75, 40, true},
+        {70, 40, 76, 40, false},
+        {80, 44, 80, 60, false},  // a wall start cell blocks
+        {80, 30, 80, 37, true},
+        {-1, 10, 5, 10, false},  // outside the grid
+        {74, 30, 74, 60, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(finder.lineFree(c.c0, c.r0, c.c1, c.r1), c.free) << c.c0 << "," << c.r0 << " " << c.c1 << "," << c.r1;
+}
+
+}  // namespace
+}  // namespace qzt

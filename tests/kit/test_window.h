@@ -1,0 +1,23 @@
+// A hidden SDL window on the offscreen video driver, with SDL's video part
+// started for the test's lifetime; OpenGL comes through EGL on Mesa.
+#pragma once
+
+#include <SDL3/SDL.h>
+
+namespace qzt::test {
+
+class TestWindow {
+public:
+    TestWindow(int width, int height, SDL_WindowFlags flags);
+    ~TestWindow();
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+
+    SDL_Window* get() const { return window_; }
+    explicit operator bool() const { return window_ != nullptr; }
+
+private:
+    SDL_Window* window_ = nullptr;
+};
+
+}  // namespace qzt::test

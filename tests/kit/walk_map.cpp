@@ -1,0 +1,80 @@
+// Walk-map fixtures.
+#include "kit/walk_map.h"
+
+#include <algorithm>
+
+namespace qzt::test {
+
+ZMap openWalkMap(uint8_t value) {
+    ZMap map;
+    map.depth.assign(kZMapBytes, value);
+    return map;
+}
+
+void paintWalkMap(ZMap& map, const Rect& r, uint8_t value) {
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, kZMapHeight); ++y)
+        for (int x = std::max(r.left, 0); x < std::min(r.right, kZMapWidth); ++x)
+            map.depth[size_t(y) * kZMapWidth + size_t(x)] = value;
+}
+
+ZMap walkMapFromArt(const std::vector<std::string>& rows, uint8_t value) {
+    ZMap map = openWalkMap(value);
+    const int height = int(rows.size());
+    for (int j = 0; j < height; ++j) {
+        const int width = int(rows[j].size());
+        for (int i = 0; i < width; ++i)
+            if (rows[j][i] == '#')
+                paintWalkMap(map, Rect{i * kZMapWidth / width, j * kZMapHeight / height,
+                                       (i + 1) * kZMapWidth / width, (j + 1) * kZMapHeight / height});
+    }
+    return map;
+}
+
+ZMap rampWalkMap(uint8_t top, uint8_t bottom) {
+    ZMap map = openWalkMap();
+    for (int y = 0; y < kZMapHeight; ++y) {
+        const uint8_t v = uint8_t(top + (int(bottom) - int(top)) * y / (kZMapHeight - 1));
+        std::fill_n(map.depth.begin() + y * kZMapWidth, kZMapWidth, v);
+    }
+    return map;
+}
+
+ZMap uWallWalkMap() {
+    ZMap map = openWalkMap();
+    paintWalkMap(map, Rect{200, 100, 220, 260});
+    paintWalkMap(map, Rect{420, 100, 440, 260});
+    paintWalkMap(map, Rect{200, 240, 440, 260});
+    return map;
+}
+
+ZMap mazeWalkMap() {
+    return walkMapFromArt({
+        "################",
+        "#......#.......#",
+        "#.####.#.#####.#",
+        "#.#....#.....#.#",
+        "#.#.########.#.#",
+        "#.#............#",
+        "#.########.###.#",
+        "#..........#...#",
+        "################",
+    });
+}
+
+ZMap ringWalkMap() {
+    ZMap map = openWalkMap();
+    paintWalkMap(map, Rect{500, 200, 600, 300});
+    paintWalkMap(map, Rect{520, 220, 580, 280}, 100);
+    return map;
+}
+
+ZMap zigzagWalkMap() {
+    ZMap map = openWalkMap();
+    for (int i = 0; i < 12; ++i) {
+        const int x = 40 + i * 48;
+        paintWalkMap(map, i % 2 ? Rect{x, 40, x + 8, 360} : Rect{x, 0, x + 8, 320});
+    }
+    return map;
+}
+
+}  // namespace qzt::test
