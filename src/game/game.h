@@ -1,25 +1,84 @@
-// The base class of every location and of the in-game menu.
+// The base class of every location and of the in-game menu: the five wait
+// slots that let a script wait inside a nested event loop, the binding of
+// their completion numbers, the event procedure and the teardown.
 #pragma once
+
+#include <cstdint>
+#include <memory>
 
 namespace qzt {
 
 class Actor;
+class AudioStream;
+class Scene;
+class Speech;
+struct EngineGlobals;
+struct Event;
 struct GameContext;
+
+constexpr int kWaitSlots = 5;
+
+// States of a wait slot.
+constexpr int kSlotFree = 0;
+constexpr int kSlotWaiting = 1;
+constexpr int kSlotDone = 2;
+constexpr int kSlotAborted = 3;
+
+// Hands an event on to the current event procedure; the inventory bar raises it.
+constexpr int kForwardEvent = 0x43FA30;
 
 class Game {
 public:
-    explicit Game(GameContext& context) : ctx(context) {}
+    // Completion numbers of the wait slots; all lie above the procedure's range.
+    static constexpr int kWaitDone[kWaitSlots] = {0x43F910, 0x43F940, 0x43F970, 0x43F9B0, 0x43F9E0};
+
+    using EventProc = void (Game::*)(Event&, int);
+
+    Game(GameContext& context, int locationNumber, int scene, int fromScene);
+    Game(GameContext& context, Scene& onScene, int locationNumber, int scene, int fromScene);
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
-    virtual ~Game() = default;
+    virtual ~Game();
 
-    virtual void start() = 0;
-    virtual void destroyLocal() {}
+    virtual void start();
+    virtual void destroyLocal();
 
-    Actor* hero = nullptr;
+    void shutdown();
+    void bindEventVariant();
+    void setEventProc(EventProc proc);
+    template <class Location>
+    void setEventProc(void (Location::*proc)(Event&, int)) {
+        setEventProc(static_cast<EventProc>(proc));
+    }
+    int beginWait();
+    bool wait();
+    void waitDone(int slot, Event& event, int reason);
+    void setTimerHandler(Event& event, uint32_t ms, uint32_t repeat, int number);
+    void delay(uint32_t ms);
+    bool changeScene(int scene, int location);
+    void getViewObjects();
 
-protected:
+    // Some slot is reserved: a script of this game may be waiting up the stack.
+    bool waitsBusy() const;
+
     GameContext& ctx;
+    EngineGlobals& globals;
+    Scene& scene;
+    int location;
+    int sceneNumber;
+    int from;
+    AudioStream* music = nullptr;
+    Actor* hero = nullptr;
+    Actor* companion = nullptr;
+    int waits[kWaitSlots] = {};
+    int waitIndex = 0;
+    int32_t seed = 0;
+    bool restored = false;
+    int hintCountdown = 0;
+    uint32_t lastTick = 0;
+    const char* hintId = nullptr;
+    std::unique_ptr<Speech> speech;
+    bool shutDown = false;
 };
 
 }  // namespace qzt

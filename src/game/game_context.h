@@ -91,6 +91,9 @@ struct GameContext {
     std::function<std::string(uint32_t address)> exeString;
     std::function<bool()> mouseHeld;
     int32_t command = 0;
+
+    // Only tests set it: their own location classes, asked before the built-in ones.
+    std::function<std::unique_ptr<Game>(GameContext&, int location, int scene, int from)> testLocations;
 };
 
 }  // namespace qzt

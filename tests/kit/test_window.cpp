@@ -1,12 +1,9 @@
 // Opening and closing SDL's video part around one hidden test window.
 #include "kit/test_window.h"
 
-#include "kit/leak_check.h"
-
 namespace qzt::test {
 
 TestWindow::TestWindow(int width, int height, SDL_WindowFlags flags) {
-    [[maybe_unused]] ScopedLeakCheckOff mesaLeaks;
     if (!SDL_Init(SDL_INIT_VIDEO)) return;
     window_ = SDL_CreateWindow("test", width, height, flags | SDL_WINDOW_HIDDEN);
 }

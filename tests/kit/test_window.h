@@ -1,6 +1,9 @@
 // A hidden SDL window on the offscreen video driver, with SDL's video part
-// started for the test's lifetime; OpenGL comes through EGL on Mesa.
+// started for the test's lifetime; OpenGL comes through EGL on Mesa. Leak
+// checking is off while it lives: Mesa leaves allocations behind on unload.
 #pragma once
+
+#include "kit/leak_check.h"
 
 #include <SDL3/SDL.h>
 
@@ -17,6 +20,7 @@ public:
     explicit operator bool() const { return window_ != nullptr; }
 
 private:
+    ScopedLeakCheckOff mesaLeaks_;  // first in, last out
     SDL_Window* window_ = nullptr;
 };
 

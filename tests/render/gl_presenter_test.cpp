@@ -1,7 +1,6 @@
 #include "render/gl_presenter.h"
 
 #include "kit/frame_pictures.h"
-#include "kit/leak_check.h"
 #include "kit/png_writer.h"
 #include "kit/test_shaders.h"
 #include "kit/test_window.h"
@@ -47,7 +46,6 @@ protected:
         window.reset();
         window = std::make_unique<test::TestWindow>(w, h, SDL_WINDOW_OPENGL);
         ASSERT_TRUE(*window) << SDL_GetError();
-        [[maybe_unused]] test::ScopedLeakCheckOff mesaLeaks;
         std::string err;
         presenter = GlPresenter::create(window->get(), &err);
         ASSERT_NE(presenter, nullptr) << err;

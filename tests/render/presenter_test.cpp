@@ -1,6 +1,5 @@
 #include "render/presenter.h"
 
-#include "kit/leak_check.h"
 #include "kit/test_window.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +46,6 @@ TEST(PresenterCreate, ChoosesTheOutput) {
     for (const Case& c : cases) {
         test::TestWindow window(320, 240, c.flags);
         ASSERT_TRUE(window) << SDL_GetError();
-        [[maybe_unused]] test::ScopedLeakCheckOff mesaLeaks;
         std::string err = "kept";
         std::unique_ptr<Presenter> presenter = Presenter::create(window.get(), c.wantGl, &err);
         ASSERT_NE(presenter, nullptr) << err;
@@ -62,7 +60,6 @@ TEST(PresenterCreate, ChoosesTheOutput) {
 TEST(PresenterCreate, FallsBackToThePlainRendererWithoutAContext) {
     test::TestWindow window(320, 240, SDL_WINDOW_OPENGL);
     ASSERT_TRUE(window) << SDL_GetError();
-    [[maybe_unused]] test::ScopedLeakCheckOff mesaLeaks;
     // No context can be made once the OpenGL library is gone.
     SDL_GL_UnloadLibrary();
     std::string err;

@@ -1,7 +1,6 @@
 #include "render/sdl_presenter.h"
 
 #include "kit/frame_pictures.h"
-#include "kit/leak_check.h"
 #include "kit/test_window.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +25,6 @@ protected:
         window.reset();
         window = std::make_unique<test::TestWindow>(w, h, SDL_WindowFlags{0});
         ASSERT_TRUE(*window) << SDL_GetError();
-        [[maybe_unused]] test::ScopedLeakCheckOff mesaLeaks;
         std::string err;
         std::unique_ptr<Presenter> made = Presenter::create(window->get(), false, &err);
         ASSERT_NE(made, nullptr) << err;

@@ -1,7 +1,6 @@
 #include "render/shader_chain.h"
 
 #include "kit/gl_textures.h"
-#include "kit/leak_check.h"
 #include "kit/png_writer.h"
 #include "kit/test_shaders.h"
 #include "kit/test_window.h"
@@ -59,7 +58,6 @@ class ChainTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(window) << SDL_GetError();
-        [[maybe_unused]] test::ScopedLeakCheckOff mesaLeaks;
         std::string err;
         presenter = GlPresenter::create(window.get(), &err);
         ASSERT_NE(presenter, nullptr) << err;

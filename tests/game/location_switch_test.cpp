@@ -1,0 +1,209 @@
+#include "game/location_switch.h"
+
+#include "engine/actor.h"
+#include "engine/engine_globals.h"
+#include "engine/scene.h"
+#include "game/game.h"
+#include "game/game_context.h"
+#include "kit/fake_host.h"
+#include "kit/scripted_location.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qzt {
+namespace {
+
+using test::FakeHost;
+using test::kStartEvent;
+using test::ScriptedLocation;
+
+TEST(LocationSwitch, RequestsOverwriteEachOther) {
+    LocationRequest r;
+    requestLocation(r, 10, 38, 0, false);
+    requestLocation(r, 11, 39, 38, true);
+    EXPECT_EQ(r.location, 11);
+    EXPECT_EQ(r.scene, 39);
+    EXPECT_EQ(r.from, 38);
+    EXPECT_EQ(r.prevLocation, 10);
+    EXPECT_TRUE(r.deferred);
+    EXPECT_TRUE(r.pending);
+}
+
+TEST(LocationSwitch, NoNumberHasAClassYet) {
+    EngineGlobals globals;
+    GameContext ctx(&globals, nullptr, nullptr);
+    for (int location : {-1, 0, 1, 7, 11, 35, 40, 41, 42, 1000})
+        EXPECT_FALSE(createLocation(ctx, location, 7, 0)) << location;
+}
+
+TEST(LocationSwitch, UnknownNumberFallsBackToTheSceneThePlayerWasIn) {
+    FakeHost h;
+    int starts = 0;
+    h.locations[10] = [&](ScriptedLocation& g, int type) {
+        if (type == kStartEvent && ++starts == 1) g.changeScene(39, 11);
+    };
+    h.request(10, 38);
+    testing::internal::CaptureStderr();
+    h.run(4);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Schauplatz 11 / Szene 39 noch nicht portiert\n");
+    ScriptedLocation* game = h.running();
+    ASSERT_TRUE(game);
+    EXPECT_EQ(game->location, 10);
+    EXPECT_EQ(game->sceneNumber, 38);
+    EXPECT_EQ(game->from, 39);
+    EXPECT_EQ(game->starts, 1);
+    EXPECT_EQ(h.scene.location, 10);
+    EXPECT_EQ(h.scene.sceneNumber, 38);
+    EXPECT_TRUE(h.scene.locationActive);
+    EXPECT_EQ(h.ctx.request.prevLocation, 10);
+    EXPECT_FALSE(h.ctx.request.pending);
+    EXPECT_TRUE(h.ctx.retired.empty());  // the first object of location 10 is gone
+}
+
+TEST(LocationSwitch, FirstRequestWithoutAClassLeavesNoLocation) {
+    FakeHost h;
+    std::string name = "Tür";
+    Rect rect{10, 10, 50, 50};
+    h.scene.addArea(&name, &rect, 0);
+    h.request(11, 38);
+    testing::internal::CaptureStderr();
+    h.run(1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Schauplatz 11 / Szene 38 noch nicht portiert\nSchauplatz 0 / Szene 0 noch nicht portiert\n");
+    EXPECT_FALSE(h.ctx.game);
+    EXPECT_FALSE(h.scene.areas[0]);
+}
+
+TEST(LocationSwitch, ChangeInsideASequenceWaitsForItToReturn) {
+    FakeHost h;
+    std::vector<std::string> log;
+    h.locations[10] = [&](ScriptedLocation& g, int type) {
+        if (type == kStartEvent) {
+            g.post(2, 60);
+            const bool walked = g.waitMs(1000);
+            log.push_back(walked ? "outer completed" : "outer aborted");
+            g.waitMs(20);  // a script that ignores the abort and waits again
+            log.push_back("outer returns");
+        } else if (type == 2) {
+            g.waitMs(40);
+            g.changeScene(39, 20);
+            log.push_back("change requested");
+        }
+    };
+    h.locations[20] = [&](ScriptedLocation& g, int type) {
+        if (type == kStartEvent) log.push_back("20 runs, from " + std::to_string(g.from));
+    };
+    h.onFrame = [&](int) {
+        if (h.globals.idleDepth > 1 && h.ctx.game && h.ctx.game->location == 20)
+            log.push_back("switched inside the sequence");
+    };
+    h.request(10, 38);
+    h.run(30);
+    EXPECT_EQ(log, (std::vector<std::string>{"change requested", "outer aborted", "outer returns",
+                                             "20 runs, from 38"}));
+    ASSERT_TRUE(h.running());
+    EXPECT_EQ(h.running()->starts, 1);
+}
+
+TEST(LocationSwitch, HeldWhileTheMenuIsOpen) {
+    FakeHost h;
+    h.locations[10] = nullptr;
+    h.request(10, 38);
+    h.globals.menuOpen = true;
+    h.run(3);
+    EXPECT_FALSE(h.ctx.game);
+    EXPECT_TRUE(h.ctx.request.pending);
+    h.globals.menuOpen = false;
+    h.run(1);
+    ASSERT_TRUE(h.ctx.game);
+    EXPECT_EQ(h.ctx.game->location, 10);
+}
+
+TEST(LocationSwitch, SavedPositionWaitsForASceneWithAHero) {
+    FakeHost h;
+    h.locations[10] = nullptr;
+    h.ctx.save.restorePos = true;
+    h.request(10, 38);
+    h.run(1);
+    ASSERT_TRUE(h.running());
+    EXPECT_FALSE(h.running()->restoredAtStart);
+    EXPECT_TRUE(h.ctx.save.restorePos);
+}
+
+TEST(LocationSwitch, AfterALoadTheHeroStandsWhereHeWasSaved) {
+    FakeHost h;
+    h.locations[10] = nullptr;
+    ASSERT_TRUE(h.addHero(320, 200));
+    h.ctx.save.restorePos = true;
+    h.ctx.save.heroX = 250;
+    h.ctx.save.heroY = 300;
+    h.ctx.save.heroDir = kDirLeft;
+    h.request(10, 38);
+    h.run(1);
+    ASSERT_TRUE(h.running());
+    EXPECT_TRUE(h.running()->restoredAtStart);
+    const Actor& hero = *h.running()->hero;
+    EXPECT_EQ(hero.footX, 250);
+    EXPECT_EQ(hero.footY, 300);
+    EXPECT_EQ(hero.direction, kDirLeft);
+    EXPECT_FALSE(h.ctx.save.restorePos);
+}
+
+// A load or a new game tears the running location down. Inside a nested
+// frame step its script still waits further up the stack: the wait must give
+// false, so that the script returns instead of running on.
+TEST(LocationSwitch, TeardownInsideANestedFrameStepAbortsTheWaitingScript) {
+    FakeHost h;
+    std::vector<std::string> log;
+    bool first = true;
+    h.locations[10] = [&](ScriptedLocation& g, int type) {
+        if (type != kStartEvent || !first) return;
+        first = false;
+        const bool result = g.waitMs(1000);
+        log.push_back(result ? "ran on" : "returned");
+    };
+    h.onFrame = [&](int frame) {
+        if (frame != 3) return;
+        EXPECT_EQ(h.globals.idleDepth, 2);
+        EXPECT_FALSE(canReplaceLocation(h.ctx));
+        // What loading does, carried out here against the rule.
+        h.ctx.game->shutdown();
+        h.ctx.retired.push_back(std::move(h.ctx.game));
+        requestLocation(h.ctx.request, 10, 38, 0, false);
+        h.ctx.request.pending = false;
+        EXPECT_TRUE(switchLocation(h.ctx));
+    };
+    h.request(10, 38);
+    h.run(10);
+    EXPECT_EQ(log, std::vector<std::string>{"returned"});
+    EXPECT_TRUE(h.ctx.retired.empty());
+}
+
+TEST(LocationSwitch, NestedRequestWaitsForDepthOneWhileAScriptWaits) {
+    FakeHost h;
+    std::vector<std::string> log;
+    h.locations[10] = [&](ScriptedLocation& g, int type) {
+        if (type != kStartEvent) return;
+        const bool result = g.waitMs(200);
+        log.push_back(result ? "wait completed" : "wait aborted");
+    };
+    h.locations[20] = [&](ScriptedLocation&, int type) {
+        if (type == kStartEvent) log.push_back("20 runs");
+    };
+    h.onFrame = [&](int frame) {
+        // A request that aborted no wait, made while one runs.
+        if (frame == 3) requestLocation(h.ctx.request, 20, 39, 38, false);
+        if (frame == 4) EXPECT_FALSE(canReplaceLocation(h.ctx));
+        if (h.globals.idleDepth > 1 && h.ctx.game && h.ctx.game->location == 20)
+            log.push_back("switched inside the wait");
+    };
+    h.request(10, 38);
+    h.run(20);
+    EXPECT_EQ(log, (std::vector<std::string>{"wait completed", "20 runs"}));
+}
+
+}  // namespace
+}  // namespace qzt

@@ -1,0 +1,91 @@
+// A window-less host loop for tests of scripts, waits and location switches.
+#include "kit/fake_host.h"
+
+#include "game/game.h"
+#include "game/location_switch.h"
+#include "kit/anim_fixtures.h"
+#include "kit/walk_map.h"
+
+#include <algorithm>
+
+namespace qzt::test {
+
+FakeHost::FakeHost(uint32_t frameDuration) : frameMs(frameDuration) {
+    clock.install(globals);
+    globals.postCommand = [this](int id) { queue.push_back(id); };
+    ctx.pumpEvents = [this] { return pump(); };
+    ctx.stepFrame = [this] { stepFrame(); };
+    ctx.requestQuit = [this] { quit = true; };
+    ctx.testLocations = [this](GameContext& context, int location, int sceneNumber,
+                               int from) -> std::unique_ptr<Game> {
+        auto it = locations.find(location);
+        if (it == locations.end()) return nullptr;
+        return std::make_unique<ScriptedLocation>(context, location, sceneNumber, from, it->second);
+    };
+}
+
+FakeHost::~FakeHost() {
+    // The hooks go first, as in the host's shut-down.
+    ctx.pumpEvents = nullptr;
+    ctx.stepFrame = nullptr;
+    ctx.game.reset();
+    while (!ctx.retired.empty()) ctx.retired.pop_back();
+}
+
+int FakeHost::pump() {
+    if (quit) return kPumpQuit;
+    if (queue.empty()) return kPumpIdle;
+    const int item = queue.front();
+    queue.pop_front();
+    if (item == kInputEvent) return kPumpEvent;
+    ctx.command = item;
+    return kPumpCommand;
+}
+
+void FakeHost::stepFrame() {
+    ++globals.idleDepth;
+    maxDepth = std::max(maxDepth, globals.idleDepth);
+    clock.advance(frameMs);
+    if (onFrame) onFrame(frame);
+    pollTimers(globals);
+    scene.update(true);
+    scene.dispatchEvents();
+    if (!globals.menuOpen) processLocationChange(ctx);
+    if (++frame >= frameLimit) quit = true;
+    --globals.idleDepth;
+}
+
+void FakeHost::run(int frames) {
+    const int last = frame + frames;
+    while (!quit && frame < last) {
+        const int result = pump();
+        if (result == kPumpCommand) carriedOut.push_back(ctx.command);
+        else if (result == kPumpIdle) stepFrame();
+        if (globals.idleDepth == 0)
+            while (!ctx.retired.empty()) ctx.retired.pop_back();
+    }
+}
+
+void FakeHost::request(int location, int sceneNumber, int from) {
+    requestLocation(ctx.request, location, sceneNumber, from, false);
+}
+
+Actor* FakeHost::addHero(int x, int y) {
+    files.add("GAME/LOC01/Hero.a16", numberedA16(110));
+    scene.ownedMaps.push_back(std::make_unique<ZMap>(openWalkMap()));
+    scene.walkMap = scene.ownedMaps.back().get();
+    scene.loaded = true;
+    Actor* hero = scene.createActor(0, FoundFile{&files, "GAME/LOC01/Hero.a16"}, true);
+    if (!hero) return nullptr;
+    hero->setType(kActorTypeDefault);
+    hero->zpos = 100;
+    hero->zoomVal = 100;
+    hero->visible = true;
+    hero->setPosition(x, y, false);
+    hero->setDirection(kDirDown);
+    return hero;
+}
+
+ScriptedLocation* FakeHost::running() const { return dynamic_cast<ScriptedLocation*>(ctx.game.get()); }
+
+}  // namespace qzt::test
