@@ -1,5 +1,6 @@
 // Path searches per second on the 160 x 90 grid: open floor corner to corner,
-// the maze, and no path, where the whole room is searched before it fails.
+// the maze, the zigzag (the longest way round, a search through nearly every
+// cell that succeeds) and no path, which the grid's regions answer at once.
 #include "engine/path_finder.h"
 
 #include "kit/walk_map.h"
@@ -27,7 +28,10 @@ BENCHMARK(BM_OpenFloorCornerToCorner)->Unit(benchmark::kMicrosecond);
 void BM_Maze(benchmark::State& state) { searches(state, qzt::test::mazeWalkMap(), 60, 60, 580, 300, true); }
 BENCHMARK(BM_Maze)->Unit(benchmark::kMicrosecond);
 
-// The walker is shut in, so the search from the open target fills the room.
+void BM_Zigzag(benchmark::State& state) { searches(state, qzt::test::zigzagWalkMap(), 10, 10, 630, 350, true); }
+BENCHMARK(BM_Zigzag)->Unit(benchmark::kMicrosecond);
+
+// The walker is shut in: a search from the open target would fill the room.
 void BM_NoPath(benchmark::State& state) { searches(state, qzt::test::ringWalkMap(), 550, 250, 40, 40, false); }
 BENCHMARK(BM_NoPath)->Unit(benchmark::kMicrosecond);
 

@@ -251,11 +251,7 @@ void Actor::turnTo(int d) {
 }
 
 void Actor::turn(int d, int number) {
-    if (number != 0) {
-        walkEventDelivered = false;
-        if (!walkEvent) walkEvent = std::make_unique<Event>();
-        walkEvent->bind(number);
-    }
+    if (number != 0) bindWalk(number);
     if ((d & 7) == dir()) {
         showFrame(standFrame[d & 7]);
         markWalk(kWalkDone);
@@ -265,11 +261,7 @@ void Actor::turn(int d, int number) {
 }
 
 void Actor::walkTo(int px, int py, int number, int finalDir) {
-    if (number != 0) {
-        walkEventDelivered = false;
-        if (!walkEvent) walkEvent = std::make_unique<Event>();
-        walkEvent->bind(number);
-    }
+    if (number != 0) bindWalk(number);
     if (finalDir != -1) finalDirection = finalDir;
     walkCore(px, py, number != 0, false);
 }
@@ -544,6 +536,12 @@ void Actor::startTurn(int d) {
     shownDirection = dir();
     direction = d;
     turning = true;
+}
+
+void Actor::bindWalk(int number) {
+    walkEventDelivered = false;
+    if (!walkEvent) walkEvent = std::make_unique<Event>();
+    walkEvent->bind(number);
 }
 
 void Actor::markWalk(int reason) {

@@ -120,6 +120,7 @@ private:
     void walkStep();
     void arrive();
     void startTurn(int d);
+    void bindWalk(int number);
     void markWalk(int reason);
     void playStepSound(AudioBuffer* sound);
 };

@@ -29,17 +29,8 @@ void markEvent(const std::unique_ptr<Event>& event, EngineGlobals& globals, int 
 }  // namespace
 
 bool AnimLayer::load(const FoundFile& found, uint16_t key, std::string* error) {
-    file = found.path;
-    std::optional<std::vector<uint8_t>> bytes;
-    if (found.fs) bytes = found.fs->read(found.path);
-    if (!bytes) {
-        if (error) *error = "Datei fehlt: " + found.path;
-        return false;
-    }
-    kind = layerKindFromName(found.path);
-    hasImage = true;
-    colorKey = key;
-    if (visible) needsRedraw = true;
+    std::optional<std::vector<uint8_t>> bytes = readPicture(found, key, error);
+    if (!bytes) return false;
 
     if (kind == LayerKind::A16) {
         frame = -1;

@@ -26,18 +26,24 @@ int trunc(double v) { return static_cast<int>(v); }
 
 Layer::~Layer() = default;
 
-bool Layer::load(const FoundFile& found, uint16_t key, std::string* error) {
+std::optional<std::vector<uint8_t>> Layer::readPicture(const FoundFile& found, uint16_t key, std::string* error) {
     file = found.path;
     std::optional<std::vector<uint8_t>> bytes;
     if (found.fs) bytes = found.fs->read(found.path);
     if (!bytes) {
         if (error) *error = "Datei fehlt: " + found.path;
-        return false;
+        return std::nullopt;
     }
     kind = layerKindFromName(found.path);
     hasImage = true;
     colorKey = key;
     if (visible) needsRedraw = true;
+    return bytes;
+}
+
+bool Layer::load(const FoundFile& found, uint16_t key, std::string* error) {
+    std::optional<std::vector<uint8_t>> bytes = readPicture(found, key, error);
+    if (!bytes) return false;
 
     if (kind == LayerKind::Bmp) {
         if (!loadBmp565(*bytes, image, error)) return false;

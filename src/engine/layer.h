@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,11 @@ public:
     TccSprite sprite;
     bool imageValid = false;
     bool imageCurrent = true;
+
+protected:
+    // The first steps of every load: the file's bytes, its kind and the key;
+    // "Datei fehlt: " and the path when it cannot be read.
+    std::optional<std::vector<uint8_t>> readPicture(const FoundFile& found, uint16_t key, std::string* error);
 };
 
 }  // namespace qzt

@@ -28,9 +28,8 @@ bool inGrid(int column, int row) { return column >= 0 && column < kPathColumns &
 
 int cellIndex(int column, int row) { return column * kPathRows + row; }
 
-int32_t estimate(int c0, int r0, int c1, int r1) {
-    const double dc = c1 - c0, dr = r1 - r0;
-    return static_cast<int32_t>(1000.0 * std::sqrt(dc * dc + dr * dr));
+int32_t distance1000(int dc, int dr) {
+    return static_cast<int32_t>(1000.0 * std::sqrt(double(dc) * dc + double(dr) * dr));
 }
 
 void clearVisited(PathGrid& grid) {
@@ -62,7 +61,10 @@ void pathUnblockRect(PathGrid& grid, int x0, int y0, int x1, int y1) { setBlocke
 
 PathFinder::PathFinder(PathGrid& pathGrid, const ZMap& map)
     : grid(pathGrid), walkMap(map), nodes(kNodePool), list(kNodePool), cellState(kPathCells),
-      openBlocks(kOpenBlockCount), openBlockOf(kNodePool) {
+      openBlocks(kOpenBlockCount), openBlockOf(kNodePool),
+      estimates(kPathCells), regionGrid(kPathCells, 0xFF), region(kPathCells), regionQueue(kPathCells) {
+    for (int c = 0; c < kPathColumns; ++c)
+        for (int r = 0; r < kPathRows; ++r) estimates[cellIndex(c, r)] = distance1000(c, r);
     openOrder.reserve(kOpenBlockCount);
     freeBlocks.reserve(kOpenBlockCount);
     for (int id = kOpenBlockCount - 1; id >= 0; --id) freeBlocks.push_back(uint16_t(id));
@@ -130,11 +132,43 @@ bool PathFinder::find(int sx, int sy, int tx, int ty) {
         waypoints[2] = {0, 0};
         return true;
     }
+    // A search that cannot reach the walker fails only after it has been
+    // through every cell it can reach; the grid's regions answer at once.
+    if (!connected(tc, tr, sc, sr)) return false;
     // The search runs from the target to the walker, so the parent chain
     // leads from the walker's cell to the target.
     if (!aStar(tc, tr, sc, sr)) return false;
     buildWaypoints();
     return true;
+}
+
+bool PathFinder::connected(int c0, int r0, int c1, int r1) {
+    if (!std::equal(grid.begin(), grid.end(), regionGrid.begin())) {
+        // The grid changed since the regions were found: find them again, as
+        // the search moves, in eight directions through cells below kCellBlocked.
+        std::copy(grid.begin(), grid.end(), regionGrid.begin());
+        std::fill(region.begin(), region.end(), 0);
+        uint16_t regions = 0;
+        for (int start = 0; start < kPathCells; ++start) {
+            if (region[start] || grid[start] >= kCellBlocked) continue;
+            region[start] = ++regions;
+            size_t head = 0, tail = 0;
+            regionQueue[tail++] = uint16_t(start);
+            while (head < tail) {
+                const int cell = regionQueue[head++];
+                const int c = cell / kPathRows, r = cell % kPathRows;
+                for (int i = 0; i < 8; ++i) {
+                    const int nc = c + kDx[i], nr = r + kDy[i];
+                    if (!inGrid(nc, nr)) continue;
+                    const int index = cellIndex(nc, nr);
+                    if (region[index] || grid[index] >= kCellBlocked) continue;
+                    region[index] = regions;
+                    regionQueue[tail++] = uint16_t(index);
+                }
+            }
+        }
+    }
+    return region[cellIndex(c0, r0)] == region[cellIndex(c1, r1)];
 }
 
 bool PathFinder::next(int& x, int& y) {
@@ -157,7 +191,7 @@ bool PathFinder::aStar(int gc, int gr, int wc, int wr) {
     for (const OpenSlot& slot : openOrder) freeBlocks.push_back(slot.block);
     openOrder.clear();
     closedEnd = closedTop;
-    nodes[1] = Node{uint8_t(gc), uint8_t(gr), 0, 0, estimate(gc, gr, wc, wr)};
+    nodes[1] = Node{uint8_t(gc), uint8_t(gr), 0, 0, estimates[cellIndex(std::abs(gc - wc), std::abs(gr - wr))]};
     nodeCount = 2;
     cellState[cellIndex(gc, gr)] = 1;
     pushOpen(1);
@@ -167,10 +201,12 @@ bool PathFinder::aStar(int gc, int gr, int wc, int wr) {
         goalNode = current;
         const Node here = nodes[current];
         if (here.x == wc && here.y == wr) return true;
+        const int hereIndex = cellIndex(here.x, here.y);
+        // Only a cell on the border has neighbours outside the grid.
+        const bool edge = here.x == 0 || here.y == 0 || here.x == kPathColumns - 1 || here.y == kPathRows - 1;
         for (int i = 0; i < 8; ++i) {
-            const int c = here.x + kDx[i], r = here.y + kDy[i];
-            if (!inGrid(c, r)) continue;
-            const int index = cellIndex(c, r);
+            if (edge && !inGrid(here.x + kDx[i], here.y + kDy[i])) continue;
+            const int index = hereIndex + kDx[i] * kPathRows + kDy[i];
             const uint16_t state = cellState[index];
             // Walls and blocked cells are skipped, but diagonal steps may cut their corners.
             if (state == kClosedCell) continue;
@@ -185,8 +221,10 @@ bool PathFinder::aStar(int gc, int gr, int wc, int wr) {
                 continue;
             }
             if (nodeCount >= kNodePool) continue;
+            const int c = here.x + kDx[i], r = here.y + kDy[i];
             const int added = nodeCount++;
-            nodes[added] = Node{uint8_t(c), uint8_t(r), uint16_t(current), g, estimate(c, r, wc, wr)};
+            nodes[added] = Node{uint8_t(c), uint8_t(r), uint16_t(current), g,
+                                estimates[cellIndex(std::abs(c - wc), std::abs(r - wr))]};
             cellState[index] = uint16_t(added);
             pushOpen(added);
         }
@@ -205,7 +243,7 @@ void PathFinder::pushOpen(int node) {
         if (openOrder[i].maxF < f) continue;
         const OpenBlock& block = openBlocks[openOrder[i].block];
         int j = block.begin;
-        while (j < block.end && block.f[j] < f) ++j;
+        while (j < block.end && block.entry[j].f < f) ++j;
         if (j < block.end) return insertOpen(i, j, uint16_t(node), f);
     }
     // After every entry: at the end of the last block.
@@ -231,11 +269,10 @@ void PathFinder::insertOpen(size_t slot, int at, uint16_t node, int32_t f) {
         OpenBlock& upper = openBlocks[upperId];
         int32_t lowerMax = INT32_MIN, upperMax = INT32_MIN;
         for (int k = 0; k < half; ++k) {
-            upper.node[k] = block->node[half + k];
-            upper.f[k] = block->f[half + k];
-            upperMax = std::max(upperMax, upper.f[k]);
-            lowerMax = std::max(lowerMax, block->f[k]);
-            openBlockOf[upper.node[k]] = upperId;
+            upper.entry[k] = block->entry[half + k];
+            upperMax = std::max(upperMax, upper.entry[k].f);
+            lowerMax = std::max(lowerMax, block->entry[k].f);
+            openBlockOf[upper.entry[k].node] = upperId;
         }
         upper.begin = 0;
         upper.end = half;
@@ -250,23 +287,17 @@ void PathFinder::insertOpen(size_t slot, int at, uint16_t node, int32_t f) {
         }
     }
     // Shift towards whichever end has room, the shorter way when both have.
+    OpenEntry* e = block->entry;
     const bool roomBelow = block->begin > 0, roomAbove = block->end < kOpenBlockSize;
     if (roomBelow && (!roomAbove || at - block->begin < block->end - at)) {
-        for (int k = block->begin; k < at; ++k) {
-            block->node[k - 1] = block->node[k];
-            block->f[k - 1] = block->f[k];
-        }
+        for (int k = block->begin; k < at; ++k) e[k - 1] = e[k];
         --block->begin;
         --at;
     } else {
-        for (int k = block->end; k > at; --k) {
-            block->node[k] = block->node[k - 1];
-            block->f[k] = block->f[k - 1];
-        }
+        for (int k = block->end; k > at; --k) e[k] = e[k - 1];
         ++block->end;
     }
-    block->node[at] = node;
-    block->f[at] = f;
+    e[at] = OpenEntry{f, node};
     openOrder[slot].maxF = std::max(openOrder[slot].maxF, f);
     openBlockOf[node] = id;
 }
@@ -274,8 +305,8 @@ void PathFinder::insertOpen(size_t slot, int at, uint16_t node, int32_t f) {
 void PathFinder::updateOpen(int node) {
     OpenBlock& block = openBlocks[openBlockOf[node]];
     for (int k = block.begin; k < block.end; ++k)
-        if (block.node[k] == node) {
-            block.f[k] = nodes[node].g + nodes[node].h;
+        if (block.entry[k].node == node) {
+            block.entry[k].f = nodes[node].g + nodes[node].h;
             return;
         }
 }
@@ -283,7 +314,7 @@ void PathFinder::updateOpen(int node) {
 int PathFinder::popOpen() {
     const uint16_t id = openOrder.front().block;
     OpenBlock& block = openBlocks[id];
-    const int node = block.node[block.begin++];
+    const int node = block.entry[block.begin++].node;
     if (block.begin == block.end) {
         openOrder.erase(openOrder.begin());
         freeBlocks.push_back(id);

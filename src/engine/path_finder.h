@@ -29,16 +29,7 @@ public:
         int32_t h = 0;
     };
 
-    static constexpr int kOpenBlockSize = 32;
-    struct OpenBlock {
-        int begin = 0, end = 0;  // entries [begin, end)
-        uint16_t node[kOpenBlockSize] = {};
-        int32_t f[kOpenBlockSize] = {};
-    };
-    struct OpenSlot {
-        int32_t maxF;  // at least the largest f in the block
-        uint16_t block;
-    };
+    static constexpr int kOpenBlockSize = 32;  // entries of one open-list block
 
     PathFinder(PathGrid& pathGrid, const ZMap& map);
 
@@ -57,12 +48,25 @@ public:
     std::vector<std::pair<int, int>> waypoints;
     int waypointIndex = 0;
     std::vector<Node> nodes;
-    std::vector<uint16_t> list;
+    std::vector<uint16_t> list;  // the closed list, downwards from closedTop
     int nodeCount = 1;
-    int openStart = 1, openEnd = 1;
     int closedTop = 71999, closedEnd = 71999;
 
 private:
+    struct OpenEntry {
+        int32_t f;
+        uint16_t node;
+    };
+    struct OpenBlock {
+        int begin = 0, end = 0;  // entries [begin, end)
+        OpenEntry entry[kOpenBlockSize] = {};
+    };
+    struct OpenSlot {
+        int32_t maxF;  // at least the largest f in the block
+        uint16_t block;
+    };
+
+    bool connected(int c0, int r0, int c1, int r1);
     bool aStar(int gc, int gr, int wc, int wr);
     void pushOpen(int node);
     void updateOpen(int node);
@@ -78,6 +82,11 @@ private:
     std::vector<OpenSlot> openOrder;    // the open list: blocks in list order
     std::vector<uint16_t> freeBlocks;
     std::vector<uint16_t> openBlockOf;  // by node: the block that holds it while open
+    std::vector<int32_t> estimates;     // by cell distance: 1000 times the distance, truncated
+    // The regions of cells that reach each other, for the grid as it was when they were found.
+    std::vector<uint8_t> regionGrid;
+    std::vector<uint16_t> region;
+    std::vector<uint16_t> regionQueue;
 };
 
 }  // namespace qzt

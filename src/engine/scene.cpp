@@ -66,6 +66,7 @@ Scene::Scene(const DataPaths& searchPaths, EngineGlobals& engineGlobals, Surface
              int offsetY)
     : paths(&searchPaths), globals(&engineGlobals), surface(&sceneSurface), colorKey(key), yOffset(offsetY) {
     windowStart = globals->now();
+    inventory = std::make_unique<InventoryBar>(*this, *globals);
     if (!globals->infoTextTimer) {
         globals->infoTextTimer = std::make_unique<Event>();
         EngineGlobals* g = globals;
@@ -95,6 +96,7 @@ Scene::~Scene() {
     // The info-text timer outlives this scene; it must stop referring to it.
     if (infoTextOwner) *infoTextOwner = nullptr;
     drawHook = nullptr;
+    inventory.reset();
     for (int i = kAreaSlots - 1; i >= 0; --i) areas[i].reset();
     while (!retiredAreas.empty()) retiredAreas.pop_back();
     ownedActors[1].reset();
@@ -532,7 +534,7 @@ void Scene::update(bool timed) {
             if (layer->needsRedraw) globals->dirty = true;
         }
     }
-    (void)tick;  // the inventory bar's tick follows once the bar exists
+    if (inventory && (tick || inventory->dirty)) inventory->tick();
 }
 
 void Scene::moveZ(unsigned from, unsigned to) {

@@ -4,6 +4,7 @@
 #include "engine/anim_layer.h"
 #include "engine/engine_globals.h"
 #include "engine/help_overlay.h"
+#include "engine/inventory_bar.h"
 #include "engine/menu_commands.h"
 #include "engine/scene.h"
 
@@ -74,6 +75,10 @@ void Scene::onClick(int x, int y) {
             hero ? hero->footY : 0);
     }
     if (hit) hit->event->mark(*globals, kAreaClick);
+    if (hit && inventory && hit == inventory->area.get()) {
+        inventory->leave(false);
+        return;
+    }
     if (hit && (!hero || hit != hero->area)) return;
     if (!hit && !hero) {
         clickEvent.mark(*globals, kFreeClick);
@@ -84,7 +89,11 @@ void Scene::onClick(int x, int y) {
 }
 
 Area* Scene::hitTest(int x, int y) const {
-    if (y >= 360 && y <= 420) return nullptr;  // the inventory strip belongs to the bar
+    if (y >= 360 && y <= 420) {
+        // The strip belongs to the bar; nothing else is tried there.
+        if (!locationActive || !inventory || !inventory->area) return nullptr;
+        return areaHits(*inventory->area, x, y) ? inventory->area.get() : nullptr;
+    }
     if (!isMenu) {
         // Division toward zero, as the grid was indexed; negative points never hit.
         if (x < 0 || y < 0) return nullptr;
@@ -124,6 +133,14 @@ unsigned Scene::onMouseMove(int x, int y) {
     Area* hit = hitTest(x, y - 60);
     hoverArea = hit;
     const unsigned cursor = hit ? hit->cursor : 0;
+    if (!isMenu && inventory) {
+        if (hit && hit == inventory->area.get()) {
+            hit->event->mark(*globals, kAreaHover);
+            hoverArea = hit = nullptr;
+        } else {
+            inventory->leave(true);
+        }
+    }
     if (hit == previous && globals->infoTextShown) return cursor;
     const bool erase = infoTextOn && hit != previous && previous && globals->infoTextShown;
     globals->infoTextShown = false;
@@ -233,6 +250,10 @@ void Scene::dispatchEvents() {
     if (isMenu) return;
     fireEvent(g, g.clickEvent, g.clickEvent.reason);
     fireTimers(g);
+    if (inventory) {
+        fireEvent(g, *inventory->area->event, inventory->area->event->reason);
+        if (inventory->useEvent) fireEvent(g, *inventory->useEvent, inventory->useEvent->reason);
+    }
 }
 
 }  // namespace qzt

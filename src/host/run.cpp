@@ -2,13 +2,33 @@
 // the command line comes first so that a usage error has set up nothing.
 #include "host/run.h"
 
+#include "media/ffmpeg_video.h"
+#include "media/video_decoder.h"
+
+#include "data/data_paths.h"
+#include "data/file_system.h"
+#include "data/pe_resources.h"
+#include "engine/actor.h"
+#include "engine/anim_layer.h"
+#include "engine/engine_globals.h"
+#include "engine/scene.h"
+#include "game/game.h"
+#include "game/game_context.h"
+#include "host/audio_output.h"
+#include "host/host_services.h"
 #include "host/launcher_settings.h"
+#include "host/main_loop.h"
 #include "host/options.h"
 #include "host/platform.h"
+#include "render/presenter.h"
+
+#include <SDL3/SDL.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <system_error>
 
 namespace qzt {
 
@@ -22,6 +42,53 @@ void applyPictureOptions(const Options& options, LauncherSettings& settings) {
     if (options.deband) settings.display.deband = true;
     if (options.noIntegerScale) settings.display.integerScale = false;
     settings.fullscreen = options.fullscreen;
+}
+
+// The window and the presenter, made once.
+struct Output {
+    SDL_Window* window = nullptr;
+    std::unique_ptr<Presenter> presenter;
+
+    bool create(const Options& options, const LauncherSettings& settings, bool hidden) {
+        if (!SDL_Init(SDL_INIT_VIDEO)) {
+            std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+            return false;
+        }
+        const bool wantGl = options.renderer != "sdl";
+        SDL_WindowFlags flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY;
+        if (wantGl) flags |= SDL_WINDOW_OPENGL;
+        if (hidden) flags |= SDL_WINDOW_HIDDEN;
+        window = SDL_CreateWindow("Borkwin", 1280, 960, flags);
+        if (!window) {
+            std::fprintf(stderr, "Fenster: %s\n", SDL_GetError());
+            return false;
+        }
+        std::string note;
+        presenter = Presenter::create(window, wantGl, &note);
+        if (!presenter) {
+            std::fprintf(stderr, "Ausgabe: %s\n", note.c_str());
+            return false;
+        }
+        if (!note.empty()) std::fprintf(stderr, "%s – Darstellung ohne Bildfilter\n", note.c_str());
+        if (options.debug) std::fprintf(stderr, "[debug] Ausgabe: %s\n", presenter->info().c_str());
+        std::string error;
+        if (!presenter->setDisplay(settings.display, &error))
+            std::fprintf(stderr, "Bildfilter %s: %s\n", settings.display.filter.c_str(), error.c_str());
+        if (!hidden && settings.fullscreen) SDL_SetWindowFullscreen(window, true);
+        return true;
+    }
+
+    ~Output() {
+        presenter.reset();
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+};
+
+std::filesystem::path executablePath(const Options& options) {
+    if (!options.exe.empty()) return pathFromUtf8(options.exe);
+    if (!options.common.empty()) return pathFromUtf8(options.common) / ".." / "Borkwin.exe";
+    return {};
 }
 
 }  // namespace
@@ -43,9 +110,138 @@ int run(int argc, char** argv) {
     LauncherSettings settings;
     loadLauncherSettings(settingsPath, settings);
     if (commandLine) applyPictureOptions(options, settings);
+    // The start menu (no arguments) comes with its own issue; until then a
+    // start without arguments ends at once.
+    if (!commandLine) return 0;
 
-    // The start menu (no arguments), the data sources, SDL, the scene and the
-    // main loop follow here.
+    Vfs vfs;
+    for (const std::string& source : options.cds) {
+        std::string error;
+        if (!vfs.mountPath(pathFromUtf8(source), &error)) {
+            std::fprintf(stderr, "Datenquelle %s: %s\n", source.c_str(), error.c_str());
+            return 1;
+        }
+    }
+    const bool gameMode = options.gameLoc >= 0 || options.play;
+
+    std::unique_ptr<DirFileSystem> common;
+    if (!options.common.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(pathFromUtf8(options.common), ec)) {
+            std::fprintf(stderr, "Common-Ordner %s nicht gefunden\n", options.common.c_str());
+            return 1;
+        }
+        common = std::make_unique<DirFileSystem>(pathFromUtf8(options.common));
+    }
+    DataPaths gamePaths(&vfs, common.get());
+    gamePaths.setLocation(options.loc);
+
+    if (!SDL_Init(SDL_INIT_VIDEO)) {
+        std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+        return 1;
+    }
+    // Declared first so that it goes last: SDL is shut down after everything
+    // that holds SDL objects (cursors) is gone.
+    Output output;
+
+    EngineGlobals globals;
+    globals.debug = options.debug;
+    globals.fixWalkJump = options.fixWalkJump;
+    globals.now = [] { return static_cast<uint32_t>(SDL_GetTicks()); };
+    globals.openVideo = [](const FoundFile& found, std::string* error) -> std::unique_ptr<VideoDecoder> {
+        if (!found.fs) return nullptr;
+        auto bytes = found.fs->read(found.path);
+        if (!bytes) return nullptr;
+        return openFfmpegVideo(std::move(*bytes), error);
+    };
+
+    // Fonts come with the text issue; until then no text is drawn.
+    Surface565 sceneSurface(640, 420);
+    Surface565 screen(640, 480);
+    globals.screen = &screen;
+    globals.blitSceneRect = [&](const Rect& r) { copySceneToScreen(sceneSurface, screen, r); };
+
+    AudioSink sink;
+    AudioOutput audio = startAudio(globals, sink, options);
+
+    Scene scene(gamePaths, globals, sceneSurface, 0, 0);
+    globals.subtitles = options.subtitles;
+    GameContext ctx(&globals, &gamePaths, &scene);
+    ctx.state.reset();
+    scene.location = options.loc;
+
+    if (!gameMode) {
+        if (!scene.load(options.scene, options.mask) || !scene.background) {
+            std::fprintf(stderr, "Szene %s nicht geladen\n", options.scene.c_str());
+            return 1;
+        }
+        scene.background->enable();
+        if (scene.background->animated) static_cast<AnimLayer*>(scene.background)->start(kPlayLoop);
+        int animated = 0;
+        for (Layer* layer : scene.layers) {
+            if (!layer) break;
+            layer->enable();
+            if (layer->animated) {
+                static_cast<AnimLayer*>(layer)->start(kPlayLoop);
+                ++animated;
+            }
+        }
+        int bound = 0;
+        for (int i = 0; i < kAreaSlots && scene.areas[i]; ++i) {
+            scene.areas[i]->event->bind(i + 1);
+            scene.areas[i]->active = true;
+            ++bound;
+        }
+        globals.eventProc = [&scene](Event& event, int reason) { printEvent(scene, event, reason); };
+        scene.clickEvent.bind(1000);
+        std::fprintf(stderr, "LOC%02d/%s: %d animierte Ebenen, %d nicht unterstützt, %d Bereiche\n", options.loc,
+                     options.scene.c_str(), animated, scene.unsupportedLayers, bound);
+        for (int slot = 0; slot < kActorSlots; ++slot) {
+            const Actor* actor = scene.actors[slot];
+            if (!actor) continue;
+            std::fprintf(stderr, "Figur %d: %s Typ %d Fuß (%d, %d) Z %.0f Zoom %.1f Richtung %d Kopf %s\n", slot,
+                         actor->name.c_str(), actor->type, actor->footX, actor->footY, actor->z, actor->zoom,
+                         actor->direction, actor->talkLayer ? "ja" : "nein");
+        }
+    }
+
+    Cursors cursors;
+    const std::filesystem::path exePath = executablePath(options);
+    {
+        PeResources exe;
+        const auto bytes = exePath.empty() ? std::nullopt : readFile(exePath);
+        if (!bytes || !exe.parse(*bytes) || cursors.load(exe) == 0)
+            std::fprintf(stderr, "Zeiger: %s nicht lesbar – Systemzeiger\n", pathToUtf8(exePath).c_str());
+    }
+
+    if (!output.create(options, settings, options.hidden)) return 1;
+
+    HostLoop loop{options, ctx, globals, sceneSurface, screen, output.window, output.presenter.get(), &cursors,
+                  gameMode};
+    globals.postCommand = [&loop](int id) { loop.commands.push_back(id); };
+    ctx.requestQuit = [&loop] { loop.quit = true; };
+    ctx.mouseHeld = [] { return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0; };
+    ctx.pumpEvents = [&loop] { return loop.pumpEvents(); };
+    ctx.stepFrame = [&loop] { loop.stepFrame(); };
+    loop.run();
+
+    if (!options.dump.empty()) writeScreenPpm(pathFromUtf8(options.dump), screen);
+    if (!options.shot.empty()) {
+        output.presenter->setFrame(screen.pixels.data(), 640, 480);
+        SDL_Surface* shot = nullptr;
+        output.presenter->present(false, &shot);
+        if (shot) {
+            SDL_SaveBMP(shot, options.shot.c_str());
+            SDL_DestroySurface(shot);
+        }
+    }
+    ctx.pumpEvents = nullptr;
+    ctx.stepFrame = nullptr;
+    ctx.game.reset();
+    while (!ctx.retired.empty()) ctx.retired.pop_back();
+    ctx.menu.reset();
+    scene.reset();
+    stopAudio(globals, audio, sink, options.audioDump);
     return 0;
 }
 

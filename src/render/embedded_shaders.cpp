@@ -1,6 +1,9 @@
 // The table of embedded files, looked up by relative path. The preset texts are
-// the filters' own and are kept byte for byte.
+// the filters' own and are kept byte for byte; the shader files and lookup
+// pictures come from src/render/shaders, made into arrays at build time.
 #include "render/embedded_shaders.h"
+
+#include "render/embedded_shader_files.h"
 
 #include <cstddef>
 
@@ -14,8 +17,9 @@ struct EmbeddedFile {
     size_t size;
 };
 
+// The arrays hold one terminating zero beyond the file's bytes.
 template <size_t N>
-constexpr EmbeddedFile textFile(const char* path, const char (&text)[N]) {
+constexpr EmbeddedFile fileRow(const char* path, const char (&text)[N]) {
     return {path, text, N - 1};
 }
 
@@ -141,20 +145,36 @@ constexpr char kXbrzPreset[] =
     "scale_type0 = viewport\n"
     "scale0 = 1.0\n";
 
-// In path order. The shader files and the two hqx lookup pictures that the
-// presets name are not embedded yet: a chain built from these presets fails
-// with "... nicht eingebettet" until their rows join the table.
+// In path order.
 constexpr EmbeddedFile kFiles[] = {
-    textFile("crt/crt-geom.glslp", kCrtGeomPreset),
-    textFile("crt/crt-lottes.glslp", kCrtLottesPreset),
-    textFile("fsr/fsr.glslp", kFsrPreset),
-    textFile("hqx/hq2x.glslp", kHq2xPreset),
-    textFile("hqx/hq4x.glslp", kHq4xPreset),
-    textFile("interpolation/sharp-bilinear-simple.glslp", kSharpBilinearPreset),
-    textFile("misc/deband.glslp", kDebandPreset),
-    textFile("scalefx/scalefx.glslp", kScaleFxPreset),
-    textFile("xbr/xbr-lv2.glslp", kXbrPreset),
-    textFile("xbrz/xbrz-freescale.glslp", kXbrzPreset),
+    fileRow("crt/crt-geom.glslp", kCrtGeomPreset),
+    fileRow("crt/crt-lottes.glslp", kCrtLottesPreset),
+    fileRow("crt/shaders/crt-geom.glsl", embedded::kEmbeddedCrtShadersCrtGeomGlsl),
+    fileRow("crt/shaders/crt-lottes.glsl", embedded::kEmbeddedCrtShadersCrtLottesGlsl),
+    fileRow("fsr/fsr.glslp", kFsrPreset),
+    fileRow("fsr/shaders/fsr-pass0.glsl", embedded::kEmbeddedFsrShadersFsrPass0Glsl),
+    fileRow("fsr/shaders/fsr-pass1.glsl", embedded::kEmbeddedFsrShadersFsrPass1Glsl),
+    fileRow("hqx/hq2x.glslp", kHq2xPreset),
+    fileRow("hqx/hq4x.glslp", kHq4xPreset),
+    fileRow("hqx/resources/hq2x.png", embedded::kEmbeddedHqxResourcesHq2xPng),
+    fileRow("hqx/resources/hq4x.png", embedded::kEmbeddedHqxResourcesHq4xPng),
+    fileRow("hqx/shader-files/hqx-pass1.glsl", embedded::kEmbeddedHqxShaderFilesHqxPass1Glsl),
+    fileRow("hqx/shader-files/hqx-pass2.glsl", embedded::kEmbeddedHqxShaderFilesHqxPass2Glsl),
+    fileRow("interpolation/shaders/sharp-bilinear-simple.glsl",
+             embedded::kEmbeddedInterpolationShadersSharpBilinearSimpleGlsl),
+    fileRow("interpolation/sharp-bilinear-simple.glslp", kSharpBilinearPreset),
+    fileRow("misc/deband.glslp", kDebandPreset),
+    fileRow("misc/shaders/deband.glsl", embedded::kEmbeddedMiscShadersDebandGlsl),
+    fileRow("scalefx/scalefx.glslp", kScaleFxPreset),
+    fileRow("scalefx/shaders/scalefx-pass0.glsl", embedded::kEmbeddedScalefxShadersScalefxPass0Glsl),
+    fileRow("scalefx/shaders/scalefx-pass1.glsl", embedded::kEmbeddedScalefxShadersScalefxPass1Glsl),
+    fileRow("scalefx/shaders/scalefx-pass2.glsl", embedded::kEmbeddedScalefxShadersScalefxPass2Glsl),
+    fileRow("scalefx/shaders/scalefx-pass3.glsl", embedded::kEmbeddedScalefxShadersScalefxPass3Glsl),
+    fileRow("scalefx/shaders/scalefx-pass4.glsl", embedded::kEmbeddedScalefxShadersScalefxPass4Glsl),
+    fileRow("xbr/shaders/xbr-lv2.glsl", embedded::kEmbeddedXbrShadersXbrLv2Glsl),
+    fileRow("xbr/xbr-lv2.glslp", kXbrPreset),
+    fileRow("xbrz/shaders/xbrz-freescale.glsl", embedded::kEmbeddedXbrzShadersXbrzFreescaleGlsl),
+    fileRow("xbrz/xbrz-freescale.glslp", kXbrzPreset),
 };
 
 }  // namespace

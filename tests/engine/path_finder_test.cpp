@@ -98,6 +98,24 @@ TEST(PathFinder, SearchesAgainFromAFreshStart) {
     EXPECT_EQ(std::make_pair(x, y), std::make_pair(0, 0));
 }
 
+TEST(PathFinder, FollowsBlockingBetweenSearches) {
+    PathGrid grid{};
+    ZMap map = test::openWalkMap();
+    test::paintWalkMap(map, Rect{300, 0, 320, 160});
+    test::paintWalkMap(map, Rect{300, 200, 320, 360});  // a gate from row 160 to 199
+    PathFinder finder(grid, map);
+    ASSERT_TRUE(finder.find(100, 180, 500, 180));
+    const Points through = handedOut(finder);
+    pathBlockRect(grid, 300, 160, 319, 199);
+    EXPECT_FALSE(finder.find(100, 180, 500, 180)) << "the gate is shut";
+    pathUnblockRect(grid, 300, 160, 319, 199);
+    EXPECT_TRUE(finder.find(100, 180, 500, 180));
+    EXPECT_EQ(handedOut(finder), through);
+    const ZMap ring = test::ringWalkMap();
+    PathFinder other(grid, ring);  // another actor's map replaces the grid
+    EXPECT_FALSE(finder.find(550, 250, 40, 40));
+}
+
 TEST(PathFinder, GridFromTheWalkMap) {
     PathGrid grid{};
     ZMap map = test::openWalkMap();

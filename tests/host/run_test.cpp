@@ -64,14 +64,6 @@ TEST(Run, UsageErrorsPrintTheUsageAndExitWith2) {
     }
 }
 
-TEST(Run, ValidCommandLineEndsWith0) {
-    TempDir home;
-    const auto result = runProgram({"--cd", pathToUtf8(home.path()), "--filter", "xbr", "--deband"}, isolated(home));
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out, "");
-}
-
 TEST(Run, WithoutStdoutTheOutputGoesIntoTheLog) {
     TempDir home;
     // A previous run's log is replaced, not appended to.
@@ -81,9 +73,10 @@ TEST(Run, WithoutStdoutTheOutputGoesIntoTheLog) {
     EXPECT_EQ(result.err, "");  // standard error follows standard output into the file
     EXPECT_EQ(readText(logPath(home)), kExpectedUsage);
 
-    result = runProgram({"--cd", pathToUtf8(home.path())}, isolated(home, true));
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(readText(logPath(home)), "");
+    // A folder without the scene: the start fails, and its line lands in the log.
+    result = runProgram({"--cd", pathToUtf8(home.path()), "--hidden"}, isolated(home, true));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(readText(logPath(home)), "Szene 7A nicht geladen\n");
 }
 
 }  // namespace

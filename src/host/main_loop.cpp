@@ -1,0 +1,216 @@
+// The event pump, the frame step and the loop around them.
+#include "host/main_loop.h"
+
+#include "engine/actor.h"
+#include "engine/engine_globals.h"
+#include "engine/menu_commands.h"
+#include "engine/scene.h"
+#include "game/game.h"
+#include "game/game_context.h"
+#include "host/host_services.h"
+#include "host/options.h"
+#include "render/presenter.h"
+
+#include <SDL3/SDL.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace qzt {
+
+namespace {
+
+// Ctrl+F1 to Ctrl+F12.
+constexpr int kAccel[12] = {kCmdMenuOptions, kCmdMenuSaves, kCmdInfoTextSooner, kCmdInfoTextLater,
+                            kCmdMusicDown,   kCmdMusicUp,   kCmdSfxDown,        kCmdSfxUp,
+                            kCmdSpeechDown,  kCmdSpeechUp,  kCmdSubtitlesOn,    kCmdSubtitlesOff};
+
+int functionKeyIndex(SDL_Keycode key) {
+    if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<int>(key - SDLK_F1);
+    return -1;
+}
+
+bool startsWith(const char*& text, const char* prefix) {
+    const size_t n = std::strlen(prefix);
+    if (std::strncmp(text, prefix, n) != 0) return false;
+    text += n;
+    return true;
+}
+
+}  // namespace
+
+void makeScriptedEvent(const char* spec, unsigned windowId, SDL_Event& event) {
+    std::memset(&event, 0, sizeof event);
+    if (startsWith(spec, "click:")) {
+        float x = 0, y = 0;
+        std::sscanf(spec, "%f,%f", &x, &y);
+        event.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
+        event.button.windowID = windowId;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.down = true;
+        event.button.clicks = 1;
+        event.button.x = x;
+        event.button.y = y;
+        return;
+    }
+    const bool release = startsWith(spec, "up:");
+    SDL_Keymod mods = SDL_KMOD_NONE;
+    if (startsWith(spec, "alt+")) mods |= SDL_KMOD_LALT;
+    if (startsWith(spec, "shift+")) mods |= SDL_KMOD_LSHIFT;
+    if (startsWith(spec, "ctrl+")) mods |= SDL_KMOD_LCTRL;
+    event.type = release ? SDL_EVENT_KEY_UP : SDL_EVENT_KEY_DOWN;
+    event.key.windowID = windowId;
+    event.key.key = SDL_GetKeyFromName(spec);
+    event.key.scancode = SDL_SCANCODE_UNKNOWN;
+    event.key.mod = mods;
+    event.key.down = !release;
+    event.key.repeat = false;
+}
+
+Scene& HostLoop::inputScene() const {
+    if (globals.menuOpen && ctx.menuScene) return *ctx.menuScene;
+    return *ctx.scene;
+}
+
+void HostLoop::updateCursor(int x, int y) {
+    const unsigned slot = inputScene().onMouseMove(x, y);
+    if (!cursors || slot > 11 || static_cast<int>(slot) == cursors->current || !cursors->slots[slot]) return;
+    SDL_SetCursor(cursors->slots[slot]);
+    cursors->current = static_cast<int>(slot);
+}
+
+int HostLoop::pumpEvents() {
+    if (quit) return kPumpQuit;
+    if (!commands.empty()) {
+        ctx.command = commands.front();
+        commands.pop_front();
+        return kPumpCommand;
+    }
+    SDL_Event event;
+    if (!SDL_PollEvent(&event)) return kPumpIdle;
+    // The in-game overlay takes its keys first once it exists.
+
+    Scene& scene = inputScene();
+    switch (event.type) {
+    case SDL_EVENT_QUIT:
+        if (gameMode && options.saveOnClose && ctx.save.request == kRequestNone) {
+            if (globals.menuOpen) {
+                ctx.save.request = kRequestSaveAndQuit;
+                commands.push_back(kCmdMenuClose);
+                return kPumpIdle;
+            }
+            if (ctx.game && globals.idleDepth <= 0 && ctx.game->hero && ctx.game->hero->visible) {
+                ctx.save.canSave = true;
+                ctx.save.request = kRequestSaveAndQuit;
+                return kPumpIdle;
+            }
+        }
+        quit = true;
+        return kPumpQuit;
+    case SDL_EVENT_KEY_DOWN: {
+        if (!gameMode) {
+            if (event.key.key == SDLK_ESCAPE) {
+                quit = true;
+                return kPumpQuit;
+            }
+            return kPumpEvent;
+        }
+        if (event.key.repeat) return kPumpEvent;
+        const int fn = functionKeyIndex(event.key.key);
+        if (fn >= 0 && (event.key.mod & SDL_KMOD_CTRL)) {
+            ctx.command = kAccel[fn];
+            return kPumpCommand;
+        }
+        if (event.key.key == SDLK_ESCAPE) scene.onKeyDown(27);
+        else if (fn >= 0) scene.onKeyDown(112 + fn);
+        return kPumpEvent;
+    }
+    case SDL_EVENT_MOUSE_BUTTON_DOWN: {
+        if (event.button.button != SDL_BUTTON_LEFT && event.button.button != SDL_BUTTON_RIGHT) return kPumpEvent;
+        float fx = event.button.x, fy = event.button.y;
+        if (presenter) presenter->windowToFrame(event.button.x, event.button.y, &fx, &fy);
+        Actor* hero = scene.actors[0];
+        if (event.button.button == SDL_BUTTON_LEFT && event.button.clicks % 2 == 0 && hero) {
+            hero->running = true;
+            dbg(globals, "Doppelklick: Held rennt");
+            return kPumpEvent;
+        }
+        if (hero) hero->running = false;
+        scene.onClick(static_cast<int>(fx), static_cast<int>(fy));
+        return kPumpEvent;
+    }
+    case SDL_EVENT_MOUSE_MOTION: {
+        float fx = event.motion.x, fy = event.motion.y;
+        if (presenter) presenter->windowToFrame(event.motion.x, event.motion.y, &fx, &fy);
+        updateCursor(static_cast<int>(fx), static_cast<int>(fy));
+        return kPumpEvent;
+    }
+    default:
+        return kPumpEvent;
+    }
+}
+
+void HostLoop::scriptedInput(Scene& scene) {
+    const int f = frame;
+    if (f == 1 && options.mouseX >= 0) updateCursor(options.mouseX, options.mouseY);
+    if (f == 2 && options.clickX >= 0) scene.onClick(options.clickX, options.clickY);
+    for (Options::TimedClick& click : options.clickAt) {
+        if (click.frame != f || click.done) continue;
+        click.done = true;
+        scene.onClick(click.x, click.y);
+    }
+    for (size_t i = 0; i + 1 < options.keyAt.size(); i += 2) {
+        if (options.keyAt[i] != f) continue;
+        const int value = options.keyAt[i + 1];
+        if (value < 40000) scene.onKeyDown(value);
+        else commands.push_back(value);
+        options.keyAt[i] = -1;
+    }
+    for (const auto& [at, spec] : options.sdlKeyAt) {
+        if (at != f) continue;
+        SDL_Event event;
+        makeScriptedEvent(spec.c_str(), window ? SDL_GetWindowID(window) : 0, event);
+        SDL_PushEvent(&event);
+    }
+    if (f == 2 && options.walkX >= 0 && scene.actors[0]) scene.actors[0]->walkTo(options.walkX, options.walkY, 0, -1);
+}
+
+void HostLoop::stepFrame() {
+    ++globals.idleDepth;
+    Scene& scene = inputScene();
+    scriptedInput(scene);
+    pollTimers(globals);
+    scene.update(true);
+    if (scene.compose(false)) {
+        copySceneToScreen(sceneSurface, screen, scene.presentRect);
+        scene.presentRect = Rect{};
+    }
+    // The inventory strip and the status line are drawn here once the bar exists.
+    if (presenter) {
+        presenter->setFrame(screen.pixels.data(), screen.width, screen.height);
+        presenter->present(false, nullptr);
+    }
+    scene.dispatchEvents();
+    if (gameMode) {
+        // Locations run here once the location classes exist.
+        if (!ctx.game && frame == 0 && !options.play)
+            std::fprintf(stderr, "Schauplatz %d/%d nicht verfügbar\n", options.gameLoc, options.gameScene);
+    }
+    if (options.frameMs > 0) SDL_Delay(static_cast<Uint32>(options.frameMs));
+    ++frame;
+    if (options.frames >= 0 && frame >= options.frames) quit = true;
+    --globals.idleDepth;
+}
+
+void HostLoop::run() {
+    while (!quit) {
+        const int result = ctx.pumpEvents();
+        if (result == kPumpIdle) ctx.stepFrame();
+        // Commands are carried out by the game menu once it exists.
+        if (globals.idleDepth == 0) {
+            while (!ctx.retired.empty()) ctx.retired.pop_back();
+        }
+    }
+}
+
+}  // namespace qzt

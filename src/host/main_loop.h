@@ -1,0 +1,51 @@
+// The main loop: the event pump that hands at most one input event or queued
+// menu command to the engine per call, and the frame step that advances,
+// composes and shows one frame. Both are re-entered by nested script waits.
+#pragma once
+
+#include <deque>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace qzt {
+
+class Presenter;
+class Scene;
+struct Cursors;
+struct EngineGlobals;
+struct GameContext;
+struct Options;
+struct Surface565;
+
+struct HostLoop {
+    Options& options;
+    GameContext& ctx;
+    EngineGlobals& globals;
+    Surface565& sceneSurface;
+    Surface565& screen;
+    SDL_Window* window = nullptr;
+    Presenter* presenter = nullptr;
+    Cursors* cursors = nullptr;
+    bool gameMode = false;
+
+    bool quit = false;
+    int frame = 0;
+    std::deque<int> commands;
+
+    // The menu scene while the in-game menu is open, else the game scene.
+    Scene& inputScene() const;
+
+    int pumpEvents();
+    void stepFrame();
+    void updateCursor(int x, int y);
+    void run();
+
+private:
+    void scriptedInput(Scene& scene);
+};
+
+// Builds the synthetic event of a --sdl-key-at spec ("click:x,y", "up:", "alt+", "shift+", "ctrl+").
+void makeScriptedEvent(const char* spec, unsigned windowId, SDL_Event& event);
+
+}  // namespace qzt

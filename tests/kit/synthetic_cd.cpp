@@ -1,0 +1,90 @@
+#include "kit/synthetic_cd.h"
+
+#include "kit/bmp_writer.h"
+#include "kit/szn_writer.h"
+#include "kit/tcc_writer.h"
+#include "kit/temp_dir.h"
+#include "kit/zbf_writer.h"
+
+#include <string>
+#include <vector>
+
+namespace qzt::test {
+
+namespace {
+
+void put(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) { writeHostFile(path, bytes); }
+
+void put(const std::filesystem::path& path, const std::string& text) {
+    writeHostFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+}  // namespace
+
+void SyntheticCd::write(const std::filesystem::path& folder, bool withAnimation) {
+    const auto loc = folder / "GAME" / "LOC01";
+
+    // Background: a horizontal red ramp over a constant green.
+    Bmp24 back(640, 360);
+    back.rgb.resize(640 * 360 * 3);
+    for (int y = 0; y < 360; ++y)
+        for (int x = 0; x < 640; ++x) {
+            uint8_t* p = &back.rgb[(static_cast<size_t>(y) * 640 + x) * 3];
+            p[0] = static_cast<uint8_t>(x * 255 / 639);
+            p[1] = kBackgroundGreen;
+            p[2] = 0;
+        }
+    put(loc / "BACK.BMP", back.bytes());
+
+    // Depth map: everything far (200) except a near pillar in front of the box.
+    Zbf depth;
+    depth.depth = depthWithBox(200, kBoxX, kBoxY, kBoxX + 20, kBoxY + kBoxH, 60);
+    depth.z0 = 10;
+    depth.y0 = 100;
+    depth.z1 = 200;
+    depth.y1 = 350;
+    put(loc / "7A.ZBF", depth.bytes());
+    Zbf walk;
+    walk.depth = depthWithBox(0, 0, 200, 640, 360, 128);
+    walk.z0 = 10;
+    walk.y0 = 100;
+    walk.z1 = 200;
+    walk.y1 = 350;
+    put(loc / "7AW.ZBF", walk.bytes());
+
+    const TccPlanes lamp = tccPlanesOf(kLampSize, kLampSize, true, [](uint32_t x, uint32_t y) {
+        const int dx = static_cast<int>(x) - kLampSize / 2, dy = static_cast<int>(y) - kLampSize / 2;
+        const bool inside = dx * dx + dy * dy < (kLampSize / 2) * (kLampSize / 2);
+        return std::array<uint8_t, 4>{255, 0, 0, static_cast<uint8_t>(inside ? 255 : 0)};
+    });
+    put(loc / "LAMP.TCC", tccEncode(lamp).bytes());
+    const TccPlanes box = tccPlanesOf(kBoxW, kBoxH, true, [](uint32_t, uint32_t) {
+        return std::array<uint8_t, 4>{0, 0, 255, 255};
+    });
+    put(loc / "BOX.TCC", tccEncode(box).bytes());
+
+    SznWriter szn;
+    szn.background("Hintergrund", "BACK.BMP").key("zBuf", "7A.ZBF").key("wBuf", "7AW.ZBF");
+    szn.layer("Lampe", "LAMP.TCC").key("X", kLampX).key("Y", kLampY).key("Z", 50);
+    szn.layer("Kiste", "BOX.TCC").key("X", kBoxX).key("Y", kBoxY).key("Z", 100);
+    if (withAnimation) {
+        // Twenty shades, so that a run of a few seconds never wraps back to the first.
+        std::vector<TccRecord> frames;
+        for (int i = 0; i < 20; ++i) {
+            const auto shade = static_cast<uint8_t>(255 - 10 * i);
+            frames.push_back(tccEncode(tccPlanesOf(kFireSize, kFireSize, true, [shade](uint32_t, uint32_t) {
+                return std::array<uint8_t, 4>{shade, shade, 0, 255};
+            })));
+        }
+        put(loc / "FIRE.A16", a16File(frames));
+        szn.layer("Feuer", "FIRE.A16").key("X", kFireX).key("Y", kFireY).key("Z", 40).key("fps", 10);
+    }
+    szn.area("Tuer", kDoorLeft, kDoorTop, kDoorRight, kDoorBottom).key("CursorType", 3);
+    put(loc / "7A.szn", szn.bytes());
+
+    put(loc / "LOC01.GER", std::string("[AREA_TEXT]\r\nTuer=Eine T\xFCr\r\nLAMP=Die Lampe\r\n"));
+    put(folder / "GAME" / "COMMONCD" / "README.TXT", std::string("synthetic"));
+    put(folder / "GAME" / "MENU" / "README.TXT", std::string("synthetic"));
+}
+
+}  // namespace qzt::test
