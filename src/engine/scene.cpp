@@ -30,7 +30,6 @@ bool overlaps(const Rect& a, const Rect& b) {
     return !a.empty() && !b.empty() && a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-bool contains(const Rect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 int rateClass(int fps) { return std::clamp((fps - 1) / 5, 0, 3); }
 

@@ -3,10 +3,13 @@
 
 #include "engine/actor.h"
 #include "engine/engine_globals.h"
+#include "engine/inventory_bar.h"
+#include "engine/status_line.h"
 #include "engine/menu_commands.h"
 #include "engine/scene.h"
 #include "game/game.h"
 #include "game/game_context.h"
+#include "game/location_switch.h"
 #include "host/host_services.h"
 #include "host/options.h"
 #include "render/presenter.h"
@@ -185,14 +188,23 @@ void HostLoop::stepFrame() {
         copySceneToScreen(sceneSurface, screen, scene.presentRect);
         scene.presentRect = Rect{};
     }
-    // The inventory strip and the status line are drawn here once the bar exists.
+    if (!globals.menuOpen && ctx.scene->inventory && ctx.scene->inventory->draw()) {
+        copySceneToScreen(sceneSurface, screen, ctx.scene->inventory->takeOutputRect());
+        rendererRedrawStatusText(globals);
+    }
     if (presenter) {
         presenter->setFrame(screen.pixels.data(), screen.width, screen.height);
         presenter->present(false, nullptr);
     }
     scene.dispatchEvents();
     if (gameMode) {
-        // Locations run here once the location classes exist.
+        auto code = [this] { return ctx.game ? ctx.game->location * 1000 + ctx.game->sceneNumber : -1; };
+        const int before = code();
+        if (!globals.menuOpen) processLocationChange(ctx);
+        const int after = code();
+        // Saved games and the new-game request are carried out here once they exist.
+        if (ctx.game && (after != before))
+            std::fprintf(stderr, "Schauplatz %d / Szene %d\n", ctx.game->location, ctx.game->sceneNumber);
         if (!ctx.game && frame == 0 && !options.play)
             std::fprintf(stderr, "Schauplatz %d/%d nicht verfügbar\n", options.gameLoc, options.gameScene);
     }

@@ -3,17 +3,23 @@
 #include "host/run.h"
 
 #include "media/ffmpeg_video.h"
+#include "media/font.h"
+#include "media/text_layout.h"
 #include "media/video_decoder.h"
 
+#include "data/cab_install.h"
 #include "data/data_paths.h"
 #include "data/file_system.h"
 #include "data/pe_resources.h"
 #include "engine/actor.h"
 #include "engine/anim_layer.h"
+#include "engine/area_text.h"
 #include "engine/engine_globals.h"
+#include "engine/inventory_bar.h"
 #include "engine/scene.h"
 #include "game/game.h"
 #include "game/game_context.h"
+#include "game/location_switch.h"
 #include "host/audio_output.h"
 #include "host/host_services.h"
 #include "host/launcher_settings.h"
@@ -124,6 +130,27 @@ int run(int argc, char** argv) {
     }
     const bool gameMode = options.gameLoc >= 0 || options.play;
 
+    if (gameMode && options.common.empty()) {
+        if (userDir.empty()) {
+            std::fprintf(stderr, "Benutzer-Datenordner nicht verfügbar: --common <Ordner> angeben\n");
+            return 1;
+        }
+        const std::filesystem::path installDir = pathFromUtf8(userDir) / "Install";
+        if (!installComplete(installDir)) {
+            std::fprintf(stderr, "Entpacke Borkwin.exe und Common aus SETUP/DATA1.CAB nach %s …\n",
+                         pathToUtf8(installDir).c_str());
+            std::string error;
+            if (!installFromCab(vfs, installDir, &error, printExtractProgress)) {
+                std::fprintf(stderr,
+                             "Entpacken fehlgeschlagen: %s\nAlternativ den installierten Common-Ordner mit --common "
+                             "angeben.\n",
+                             error.c_str());
+                return 1;
+            }
+        }
+        options.common = pathToUtf8(installDir / "Common");
+    }
+
     std::unique_ptr<DirFileSystem> common;
     if (!options.common.empty()) {
         std::error_code ec;
@@ -155,11 +182,37 @@ int run(int argc, char** argv) {
         return openFfmpegVideo(std::move(*bytes), error);
     };
 
-    // Fonts come with the text issue; until then no text is drawn.
+    Font areaFont, statusFont, textFont;
+    {
+        const std::string path = options.font.empty() ? Font::findSystemFont(true, true) : options.font;
+        std::string error;
+        if (!path.empty() && areaFont.open(path, 15, &error)) {
+            globals.drawAreaText = [&areaFont](Surface565& surface, const Area& area, int x, int y) {
+                drawAreaText(areaFont, surface, area, x, y);
+            };
+        } else {
+            std::fprintf(stderr, "Schrift %s: %s – Bereichstexte aus\n", path.c_str(),
+                         path.empty() ? "nicht gefunden" : error.c_str());
+        }
+    }
+    {
+        const std::string path = Font::findSystemFont(false, false);
+        std::string error;
+        if (path.empty() || !statusFont.open(path, 12, &error))
+            std::fprintf(stderr, "Schrift %s: %s – Statustext aus\n", path.c_str(),
+                         path.empty() ? "nicht gefunden" : error.c_str());
+    }
     Surface565 sceneSurface(640, 420);
     Surface565 screen(640, 480);
     globals.screen = &screen;
+    if (const std::string path = Font::findSystemFont(false, false); !path.empty()) textFont.open(path, 15, nullptr);
+    globals.drawWrappedText = [&textFont](Surface565& surface, const Rect& r, const std::string& text) {
+        if (textFont.isOpen()) drawTextWordBreak(textFont, surface, r, text, 0xFFFF);
+    };
     globals.blitSceneRect = [&](const Rect& r) { copySceneToScreen(sceneSurface, screen, r); };
+    globals.drawStatusText = [&statusFont, &screen](const Rect& r, const std::string& text) {
+        if (statusFont.isOpen()) drawTextWordBreak(statusFont, screen, r, text, 0xFFFF);
+    };
 
     AudioSink sink;
     AudioOutput audio = startAudio(globals, sink, options);
@@ -215,6 +268,20 @@ int run(int argc, char** argv) {
     }
 
     if (!output.create(options, settings, options.hidden)) return 1;
+
+    if (options.play) {
+        // Saved games come with their own issue: a new game is requested.
+        ctx.save.request = kRequestNewGame;
+        ctx.save.skipIntro = options.skipIntro;
+    } else if (gameMode) {
+        requestLocation(ctx.request, options.gameLoc, options.gameScene, options.gameOrigin, false);
+    }
+    if (!options.items.empty() && scene.inventory) {
+        scene.locationActive = true;
+        for (const int item : options.items)
+            if (!scene.inventory->add(item)) std::fprintf(stderr, "Gegenstand %d nicht geladen\n", item);
+        scene.inventory->setDescribe(0, [](int item) { std::fprintf(stderr, "Beschreibung %d\n", item); });
+    }
 
     HostLoop loop{options, ctx, globals, sceneSurface, screen, output.window, output.presenter.get(), &cursors,
                   gameMode};

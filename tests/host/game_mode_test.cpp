@@ -1,0 +1,103 @@
+// Game mode and disc images end to end: a location number without a class,
+// the Common files extracted from the CD's cabinet once, and the viewer run
+// from ISO and BIN/CUE images exactly as from the folder.
+#include "kit/bin_cue_writer.h"
+#include "kit/cab_writer.h"
+#include "kit/iso_writer.h"
+#include "kit/run_program.h"
+#include "kit/synthetic_cd.h"
+#include "kit/temp_dir.h"
+
+#include "data/file_system.h"
+
+#include <gtest/gtest.h>
+
+namespace qzt {
+namespace {
+
+using test::runProgram;
+using test::SyntheticCd;
+using test::TempDir;
+
+test::ProgramResult borkwin(const TempDir& home, std::vector<std::string> args) {
+    args.insert(args.end(), {"--hidden", "--renderer", "sdl"});
+    test::ProgramOptions options;
+    options.env = {{"XDG_DATA_HOME", pathToUtf8(home.path())}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+    return runProgram(args, options);
+}
+
+TEST(GameMode, LocationWithoutAClassFallsBack) {
+    TempDir home, cd, common;
+    SyntheticCd::write(cd.path());
+    const auto result = borkwin(home, {"--cd", pathToUtf8(cd.path()), "--common", pathToUtf8(common.path()),
+                                       "--game", "11", "38", "--frames", "2"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("Schauplatz 11 / Szene 38 noch nicht portiert\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Schauplatz 11/38 nicht verfügbar\n"), std::string::npos) << result.err;
+
+    const auto missing = borkwin(home, {"--cd", pathToUtf8(cd.path()), "--common", pathToUtf8(cd / "nirgends"),
+                                        "--game", "11", "38", "--frames", "1"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("Common-Ordner " + pathToUtf8(cd / "nirgends") + " nicht gefunden\n"),
+              std::string::npos);
+}
+
+TEST(GameMode, CommonFilesAreExtractedOnce) {
+    TempDir home, cd;
+    SyntheticCd::write(cd.path());
+    test::CabContents cabinet;
+    cabinet.directories = {"<TARGETDIR>", "<TARGETDIR>\\Common"};
+    cabinet.files = {test::cabFile("Borkwin.exe", 0, "MZ"), test::cabFile("MUSIK.WAV", 1, "RIFF")};
+    cd.write("SETUP/DATA1.CAB", test::writeCabinetV5(cabinet));
+    const std::vector<std::string> args = {"--cd", pathToUtf8(cd.path()), "--game", "11", "38", "--frames", "1"};
+
+    auto result = borkwin(home, args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("Entpacke Borkwin.exe und Common aus SETUP/DATA1.CAB nach "), std::string::npos)
+        << result.err;
+    EXPECT_TRUE(std::filesystem::exists(home / "BorkwinNativ/Install/Common/MUSIK.WAV"));
+    EXPECT_TRUE(std::filesystem::exists(home / "BorkwinNativ/Install/.qzt-install-ok"));
+
+    result = borkwin(home, args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err.find("Entpacke"), std::string::npos) << result.err;
+
+    // Without a cabinet the extraction fails and says what to do instead.
+    TempDir otherHome, bare;
+    SyntheticCd::write(bare.path());
+    result = borkwin(otherHome, {"--cd", pathToUtf8(bare.path()), "--game", "11", "38", "--frames", "1"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("Alternativ den installierten Common-Ordner mit --common angeben.\n"),
+              std::string::npos)
+        << result.err;
+}
+
+TEST(DiscImages, ViewerRunsFromIsoAndBinCueAsFromTheFolder) {
+    TempDir home, cd, images;
+    SyntheticCd::write(cd.path(), false);  // a still room, so that every run dumps the same frame
+    auto dumpOf = [&](const std::filesystem::path& source, const std::string& name) {
+        const auto dump = images / (name + ".ppm");
+        const auto result = borkwin(home, {"--cd", pathToUtf8(source), "--frames", "3", "--dump", pathToUtf8(dump)});
+        EXPECT_EQ(result.exitCode, 0) << name << ": " << result.err;
+        return readFile(dump).value_or(std::vector<uint8_t>{});
+    };
+    const auto folder = dumpOf(cd.path(), "folder");
+    ASSERT_EQ(folder.size(), 15u + 640 * 480 * 3);
+
+    for (const bool joliet : {false, true}) {
+        const auto iso = images / (joliet ? "joliet.iso" : "plain.ISO");
+        ASSERT_TRUE(test::makeIsoWithXorriso(cd.path(), iso, joliet));
+        EXPECT_EQ(dumpOf(iso, joliet ? "joliet" : "plain"), folder) << (joliet ? "Joliet" : "plain");
+    }
+    const auto isoBytes = readFile(images / "joliet.iso");
+    ASSERT_TRUE(isoBytes);
+    for (const char* mode : {"MODE1/2352", "MODE2/2352"}) {
+        const std::string name = std::string("track-") + (mode[4] == '1' ? "1" : "2");
+        images.write(name + ".bin", test::wrapIsoAsBin(*isoBytes, mode));
+        const auto cue = images.write(name + ".cue", test::cueSheetText(name + ".bin", mode));
+        EXPECT_EQ(dumpOf(cue, name), folder) << mode;
+    }
+}
+
+}  // namespace
+}  // namespace qzt
