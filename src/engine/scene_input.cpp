@@ -3,6 +3,7 @@
 #include "engine/actor.h"
 #include "engine/anim_layer.h"
 #include "engine/engine_globals.h"
+#include "engine/help_overlay.h"
 #include "engine/inventory_bar.h"
 #include "engine/menu_commands.h"
 #include "engine/scene.h"
@@ -38,6 +39,10 @@ void Scene::onClick(int x, int y) {
     mouseX = x;
     mouseY = y;
     if (!locationActive) clickWalk(x, y - 60);
+    if (help && help->pageShown) {
+        help->close();
+        return;
+    }
     if (!inputEnabled) {
         dbg(*globals, "Klick %d,%d ignoriert: Eingabe gesperrt", x, y);
         return;
@@ -49,6 +54,10 @@ void Scene::onClick(int x, int y) {
     if (globalClickOn && !isMenu && globals->clickEvent.enabled) {
         dbg(*globals, "Klick %d,%d → globales Klick-Ereignis", x, y);
         globals->clickEvent.mark(*globals, kFreeClick);
+        return;
+    }
+    if (y < 60 && help && static_cast<unsigned>(x) >= 581 && !isMenu) {
+        help->onIconClick();
         return;
     }
     if (y < 60 || y >= 480) {
@@ -115,7 +124,7 @@ Area* Scene::hitTest(int x, int y) const {
 unsigned Scene::onMouseMove(int x, int y) {
     mouseX = x;
     mouseY = y;
-    if (modal && modal->visible && modal->playing) return 0;
+    if ((help && help->pageShown) || (modal && modal->visible && modal->playing)) return 0;
     if (y < 60 || y >= 480) {
         if (!globals->infoTextShown) disarm(globals->infoTextTimer.get());
         return 0;
@@ -154,6 +163,10 @@ unsigned Scene::onMouseMove(int x, int y) {
 }
 
 void Scene::onKeyDown(int key) {
+    if (help && help->pageShown) {
+        help->close();
+        return;
+    }
     if (!inputEnabled) {
         dbg(*globals, "Taste %02X verworfen: Eingabe gesperrt", static_cast<unsigned>(key));
         return;

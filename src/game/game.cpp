@@ -5,6 +5,7 @@
 #include "engine/actor.h"
 #include "engine/engine_globals.h"
 #include "engine/event.h"
+#include "engine/help_overlay.h"
 #include "engine/scene.h"
 #include "game/game_context.h"
 #include "game/location_switch.h"
@@ -172,6 +173,7 @@ void Game::shutdown() {
     }
     setEventProc(nullptr);
     speech.reset();
+    if (ctx.help) ctx.help->iconOff();
     scene.reset();
     scene.locationActive = false;
 }

@@ -57,6 +57,10 @@ public:
     void delay(uint32_t ms);
     bool changeScene(int scene, int location);
     void getViewObjects();
+    void tick();
+    void selectHint();
+    void setHint(const char* id, int ms);
+    void showHint();
 
     // Some slot is reserved: a script of this game may be waiting up the stack.
     bool waitsBusy() const;

@@ -4,6 +4,7 @@
 
 #include "engine/actor.h"
 #include "engine/engine_globals.h"
+#include "engine/help_overlay.h"
 #include "engine/inventory_bar.h"
 #include "engine/scene.h"
 #include "game/game.h"
@@ -78,6 +79,7 @@ bool switchLocation(GameContext& ctx) {
         game.restored = false;
     }
     game.start();
+    if (ctx.help) ctx.help->setup(&scene, {}, false);
     if (scene.inventory) scene.inventory->dirty = true;
     return true;
 }
