@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr size_t kMaxNames = 64;  // sections or keys looked at, so a huge file stays quick
+constexpr size_t kMaxNames = 16;  // sections, and keys of each, looked at: a big file stays quick
 constexpr size_t kMaxLens[] = {0, 1, 2, 8, 256, 4096};
 
 }  // namespace
