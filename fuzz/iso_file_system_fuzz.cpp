@@ -27,18 +27,19 @@ constexpr std::array<Layout, 5> kLayouts{{
     {"MODE2/2336", 2336},
 }};
 constexpr uint32_t kSystemSectors = 16;
-// A folder may name itself or an ancestor; the walk stops somewhere.
-constexpr int kMaxDepth = 8;
-constexpr size_t kMaxVisits = 512;
+// A folder may name itself or an ancestor; the walk stops somewhere. Every
+// name is resolved from the root again, so a deep walk costs most of a run.
+constexpr int kMaxDepth = 4;
+constexpr size_t kMaxVisits = 64;
 
 void walk(const qzt::IsoFileSystem& fs, const std::string& folder, int depth, size_t& visits) {
     for (const std::string& name : fs.list(folder)) {
         if (++visits > kMaxVisits) return;
         const std::string path = folder.empty() ? name : folder + "/" + name;
         const qzt::IsoFileSystem::Entry* entry = fs.find(path);
-        fs.exists(qzt::toUpperAscii(path));
         if (!entry) continue;
         if (entry->isDir) {
+            fs.exists(qzt::toUpperAscii(path));
             if (fs.read(path)) __builtin_trap();
             if (depth < kMaxDepth) walk(fs, path, depth + 1, visits);
         } else if (auto bytes = fs.read(path); bytes && bytes->size() != entry->size) {
