@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what is missing, then builds and runs every test twice: an optimised
-# build, and one under AddressSanitizer and UndefinedBehaviorSanitizer.
+# build, and one under AddressSanitizer and UndefinedBehaviorSanitizer; then a
+# short run of every fuzz target.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 deps=$("$here/tools/setup-deps.sh")
@@ -25,4 +26,11 @@ echo "== tests (ASan + UBSan build)"
 ctest --test-dir "$here/build/asan" --output-on-failure -j "$jobs" || status=1
 echo "== threaded tests (ThreadSanitizer build)"
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$here/build/tsan" --output-on-failure -j "$jobs" -R '^Mixer\.' || status=1
+
+# Every parser's fuzz target for a short fixed time; fuzz/run.sh runs them longer.
+fuzz_seconds=20
+echo "== fuzz targets (${fuzz_seconds} s each)"
+build "$here/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DBORKWIN_FUZZ=ON
+"$here/fuzz/run.sh" "$here/build/fuzz" "$fuzz_seconds" || status=1
 exit $status

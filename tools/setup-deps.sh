@@ -21,6 +21,7 @@ packages=(
   libfreetype-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libunshield-dev zlib1g-dev libstb-dev
   xvfb xauth libgl1-mesa-dri fonts-liberation ffmpeg xorriso xz-utils patch
+  clang libclang-rt-14-dev
 )
 
 # A -dev package must match the runtime library already on the system, or apt

@@ -60,10 +60,16 @@ std::string settingsText(const LauncherSettings& s) {
 bool loadLauncherSettings(const std::filesystem::path& path, LauncherSettings& settings) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    std::vector<uint8_t> bytes(kMaxFileBytes);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    // Read in pieces: a buffer of the whole limit would cost a megabyte for a
+    // file of a few hundred bytes.
+    std::vector<uint8_t> bytes;
+    char chunk[4096];
+    while (bytes.size() < kMaxFileBytes) {
+        in.read(chunk, static_cast<std::streamsize>(std::min(sizeof chunk, kMaxFileBytes - bytes.size())));
+        bytes.insert(bytes.end(), chunk, chunk + in.gcount());
+        if (!in) break;
+    }
     if (in.bad()) return false;
-    bytes.resize(static_cast<size_t>(in.gcount()));
     IniFile ini;
     ini.parse(bytes);
 

@@ -16,9 +16,6 @@ constexpr uint32_t kFileAlignment = 0x200;
 constexpr uint32_t kSectionAlignment = 0x1000;
 constexpr uint32_t kPeHeader = 0x80;
 constexpr uint32_t kLanguageGerman = 1031;
-constexpr uint32_t kSubdirectory = PeWriter::kSubdirectory;
-constexpr uint32_t kCursorType = PeWriter::kCursorType;
-constexpr uint32_t kCursorGroupType = PeWriter::kCursorGroupType;
 
 uint32_t alignUp(uint64_t value, uint32_t alignment) {
     return uint32_t((value + alignment - 1) / alignment * alignment);
