@@ -51,8 +51,8 @@ AudioOutput startAudio(EngineGlobals& globals, AudioSink& sink, const Options& o
     sink.dumping = !options.audioDump.empty();
     if (options.mute) return output;
     if (!SDL_InitSubSystem(SDL_INIT_AUDIO)) return output;
-    const SDL_AudioSpec spec{SDL_AUDIO_S16LE, kChannels, Mixer::kOutputRate};
-    output.stream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &spec, audioCallback, &sink);
+    const SDL_AudioSpec format{SDL_AUDIO_S16LE, kChannels, Mixer::kOutputRate};
+    output.stream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &format, audioCallback, &sink);
     if (!output.stream) {
         std::fprintf(stderr, "Ton: %s – stumm\n", SDL_GetError());
         return output;

@@ -42,11 +42,11 @@ bool startsWith(const char*& text, const char* prefix) {
 
 }  // namespace
 
-void makeScriptedEvent(const char* spec, unsigned windowId, SDL_Event& event) {
+void makeScriptedEvent(const char* keySpec, unsigned windowId, SDL_Event& event) {
     std::memset(&event, 0, sizeof event);
-    if (startsWith(spec, "click:")) {
+    if (startsWith(keySpec, "click:")) {
         float x = 0, y = 0;
-        std::sscanf(spec, "%f,%f", &x, &y);
+        std::sscanf(keySpec, "%f,%f", &x, &y);
         event.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
         event.button.windowID = windowId;
         event.button.button = SDL_BUTTON_LEFT;
@@ -56,14 +56,14 @@ void makeScriptedEvent(const char* spec, unsigned windowId, SDL_Event& event) {
         event.button.y = y;
         return;
     }
-    const bool release = startsWith(spec, "up:");
+    const bool release = startsWith(keySpec, "up:");
     SDL_Keymod mods = SDL_KMOD_NONE;
-    if (startsWith(spec, "alt+")) mods |= SDL_KMOD_LALT;
-    if (startsWith(spec, "shift+")) mods |= SDL_KMOD_LSHIFT;
-    if (startsWith(spec, "ctrl+")) mods |= SDL_KMOD_LCTRL;
+    if (startsWith(keySpec, "alt+")) mods |= SDL_KMOD_LALT;
+    if (startsWith(keySpec, "shift+")) mods |= SDL_KMOD_LSHIFT;
+    if (startsWith(keySpec, "ctrl+")) mods |= SDL_KMOD_LCTRL;
     event.type = release ? SDL_EVENT_KEY_UP : SDL_EVENT_KEY_DOWN;
     event.key.windowID = windowId;
-    event.key.key = SDL_GetKeyFromName(spec);
+    event.key.key = SDL_GetKeyFromName(keySpec);
     event.key.scancode = SDL_SCANCODE_UNKNOWN;
     event.key.mod = mods;
     event.key.down = !release;
@@ -169,10 +169,10 @@ void HostLoop::scriptedInput(Scene& scene) {
         else commands.push_back(value);
         options.keyAt[i] = -1;
     }
-    for (const auto& [at, spec] : options.sdlKeyAt) {
+    for (const auto& [at, keySpec] : options.sdlKeyAt) {
         if (at != f) continue;
         SDL_Event event;
-        makeScriptedEvent(spec.c_str(), window ? SDL_GetWindowID(window) : 0, event);
+        makeScriptedEvent(keySpec.c_str(), window ? SDL_GetWindowID(window) : 0, event);
         SDL_PushEvent(&event);
     }
     if (f == 2 && options.walkX >= 0 && scene.actors[0]) scene.actors[0]->walkTo(options.walkX, options.walkY, 0, -1);

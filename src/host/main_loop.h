@@ -45,7 +45,7 @@ private:
     void scriptedInput(Scene& scene);
 };
 
-// Builds the synthetic event of a --sdl-key-at spec ("click:x,y", "up:", "alt+", "shift+", "ctrl+").
-void makeScriptedEvent(const char* spec, unsigned windowId, SDL_Event& event);
+// Builds the synthetic event of a --sdl-key-at keySpec ("click:x,y", "up:", "alt+", "shift+", "ctrl+").
+void makeScriptedEvent(const char* keySpec, unsigned windowId, SDL_Event& event);
 
 }  // namespace qzt

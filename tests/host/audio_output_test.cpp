@@ -127,11 +127,11 @@ TEST(AudioOutput, DummyDeviceRunsTheCallback) {
     EXPECT_EQ(output.manager->musicVolume, 100);
     EXPECT_EQ(output.manager->sfxVolume, 0);
     EXPECT_EQ(output.manager->speechVolume, 40);
-    SDL_AudioSpec spec{};
-    ASSERT_TRUE(SDL_GetAudioStreamFormat(output.stream, &spec, nullptr));
-    EXPECT_EQ(spec.format, SDL_AUDIO_S16LE);
-    EXPECT_EQ(spec.channels, 2);
-    EXPECT_EQ(spec.freq, 22050);
+    SDL_AudioSpec format{};
+    ASSERT_TRUE(SDL_GetAudioStreamFormat(output.stream, &format, nullptr));
+    EXPECT_EQ(format.format, SDL_AUDIO_S16LE);
+    EXPECT_EQ(format.channels, 2);
+    EXPECT_EQ(format.freq, 22050);
 
     // The dump is the audio thread's until the stream is gone; its lock keeps the callback out.
     size_t dumped = 0;
