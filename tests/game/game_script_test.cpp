@@ -12,6 +12,7 @@
 #include "kit/anim_fixtures.h"
 #include "kit/fake_host.h"
 #include "kit/scripted_location.h"
+#include "kit/sounding_host.h"
 #include "kit/wave_writer.h"
 #include "media/mixer.h"
 
@@ -30,35 +31,8 @@ using test::FakeHost;
 using test::kStartEvent;
 using test::ScriptedLocation;
 
-std::vector<uint8_t> waveOfMs(int ms) {
-    return test::waveFile(test::WaveFormat().bits(8).rate(1000), std::vector<uint8_t>(size_t(ms), 128));
-}
-
-// Location 10 running a script on its start, with sound unless asked otherwise.
-struct ScriptHost {
-    explicit ScriptHost(std::function<void(ScriptedLocation&)> onStart, bool sound = true) {
-        if (sound) h.globals.audio = &audio;
-        h.globals.subtitles = true;
-        h.locations[10] = [onStart](ScriptedLocation& self, int type) {
-            if (type == kStartEvent) onStart(self);
-        };
-        h.request(10, 38);
-    }
-    ~ScriptHost() {
-        h.ctx.game.reset();
-        h.ctx.retired.clear();
-        h.ctx.music.reset();
-        speechStop(h.globals);
-    }
-    // Runs until the script noted that it is through, or the frame limit.
-    void runUntil(const bool& done, int frames = 1000) {
-        for (int i = 0; i < frames && !done; ++i) h.run(1);
-    }
-
-    FakeHost h;
-    Mixer mixer;
-    AudioManager audio{h.globals, &mixer, false};
-};
+using ScriptHost = test::SoundingHost;
+using test::millisecondWave;
 
 TEST(GameScript, RandomNumbersOfTheLocationsGenerator) {
     FakeHost h;
@@ -96,7 +70,7 @@ TEST(GameScript, AmbientSoundPlacedByTwoDraws) {
         placed = bird.get();
         done = true;
     });
-    s.h.files.add("Sfx_Bird.WAV", waveOfMs(500));
+    s.h.files.add("Sfx_Bird.WAV", millisecondWave(500));
     s.runUntil(done);
     ASSERT_TRUE(placed);
     // Draws 182 and 33247: z from the first, x from the second; only the second is kept.
@@ -117,7 +91,7 @@ TEST(GameScript, SoundEffects) {
         quiet = self.loadSfxVol("Sfx_Door", 40);
         done = true;
     });
-    s.h.files.add("Sfx_Door.WAV", waveOfMs(300));
+    s.h.files.add("Sfx_Door.WAV", millisecondWave(300));
     s.runUntil(done);
     ASSERT_TRUE(found && missing && quiet);
     EXPECT_NE(found->voice, 0);
@@ -135,7 +109,7 @@ TEST(GameScript, SoundEffects) {
             silentDone = true;
         },
         false);
-    off.h.files.add("Sfx_Door.WAV", waveOfMs(300));
+    off.h.files.add("Sfx_Door.WAV", millisecondWave(300));
     off.runUntil(silentDone);
     EXPECT_TRUE(nothingMade);
 }
@@ -152,8 +126,8 @@ TEST(GameScript, MusicRunsOnUnderTheSameNameAndFadesOutOnAChange) {
         next = self.playMusic("Loc29_Other");
         done = true;
     });
-    s.h.files.add("Loc28_Endavin.WAV", waveOfMs(60000));
-    s.h.files.add("Loc29_Other.WAV", waveOfMs(60000));
+    s.h.files.add("Loc28_Endavin.WAV", millisecondWave(60000));
+    s.h.files.add("Loc29_Other.WAV", millisecondWave(60000));
     s.runUntil(done);
     ASSERT_TRUE(first && next);
     EXPECT_EQ(again, first);
@@ -179,7 +153,7 @@ TEST(GameScript, MusicKeptAcrossLocations) {
     Mixer mixer;
     AudioManager audio(h.globals, &mixer, false);
     h.globals.audio = &audio;
-    h.files.add("Loc28_Endavin.WAV", waveOfMs(60000));
+    h.files.add("Loc28_Endavin.WAV", millisecondWave(60000));
     AudioStream* played[2] = {};
     for (int location : {28, 29}) {
         h.locations[location] = [&played, location](ScriptedLocation& self, int type) {

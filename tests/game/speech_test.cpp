@@ -14,6 +14,7 @@
 #include "kit/fake_host.h"
 #include "kit/memory_file_system.h"
 #include "kit/scripted_location.h"
+#include "kit/sounding_host.h"
 #include "kit/wave_writer.h"
 #include "media/mixer.h"
 
@@ -34,30 +35,15 @@ using test::FakeHost;
 using test::kStartEvent;
 using test::ScriptedLocation;
 
-// One byte per millisecond, so a file's size is its duration.
-std::vector<uint8_t> waveOfMs(int ms) {
-    return test::waveFile(test::WaveFormat().bits(8).rate(1000), std::vector<uint8_t>(size_t(ms), 128));
-}
+using test::millisecondWave;
 
 // A completion number routed through the handler map, so that the test sees its reason.
 constexpr int kLineDone = 5000;
 
-// A running location 10 with sound and subtitles on; `script` runs on its start.
-struct SpeechHost {
-    explicit SpeechHost(std::function<void(ScriptedLocation&)> onStart) {
-        h.globals.audio = &audio;
-        h.globals.subtitles = true;
-        h.locations[10] = [onStart](ScriptedLocation& self, int type) {
-            if (type == kStartEvent) onStart(self);
-        };
+// Location 10 with sound, noting when and why the line numbered kLineDone ended.
+struct SpeechHost : test::SoundingHost {
+    explicit SpeechHost(std::function<void(ScriptedLocation&)> onStart) : SoundingHost(std::move(onStart)) {
         h.globals.handlers[kLineDone].fn = [this](Event&, int reason) { ends.push_back({h.clock.ms, reason}); };
-        h.request(10, 38);
-    }
-    // Sounds go before their manager.
-    ~SpeechHost() {
-        h.ctx.game.reset();
-        h.ctx.retired.clear();
-        speechStop(h.globals);
     }
     void addText(const std::string& lines) { h.files.add("Loc10.GER", "[SPEECH]\n" + lines); }
 
@@ -65,9 +51,6 @@ struct SpeechHost {
         uint32_t at;
         int reason;
     };
-    FakeHost h;
-    Mixer mixer;
-    AudioManager audio{h.globals, &mixer, false};
     std::vector<End> ends;
 };
 
@@ -112,7 +95,7 @@ TEST(Speech, VoicedLineEndsWithItsSoundOrAClick) {
             self.speak("Loc10", "L", nullptr, 0, -1, -1, kLineDone);
         });
         s.addText("L=a short text\n");
-        s.h.files.add("L.WAV", waveOfMs(1500));
+        s.h.files.add("L.WAV", millisecondWave(1500));
         AudioBuffer* sound = nullptr;
         s.h.onFrame = [&](int frame) {
             if (!sound) sound = s.h.globals.speechSound;
@@ -138,7 +121,7 @@ TEST(Speech, ClickedSilentLineLeavesNoTimerToCutTheNextLineShort) {
         self.speak("Loc10", "Silent", nullptr, 0, -1, -1, kLineDone);
     });
     s.addText("Silent=" + std::string(59, 's') + "\nVoiced=v\n");
-    s.h.files.add("Voiced.WAV", waveOfMs(3000));
+    s.h.files.add("Voiced.WAV", millisecondWave(3000));
     s.h.onFrame = [&](int frame) {
         if (frame == 10) s.h.scene.onClick(300, 200);
         // The next line starts after the click, while the silent line's 2 s would still run.
@@ -217,7 +200,7 @@ TEST(Speech, LipSyncFollowsTheSoundWhenItsDataReads) {
     };
     for (const Case& c : cases) {
         Speaker s;
-        s.files.add("L.WAV", waveOfMs(1000));
+        s.files.add("L.WAV", millisecondWave(1000));
         if (!c.acs.empty()) s.files.add("L.ACS", c.acs);
         s.line(12, 2, 6);
         ASSERT_TRUE(s.globals.speechSound) << c.what;
@@ -247,7 +230,7 @@ TEST(Speech, SoundIsPlacedByTheSpeakersCentre) {
     } cases[] = {{318, 320.0f / 639.0f * 0.4f - 0.2f}, {-2, -0.2f}, {637, 0.2f}};
     for (const Case& c : cases) {
         Speaker s;
-        s.files.add("L.WAV", waveOfMs(1000));
+        s.files.add("L.WAV", millisecondWave(1000));
         s.layer.x = c.left;
         s.line(0, -1, -1);
         ASSERT_TRUE(s.globals.speechSound);
@@ -260,7 +243,7 @@ TEST(Speech, SoundIsPlacedByTheSpeakersCentre) {
 
 TEST(Speech, StopDeletesTheSoundAndQuietsBothEvents) {
     Speaker s;
-    s.files.add("L.WAV", waveOfMs(1000));
+    s.files.add("L.WAV", millisecondWave(1000));
     s.files.add("L.ACS", ByteWriter().le16(1).le16(2).bytes);
     int fired = 0;
     s.globals.handlers[kLineDone].fn = [&](Event&, int) { ++fired; };
@@ -284,7 +267,7 @@ TEST(Speech, StopDeletesTheSoundAndQuietsBothEvents) {
 TEST(Speech, WithoutSoundEveryLineIsSilent) {
     Speaker s;
     s.globals.audio = nullptr;
-    s.files.add("L.WAV", waveOfMs(5000));
+    s.files.add("L.WAV", millisecondWave(5000));
     s.line(12, 1, 4);
     EXPECT_EQ(s.globals.speechSound, nullptr);
     EXPECT_TRUE(s.globals.clickEvent.timerRunning);
