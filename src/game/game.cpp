@@ -6,6 +6,7 @@
 #include "engine/engine_globals.h"
 #include "engine/event.h"
 #include "engine/help_overlay.h"
+#include "engine/inventory_bar.h"
 #include "engine/scene.h"
 #include "game/game_context.h"
 #include "game/location_switch.h"
@@ -67,6 +68,8 @@ void Game::setEventProc(EventProc proc) {
         globals.eventProc = [this, proc](Event& event, int reason) { (this->*proc)(event, reason); };
     else
         globals.eventProc = nullptr;
+    if (scene.inventory)
+        scene.inventory->setDescribe(proc ? kForwardEvent : 0, [this](int item) { describeItem(item); });
 }
 
 void Game::waitDone(int slot, Event& event, int reason) {
@@ -172,7 +175,12 @@ void Game::shutdown() {
             if (ctx.pumpEvents) ctx.pumpEvents();
     }
     setEventProc(nullptr);
-    speech.reset();
+    if (scene.inventory) {
+        scene.inventory->setUseHandler(0);
+        scene.inventory->clearItemEvents();
+        scene.inventory->setDescribe(0, nullptr);
+    }
+    stopSpeech();
     if (ctx.help) ctx.help->iconOff();
     scene.reset();
     scene.locationActive = false;

@@ -5,10 +5,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 namespace qzt {
 
 class Actor;
+class AnimLayer;
+class AudioBuffer;
 class AudioStream;
 class Scene;
 class Speech;
@@ -61,6 +64,24 @@ public:
     void selectHint();
     void setHint(const char* id, int ms);
     void showHint();
+
+    // Script operations: voice lines, the hero's comments, full-screen
+    // animations, music, sound effects and random numbers.
+    bool speak(std::string_view file, std::string_view line, AnimLayer* speaker, int mode, int fromFrame,
+               int toFrame, int number);
+    bool say(std::string_view file, std::string_view line);
+    bool heroSay(std::string_view line);
+    bool faceAndSay(std::string_view line);
+    void comment(std::string_view line);
+    bool walkAndComment(int x, int y, int direction, std::string_view line);
+    bool playAnimWait(AnimLayer* layer);
+    bool describeItem(int item);
+    void stopSpeech();
+    AudioStream* playMusic(std::string_view name);
+    std::unique_ptr<AudioBuffer> loadSfx(std::string_view name);
+    std::unique_ptr<AudioBuffer> loadSfxVol(std::string_view name, int volume);
+    int random(int lo, int hi);
+    void playSfxRandom3D(AudioBuffer& sound);
 
     // Some slot is reserved: a script of this game may be waiting up the stack.
     bool waitsBusy() const;

@@ -52,4 +52,8 @@ std::shared_ptr<const Wave> makeWave(const WaveFormat& format, std::vector<uint8
     return wave ? std::make_shared<const Wave>(std::move(*wave)) : nullptr;
 }
 
+std::vector<uint8_t> millisecondWave(int ms) {
+    return waveFile(WaveFormat().bits(8).rate(1000), std::vector<uint8_t>(size_t(ms < 0 ? 0 : ms), 128));
+}
+
 }  // namespace qzt::test

@@ -63,4 +63,7 @@ inline std::vector<uint8_t> pcm16(std::initializer_list<int16_t> values) {
 // The parsed `Wave` of that format and sample bytes; null when it does not parse.
 std::shared_ptr<const Wave> makeWave(const WaveFormat& format, std::vector<uint8_t> samples);
 
+// A file of `ms` milliseconds of silence, 8-bit mono at 1000 Hz: its size is its duration.
+std::vector<uint8_t> millisecondWave(int ms);
+
 }  // namespace qzt::test
