@@ -1,7 +1,8 @@
 // A small synthetic game CD folder for end-to-end runs: one room of location 1
 // ("7A") with a BMP background, depth and walk maps, two TCC layers with
 // alpha, an A16 animation, two hotspot areas and the location's text file;
-// on request a hero, the help pictures with a hint page, and items. Nothing of the real game is imitated beyond what the formats need.
+// on request a hero, the help pictures with a hint page, and items. Nothing
+// of the real game is imitated beyond what the formats need.
 #pragma once
 
 #include <cstdint>
