@@ -199,6 +199,7 @@ void HostLoop::stepFrame() {
     scene.dispatchEvents();
     if (gameMode) {
         auto code = [this] { return ctx.game ? ctx.game->location * 1000 + ctx.game->sceneNumber : -1; };
+        if (!globals.menuOpen && ctx.game) ctx.game->tick();
         const int before = code();
         if (!globals.menuOpen) processLocationChange(ctx);
         const int after = code();

@@ -15,12 +15,14 @@
 #include "engine/anim_layer.h"
 #include "engine/area_text.h"
 #include "engine/engine_globals.h"
+#include "engine/help_overlay.h"
 #include "engine/inventory_bar.h"
 #include "engine/scene.h"
 #include "game/game.h"
 #include "game/game_context.h"
 #include "game/location_switch.h"
 #include "host/audio_output.h"
+#include "host/host_help.h"
 #include "host/host_services.h"
 #include "host/launcher_settings.h"
 #include "host/main_loop.h"
@@ -278,6 +280,9 @@ int run(int argc, char** argv) {
 
     if (!output.create(options, settings, options.hidden)) return 1;
 
+    HelpOverlay help(globals);
+    setupHelp(help, scene, ctx, options);
+
     if (options.play) {
         // Saved games come with their own issue: a new game is requested.
         ctx.save.request = kRequestNewGame;
@@ -285,6 +290,7 @@ int run(int argc, char** argv) {
     } else if (gameMode) {
         requestLocation(ctx.request, options.gameLoc, options.gameScene, options.gameOrigin, false);
     }
+    if (!options.hint.empty()) help.iconOn();
     if (!options.items.empty() && scene.inventory) {
         scene.locationActive = true;
         for (const int item : options.items)

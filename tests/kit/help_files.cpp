@@ -17,13 +17,18 @@ std::vector<uint8_t> flatTcc(uint32_t width, uint32_t height, uint8_t r, uint8_t
 
 }  // namespace
 
-void addHelpPictures(MemoryFileSystem& files, std::string_view folder, bool icon, bool masks) {
-    const std::string prefix(folder);
-    if (icon) files.add(prefix + "HelpIcon.tcc", flatTcc(60, 60, 255, 0, 0));
+std::vector<std::pair<std::string, std::vector<uint8_t>>> helpPictures(bool icon, bool masks) {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> pictures;
+    if (icon) pictures.emplace_back("HelpIcon.tcc", flatTcc(60, 60, 255, 0, 0));
     if (masks) {
-        files.add(prefix + "Helpmask.tcc", flatTcc(40, 30, 0, 255, 0));
-        files.add(prefix + "Helpmaskr.tcc", flatTcc(40, 30, 0, 0, 255));
+        pictures.emplace_back("Helpmask.tcc", flatTcc(40, 30, 0, 255, 0));
+        pictures.emplace_back("Helpmaskr.tcc", flatTcc(40, 30, 0, 0, 255));
     }
+    return pictures;
+}
+
+void addHelpPictures(MemoryFileSystem& files, std::string_view folder, bool icon, bool masks) {
+    for (auto& [name, bytes] : helpPictures(icon, masks)) files.add(std::string(folder) + name, std::move(bytes));
 }
 
 }  // namespace qzt::test

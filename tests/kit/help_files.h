@@ -5,7 +5,11 @@
 #include "kit/memory_file_system.h"
 #include "media/surface565.h"
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace qzt::test {
 
@@ -16,5 +20,8 @@ constexpr uint16_t kHelpRightColour = rgb565(0, 0, 255);  // 40 x 30
 // "HelpIcon.tcc", "Helpmask.tcc" and "Helpmaskr.tcc" in the folder (with its
 // trailing slash, or empty for the root).
 void addHelpPictures(MemoryFileSystem& files, std::string_view folder, bool icon = true, bool masks = true);
+
+// The same pictures by file name, for writing them into a host folder.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> helpPictures(bool icon = true, bool masks = true);
 
 }  // namespace qzt::test

@@ -1,6 +1,8 @@
 #include "kit/synthetic_cd.h"
 
 #include "kit/bmp_writer.h"
+#include "kit/help_files.h"
+#include "kit/hlp_writer.h"
 #include "kit/szn_writer.h"
 #include "kit/tcc_writer.h"
 #include "kit/temp_dir.h"
@@ -22,7 +24,15 @@ void put(const std::filesystem::path& path, const std::string& text) {
 }  // namespace
 
 void SyntheticCd::write(const std::filesystem::path& folder, bool withAnimation) {
+    Extras extras;
+    extras.animation = withAnimation;
+    write(folder, extras);
+}
+
+void SyntheticCd::write(const std::filesystem::path& folder, const Extras& extras) {
+    const bool withAnimation = extras.animation;
     const auto loc = folder / "GAME" / "LOC01";
+    const auto shared = folder / "GAME" / "COMMONCD";
 
     // Background: a horizontal red ramp over a constant green.
     Bmp24 back(640, 360);
@@ -80,7 +90,32 @@ void SyntheticCd::write(const std::filesystem::path& folder, bool withAnimation)
         szn.layer("Feuer", "FIRE.A16").key("X", kFireX).key("Y", kFireY).key("Z", 40).key("fps", 10);
     }
     szn.area("Tuer", kDoorLeft, kDoorTop, kDoorRight, kDoorBottom).key("CursorType", 3);
+    if (extras.heroFootX >= 0) {
+        // One flat frame for every pose; the default figure type stands on its
+        // foot point (55, 162).
+        const TccRecord pose = tccEncode(tccPlanesOf(110, 170, true, [](uint32_t, uint32_t) {
+            return std::array<uint8_t, 4>{255, 0, 255, 255};
+        }));
+        put(loc / "HERO.A16", a16File(std::vector<TccRecord>(110, pose)));
+        szn.character("Held", "HERO.A16").key("X", extras.heroFootX).key("Y", kHeroFootY);
+        szn.key("Zpos", 128).key("ZoomVal", 100);
+    }
     put(loc / "7A.szn", szn.bytes());
+    if (extras.help) {
+        for (const auto& [name, bytes] : helpPictures()) put(shared / name, bytes);
+        put(shared / (std::string(kHintId) + ".hlp"), hlpPage(kHintText, true));
+    }
+    if (extras.items) {
+        const std::array<std::array<uint8_t, 4>, 2> colours{{{0, 255, 255, 255}, {255, 128, 0, 255}}};
+        for (int item = 1; item <= 2; ++item) {
+            const auto colour = colours[size_t(item - 1)];
+            const TccRecord frame = tccEncode(tccPlanesOf(kItemWidth, kItemHeight, true, [colour](uint32_t, uint32_t) {
+                return colour;
+            }));
+            put(shared / ("ITEM00" + std::to_string(item) + ".A16"), a16File(std::vector<TccRecord>(4, frame)));
+        }
+        put(shared / "DEFINVENT.GER", "[SPEECH]\r\nTEXT001=" + std::string(kItemName) + "\r\n");
+    }
 
     put(loc / "LOC01.GER", std::string("[AREA_TEXT]\r\nTuer=Eine T\xFCr\r\nLAMP=Die Lampe\r\n"));
     put(folder / "GAME" / "COMMONCD" / "README.TXT", std::string("synthetic"));
