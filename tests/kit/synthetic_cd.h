@@ -1,6 +1,7 @@
 // A small synthetic game CD folder for end-to-end runs: one room of location 1
 // ("7A") with a BMP background, depth and walk maps, two TCC layers with
-// alpha, an A16 animation, two hotspot areas and the location's text file.
+// alpha, an A16 animation, two hotspot areas and the location's text file;
+// on request also a hero with step sounds.
 // Nothing of the real game is imitated beyond what the formats need.
 #pragma once
 
@@ -16,9 +17,16 @@ struct SyntheticCd {
     static constexpr int kFireX = 500, kFireY = 250, kFireSize = 32;      // A16 of 20 frames, each darker
     static constexpr int kDoorLeft = 520, kDoorTop = 40, kDoorRight = 600, kDoorBottom = 200;
     static constexpr uint8_t kBackgroundGreen = 0x40;
+    // The walking hero's start (its foot) and its two step sounds: 100 ms of a
+    // square wave of this amplitude each, so that every step is a loud burst.
+    static constexpr int kHeroX = 100, kHeroY = 300;
+    static constexpr int kStepAmplitude = 8000, kStepMs = 100;
 
     // Writes GAME/LOC01/…, GAME/COMMONCD/…, GAME/MENU/… below the folder.
-    static void write(const std::filesystem::path& folder, bool withAnimation = true);
+    // With `withWalkingHero` the room also has a hero (an opaque yellow box
+    // above its foot, at zoom 100 on the flat floor) with left and right step
+    // sounds.
+    static void write(const std::filesystem::path& folder, bool withAnimation = true, bool withWalkingHero = false);
 };
 
 }  // namespace qzt::test
