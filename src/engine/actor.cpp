@@ -131,12 +131,16 @@ void Actor::setType(int newType) {
     }
 }
 
-// The step sounds are not opened yet: there are no sound objects to open
-// them with, so each is a sound without a voice.
-void Actor::setStepSounds(AudioManager*, const FoundFile*, const FoundFile*, const FoundFile*) {
-    stepLeft = std::make_unique<AudioBuffer>();
-    stepRight = std::make_unique<AudioBuffer>();
-    stepAlt = std::make_unique<AudioBuffer>();
+// A file that is missing gives a sound without a voice, which stays silent.
+void Actor::setStepSounds(AudioManager* audio, const FoundFile* left, const FoundFile* right, const FoundFile* alt) {
+    const auto opened = [audio](const FoundFile* file) {
+        auto sound = std::make_unique<AudioBuffer>();
+        sound->open(file, audio, kSoundSfx);
+        return sound;
+    };
+    stepLeft = opened(left);
+    stepRight = opened(right);
+    stepAlt = opened(alt);
 }
 
 void Actor::setPathMap(const ZMap* map) {
@@ -549,10 +553,14 @@ void Actor::markWalk(int reason) {
     walkEventDelivered = true;
 }
 
-// The sound objects do not exist yet. Here the sound would be placed with
-// setPos3D(footX / 639 x 2 - 1, 0, z / 255 x 0.6 + 0.1) and then played.
+// The step sounds across the room from left to right, and further away the
+// deeper the actor stands.
 void Actor::playStepSound(AudioBuffer* sound) {
     if (!sound) return;
+    const float across = float(footX) / 639.0f * 2.0f - 1.0f;
+    const float away = float(z) / 255.0f * 0.6f + 0.1f;
+    sound->setPos3D(across, 0.0f, away);
+    sound->play();
 }
 
 }  // namespace qzt

@@ -2,6 +2,7 @@
 // backwards, the end, frame and count events, sound cues and lip sync.
 #include "engine/anim_layer.h"
 
+#include "engine/audio_buffer.h"
 #include "engine/engine_globals.h"
 
 namespace qzt {
@@ -213,7 +214,6 @@ void AnimLayer::setLipSync(const std::vector<uint16_t>* frames, int rate, AudioB
     lipBase = base;
     lipFrames = frames;
     lipIndex = 0;
-    lipStart = globals.now();
     rangeFrom = base + (frames && !frames->empty() ? (*frames)[0] : kLipEnd);
     rangeTo = -1;
     if (rangeFrom != 0) {
@@ -268,7 +268,7 @@ void AnimLayer::nextFrame() {
         int index = lipIndex;
         if (lipClock) {
             // Signed 32-bit arithmetic that wraps like the clock's.
-            const auto position = static_cast<int32_t>(lipClockPosition());
+            const auto position = static_cast<int32_t>(lipClock->getPos());
             index = static_cast<int32_t>(static_cast<uint32_t>(position) * static_cast<uint32_t>(lipRate)) / 1000;
             lipIndex = index;
         }
@@ -328,15 +328,34 @@ void AnimLayer::runCues(int shown) {
     }
 }
 
-// The sound objects do not exist yet: a cue that reaches this point is one
-// that would set the parameters of a kCueWithParams cue (a non-zero volume,
-// with fadeVolume when volumeFade is set, a non-zero freq likewise, setPos3D
-// when any of x, y, z is set) and then play, loop or stop its sound.
-void AnimLayer::fireCue(const AnimCue&) {}
-
-// Stands in for the clock sound's play position until sound objects exist:
-// a sound without a voice reports the time since it was started, and the
-// voice line's sound is started together with its lip sync.
-uint32_t AnimLayer::lipClockPosition() const { return globals.now() - lipStart; }
+// The parameters first, so that a cue that plays its sound starts it at the
+// new volume, rate and place.
+void AnimLayer::fireCue(const AnimCue& cue) {
+    AudioBuffer& sound = *cue.sound;
+    if (cue.kind == kCueWithParams) {
+        if (cue.volume != 0) {
+            if (cue.volumeFade != 0) sound.fadeVolume(cue.volume, cue.volumeFade);
+            else sound.setVolume(cue.volume);
+        }
+        if (cue.freq != 0) {
+            if (cue.freqFade != 0) sound.fadeFreq(cue.freq, cue.freqFade);
+            else sound.setFreq(cue.freq);
+        }
+        if (cue.x != 0 || cue.y != 0 || cue.z != 0) sound.setPos3D(cue.x, cue.y, cue.z);
+    }
+    switch (cue.action) {
+    case kCuePlay:
+        sound.play();
+        break;
+    case kCueLoop:
+        sound.playLoop();
+        break;
+    case kCueStop:
+        sound.stop();
+        break;
+    default:  // the scripts' cues without an action only carry their sound
+        break;
+    }
+}
 
 }  // namespace qzt

@@ -95,7 +95,6 @@ public:
     std::unique_ptr<AviImage> video;
     EngineGlobals& globals;
     int lastDecodeCount = 0;
-    uint32_t lipStart = 0;  // when the lip sync began: the clock sound's start until sound objects exist
 
 private:
     void nextFrame();
@@ -103,7 +102,6 @@ private:
     void runCues(int shown);
     void fireCue(const AnimCue& cue);
     void refreshAlphaBounds();
-    uint32_t lipClockPosition() const;
     // The video side (anim_layer_video.cpp).
     bool loadVideo(const FoundFile& found, std::string* error);
     bool renderVideo();

@@ -40,7 +40,8 @@ void SDLCALL audioCallback(void* userdata, SDL_AudioStream* stream, int addition
     auto& sink = *static_cast<AudioSink*>(userdata);
     const int frames = additionalAmount / kFrameBytes;
     // Four spare bytes beyond the even part of the request, as zeros.
-    std::vector<int16_t> buffer((size_t(additionalAmount) & ~size_t(1)) / 2 + 2, 0);
+    std::vector<int16_t>& buffer = sink.buffer;
+    buffer.assign((size_t(additionalAmount) & ~size_t(1)) / 2 + 2, 0);
     sink.mixer.mix(buffer.data(), frames);
     if (sink.dumping) sink.dump.insert(sink.dump.end(), buffer.begin(), buffer.begin() + size_t(frames) * kChannels);
     SDL_PutAudioStreamData(stream, buffer.data(), frames * kFrameBytes);

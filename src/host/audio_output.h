@@ -26,6 +26,9 @@ struct AudioSink {
     Mixer mixer;
     bool dumping = false;
     std::vector<int16_t> dump;  // left and right interleaved, in the order mixed
+    // The callback's buffer, kept so that the audio thread does not allocate
+    // once it has grown to the device's request size.
+    std::vector<int16_t> buffer;
 };
 
 // What start-up made for sound; both null when the game runs silent.

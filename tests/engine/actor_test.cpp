@@ -1,16 +1,20 @@
 #include "engine/actor.h"
 
 #include "engine/audio_buffer.h"
+#include "engine/audio_manager.h"
 #include "engine/engine_globals.h"
 #include "engine/path_finder.h"
 #include "kit/anim_fixtures.h"
 #include "kit/engine_fakes.h"
 #include "kit/walk_map.h"
+#include "kit/wave_writer.h"
+#include "media/mixer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -404,6 +408,105 @@ TEST(Actor, StepSoundGeneratorAdvancesAtTheRightStep) {
     uint32_t state = 1;
     for (int i = 0; i < rightSteps; ++i) state = state * 214013u + 2531011u;
     EXPECT_EQ(uint32_t(w.globals.stepSoundSeed), state);
+}
+
+// A walker with a mixer and a sound manager on its clock, and step sounds of
+// one constant level each, short enough to end within one block of mixing:
+// the block mixed after an update tells which step sound that update started.
+struct StepRig {
+    static constexpr int kBlock = 64;
+    static constexpr int16_t kLeft = 1000, kRight = 2000, kAlt = 3000;
+
+    explicit StepRig(bool audio3d = false, Point at = {320, 200})
+        : w(test::openWalkMap(), at), audio(w.globals, &mixer, audio3d) {
+        const FoundFile left = add("s/left.wav", kLeft), right = add("s/right.wav", kRight), alt = add("s/alt.wav", kAlt);
+        w.actor.setStepSounds(&audio, &left, &right, &alt);
+    }
+    ~StepRig() { w.actor.release(); }  // the sounds go before their manager
+
+    FoundFile add(const std::string& path, int16_t level) {
+        sounds.add(path, test::waveFile(test::WaveFormat(), test::pcm16(std::vector<int16_t>(20, level))));
+        return FoundFile{&sounds, path};
+    }
+    // The first frame of one mixed block, left and right.
+    std::pair<int, int> mixBlock() {
+        std::vector<int16_t> out(2 * kBlock);
+        mixer.mix(out.data(), kBlock);
+        return {out[0], out[1]};
+    }
+
+    Walker w;
+    Mixer mixer;
+    AudioManager audio;
+    test::MemoryFileSystem sounds;
+};
+
+TEST(Actor, StepSoundsSoundAtTheirPicturesOfTheCycle) {
+    StepRig rig;
+    for (AudioBuffer* sound : {rig.w.actor.stepLeft.get(), rig.w.actor.stepRight.get(), rig.w.actor.stepAlt.get()}) {
+        EXPECT_NE(sound->voice, 0);
+        EXPECT_EQ(sound->type, kSoundSfx);
+    }
+    rig.w.globals.stepSoundSeed = 4;  // the right steps take: right, the alternative, right
+    rig.w.actor.walkTo(320, 340, 0, -1);
+    std::string heard, expected;
+    std::string rightSteps = "RAR";
+    for (int i = 0; i < 36; ++i) {
+        rig.w.actor.update(rig.w.globals);
+        const auto [left, right] = rig.mixBlock();
+        EXPECT_EQ(left, right) << "not positional: both sides alike";
+        heard += left == 0 ? '.' : left == StepRig::kLeft ? 'L' : left == StepRig::kRight ? 'R' : left == StepRig::kAlt ? 'A' : '?';
+        const int frame = rig.w.actor.frame;
+        expected += frame == rig.w.actor.stepLeftFrame ? 'L' : frame == rig.w.actor.stepRightFrame ? rightSteps[0] : '.';
+        if (frame == rig.w.actor.stepRightFrame) rightSteps.erase(0, 1);
+    }
+    EXPECT_EQ(heard, expected);
+    EXPECT_TRUE(rightSteps.empty()) << "three right steps in three cycles";
+
+    // Standing, the actor makes no sound.
+    rig.w.actor.stop(0);
+    rig.w.actor.update(rig.w.globals);
+    EXPECT_EQ(rig.mixBlock(), std::make_pair(0, 0));
+}
+
+TEST(Actor, StepSoundsComeFromWhereTheFootIs) {
+    struct Case {
+        int x;
+        const char* side;
+    } cases[] = {{20, "left"}, {320, "middle"}, {620, "right"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
+        StepRig rig(true, {c.x, 200});
+        rig.w.globals.stepSoundSeed = 4;  // the first right step takes the right sound
+        rig.w.actor.walkTo(c.x, 340, 0, -1);
+        std::pair<int, int> step{0, 0};
+        for (int i = 0; i < 12 && step == std::make_pair(0, 0); ++i) {
+            rig.w.actor.update(rig.w.globals);
+            step = rig.mixBlock();
+        }
+        const auto [left, right] = step;
+        // The depth puts every step at a distance of more than 2.
+        EXPECT_GT(std::max(left, right), 0);
+        EXPECT_LT(std::max(left, right), StepRig::kRight / 2);
+        if (c.x < 320) EXPECT_GT(left, 4 * right);
+        if (c.x > 320) EXPECT_GT(right, 4 * left);
+        if (c.x == 320) EXPECT_NEAR(left, right, 2);
+    }
+}
+
+TEST(Actor, MissingStepFilesGiveSilentSounds) {
+    StepRig rig;
+    const FoundFile missing{&rig.sounds, "s/none.wav"};
+    rig.w.actor.setStepSounds(&rig.audio, &missing, nullptr, nullptr);
+    ASSERT_TRUE(rig.w.actor.stepLeft && rig.w.actor.stepRight && rig.w.actor.stepAlt);
+    EXPECT_EQ(rig.w.actor.stepLeft->voice, 0);
+    EXPECT_EQ(rig.w.actor.stepRight->voice, 0);
+    EXPECT_TRUE(rig.audio.registered(rig.w.actor.stepRight.get())) << "a sound without a voice still registers";
+    rig.w.actor.walkTo(320, 340, 0, -1);
+    for (int i = 0; i < 24; ++i) {
+        rig.w.actor.update(rig.w.globals);
+        EXPECT_EQ(rig.mixBlock(), std::make_pair(0, 0));
+    }
 }
 
 TEST(Actor, TalkingHead) {

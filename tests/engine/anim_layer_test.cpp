@@ -4,11 +4,13 @@
 #include "engine/engine_globals.h"
 #include "kit/anim_fixtures.h"
 #include "kit/engine_fakes.h"
+#include "kit/sound_rig.h"
 #include "media/video_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace qzt {
@@ -34,6 +36,42 @@ struct Fixture {
         for (Event* e : {layer.endEvent.get(), layer.frameEvent.get(), layer.countEvent.get()})
             if (e) fireEvent(globals, *e, e->reason);
         return hooks.events;
+    }
+};
+
+// An animation layer on the sound rig's clock, and sounds of one constant
+// level each, short enough to end within one block of mixing, so that the
+// block mixed after an update tells what the cues of its frame did.
+struct CueRig {
+    static constexpr int kSoundFrames = 20;
+    static constexpr int kBlock = 64;
+    struct Heard {
+        int left, right, frames;  // the first frame's samples; frames not silent
+        bool operator==(const Heard&) const = default;
+    };
+
+    test::SoundRig rig{true};  // positional, so that a cue's place is heard
+    AnimLayer layer{rig.globals};
+    std::vector<std::unique_ptr<AudioBuffer>> sounds;  // before the rig's manager goes
+
+    CueRig() {
+        rig.files.add("GAME/LOC01/Anim.a16", test::numberedA16(20));
+        EXPECT_TRUE(layer.load(FoundFile{&rig.files, "GAME/LOC01/Anim.a16"}, 0, nullptr));
+    }
+    AudioBuffer* sound(int16_t level) {
+        const std::string path = "GAME/LOC01/S" + std::to_string(sounds.size()) + ".wav";
+        const FoundFile file =
+            rig.addWave(path, test::WaveFormat(), test::pcm16(std::vector<int16_t>(kSoundFrames, level)));
+        sounds.push_back(std::make_unique<AudioBuffer>());
+        EXPECT_TRUE(sounds.back()->open(&file, rig.audio.get(), kSoundSfx));
+        return sounds.back().get();
+    }
+    Heard mixBlock() {
+        std::vector<int16_t> out(2 * kBlock);
+        rig.mixer.mix(out.data(), kBlock);
+        int frames = 0;
+        for (int i = 0; i < kBlock; ++i) frames += out[2 * i] != 0 || out[2 * i + 1] != 0;
+        return {out[0], out[1], frames};
     }
 };
 
@@ -275,32 +313,44 @@ TEST(AnimLayer, LipSync) {
     struct Case {
         const char* what;
         bool withClock;
-        std::vector<int> frames;  // at 0, 100, 200, 300 and 400 ms
+        bool mixed;               // the audio thread moves the voice on
+        std::vector<int> frames;  // after 0, 1, 2, 3 and 4 steps of about 104 ms
         bool ends;
     } cases[] = {
-        {"driven by the clock", true, {2, 5, 5, 5, 5}, true},
-        {"without a clock the first entry stays", false, {2, 2, 2, 2, 2}, false},
+        {"driven by the sound's play position", true, true, {2, 5, 5, 5, 5}, true},
+        {"a voice that is not mixed holds the first entry", true, false, {2, 2, 2, 2, 2}, false},
+        {"without a clock the first entry stays", false, true, {2, 2, 2, 2, 2}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Fixture f;
+        test::SoundRig rig;
+        AnimLayer layer(rig.globals);
+        rig.files.add("GAME/LOC01/Anim.a16", test::numberedA16(20));
+        ASSERT_TRUE(layer.load(FoundFile{&rig.files, "GAME/LOC01/Anim.a16"}, 0, nullptr));
         AudioBuffer voice;
-        f.layer.setEndEvent(9);
-        f.clock.ms = 1000;
-        f.layer.setLipSync(&list, 10, c.withClock ? &voice : nullptr, 2);
-        EXPECT_EQ(f.layer.rangeFrom, 2);
-        EXPECT_EQ(f.layer.frame, 1);
-        EXPECT_FALSE(f.layer.endEvent->enabled) << "lip sync disables the end event";
+        const FoundFile line = rig.addWave("GAME/LOC01/Line.wav", 400);
+        ASSERT_TRUE(voice.open(&line, rig.audio.get(), kSoundSpeech));
+        voice.play();
+        layer.setEndEvent(9);
+        rig.clock.ms = 1000;
+        layer.setLipSync(&list, 10, c.withClock ? &voice : nullptr, 2);
+        EXPECT_EQ(layer.rangeFrom, 2);
+        EXPECT_EQ(layer.frame, 1);
+        EXPECT_FALSE(layer.endEvent->enabled) << "lip sync disables the end event";
         std::vector<int> frames;
+        std::vector<int16_t> out(2 * 2300);
         for (int i = 0; i < 5; ++i) {
-            if (!f.layer.playing) break;
-            f.layer.update(f.globals);
-            frames.push_back(f.picture());
-            f.clock.advance(100);
+            if (!layer.playing) break;
+            layer.update(rig.globals);
+            frames.push_back(layer.planes().red[0]);
+            // 2300 output frames of the 1000 Hz voice are 104.3 ms of it; the
+            // engine clock moves on by 100 ms whether the voice does or not.
+            if (c.mixed) rig.mixer.mix(out.data(), 2300);
+            rig.clock.advance(100);
         }
         frames.resize(5, frames.back());
         EXPECT_EQ(frames, c.frames);
-        EXPECT_EQ(f.layer.ended || f.layer.finished, c.ends) << "0xFFFF ends the animation";
+        EXPECT_EQ(layer.ended || layer.finished, c.ends) << "0xFFFF ends the animation";
     }
 }
 
@@ -322,12 +372,109 @@ TEST(AnimLayer, Cues) {
     cue.frame = 500;
     f.layer.addCue(cue);
     EXPECT_EQ(f.layer.cues[3].frame, 500) << "into the first free slot";
-    // Sounds stay silent until the sound objects exist; playing over cues,
-    // with and without a sound, must simply work.
+    // Playing over cues, with and without a sound, simply works.
     f.layer.cues[4].sound = nullptr;
     f.layer.playRange(kPlayStay, 0, 0, 8);
     for (int i = 0; i < 10; ++i) f.layer.update(f.globals);
     EXPECT_TRUE(f.layer.finished);
+}
+
+TEST(AnimLayer, CuesPlayLoopStopAndTuneTheirSounds) {
+    CueRig r;
+    AudioBuffer* once = r.sound(1000);
+    AudioBuffer* tuned = r.sound(2000);
+    AudioBuffer* loop = r.sound(4000);
+    AudioBuffer* carried = r.sound(500);
+    const auto cue = [](int frame, AudioBuffer* sound, unsigned action, unsigned kind = kCuePlain) {
+        AnimCue c;
+        c.kind = kind;
+        c.frame = frame;
+        c.sound = sound;
+        c.action = action;
+        return c;
+    };
+    r.layer.addCue(cue(1, once, kCuePlay));
+    AnimCue params = cue(3, tuned, kCuePlay, kCueWithParams);
+    params.volume = 50;
+    params.freq = 200;
+    r.layer.addCue(params);
+    r.layer.addCue(cue(4, loop, kCueLoop));
+    r.layer.addCue(cue(6, loop, kCueStop));
+    r.layer.addCue(cue(7, carried, kCueNoAction));
+    r.layer.addCue(cue(7, carried, 9));
+    r.layer.addCue(cue(7, carried, kCuePlay, 5));  // a kind of no meaning is skipped
+    AnimCue placed = cue(8, once, kCuePlay, kCueWithParams);
+    placed.x = 1;  // to the right, at 7 units
+    r.layer.addCue(placed);
+
+    const CueRig::Heard silence{0, 0, 0};
+    const CueRig::Heard expected[] = {
+        silence,
+        {1000, 1000, 20},
+        silence,
+        {294, 294, 10},  // 2000 at -16.66 dB, at twice the rate
+        {4000, 4000, 64},
+        {4000, 4000, 64},  // the loop goes on
+        silence,
+        silence,  // cues without an action only carry their sound
+        {0, 143, 20},  // fully right: the left side silent, the right one at 1/7
+        silence,
+    };
+    r.layer.playRange(kPlayStay, 0, 0, 9);
+    for (int shown = 0; shown < 10; ++shown) {
+        r.layer.update(r.rig.globals);
+        ASSERT_EQ(r.layer.frame, shown);
+        EXPECT_EQ(r.mixBlock(), expected[shown]) << "frame " << shown;
+    }
+    EXPECT_EQ(tuned->volume, 50);
+    EXPECT_EQ(tuned->freq, 200);
+}
+
+TEST(AnimLayer, CueFadesRunOnTheManagersTicks) {
+    CueRig r;
+    AudioBuffer* sound = r.sound(2000);
+    AnimCue c;
+    c.kind = kCueWithParams;
+    c.frame = 0;
+    c.sound = sound;
+    c.action = kCueLoop;
+    c.volume = 50;
+    c.volumeFade = 500;
+    r.layer.addCue(c);
+    r.layer.playRange(kPlayStay, 0, 0, -1);
+    r.layer.update(r.rig.globals);
+    EXPECT_EQ(r.mixBlock().left, 2000) << "a fade starts from the sound's volume";
+    r.rig.advance(500);
+    EXPECT_EQ(sound->volume, 50);
+    EXPECT_EQ(r.mixBlock().left, 294);
+}
+
+// A layer found late shows one frame and only resets its due time: the cues
+// of that frame run once, so their sounds are not stopped and started again.
+TEST(AnimLayer, ALateUpdateRunsTheFramesCuesOnce) {
+    CueRig r;
+    AudioBuffer* sound = r.sound(1000);
+    Event ended;
+    sound->setEndEvent(&ended);
+    AnimCue c;
+    c.kind = kCuePlain;
+    c.frame = 0;
+    c.sound = sound;
+    c.action = kCuePlay;
+    r.layer.addCue(c);
+    r.layer.fps = 20;
+    r.layer.playRange(kPlayStay, 0, 0, -1);
+    r.layer.due = 0;
+    r.rig.clock.ms = 10000;
+    r.layer.update(r.rig.globals);
+    EXPECT_EQ(r.layer.frame, 0);
+    EXPECT_EQ(r.layer.due, 10050u);
+    EXPECT_FALSE(ended.pending) << "a second play would have stopped the first";
+    EXPECT_EQ(r.mixBlock(), (CueRig::Heard{1000, 1000, CueRig::kSoundFrames}));
+    r.layer.update(r.rig.globals);
+    EXPECT_EQ(r.layer.frame, 1);
+    EXPECT_FALSE(ended.pending);
+    EXPECT_EQ(r.mixBlock(), (CueRig::Heard{0, 0, 0}));
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+
 namespace qzt {
 namespace {
 
@@ -20,13 +23,14 @@ using test::TempDir;
 struct Viewer {
     TempDir home;
     TempDir cd;
-    Viewer() { SyntheticCd::write(cd.path()); }
+    explicit Viewer(bool walkingHero = false) { SyntheticCd::write(cd.path(), true, walkingHero); }
 
     test::ProgramResult run(std::vector<std::string> args) const {
         std::vector<std::string> all = {"--cd", pathToUtf8(cd.path()), "--hidden", "--renderer", "sdl"};
         all.insert(all.end(), args.begin(), args.end());
         test::ProgramOptions options;
-        options.env = {{"XDG_DATA_HOME", pathToUtf8(home.path())}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEO_DRIVER", "dummy"}};
+        options.env = {{"XDG_DATA_HOME", pathToUtf8(home.path())}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""},
+                       {"SDL_VIDEO_DRIVER", "dummy"}, {"SDL_AUDIO_DRIVER", "dummy"}};
         return runProgram(all, options);
     }
 };
@@ -93,6 +97,77 @@ TEST(Viewer, MissingSceneAndWildClicks) {
     result = viewer.run({"--frames", "4", "--click-at", "1", "-100000", "-5", "--click-at", "2", "99999", "470",
                          "--click-at", "3", "639", "100000", "--mouse", "-7", "9999"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
+}
+
+uint32_t le32At(const std::vector<uint8_t>& bytes, size_t at) {
+    return uint32_t(bytes.at(at)) | uint32_t(bytes.at(at + 1)) << 8 | uint32_t(bytes.at(at + 2)) << 16 |
+           uint32_t(bytes.at(at + 3)) << 24;
+}
+
+// The RMS level of consecutive 50 ms stretches of a dump's samples.
+std::vector<double> stretchLevels(const std::vector<uint8_t>& wav) {
+    constexpr size_t kStretch = 22050 / 20 * 2;  // samples, both sides
+    std::vector<double> levels;
+    for (size_t start = 44; start + 2 * kStretch <= wav.size(); start += 2 * kStretch) {
+        double sum = 0;
+        for (size_t k = 0; k < kStretch; ++k) {
+            const double v = int16_t(uint16_t(wav[start + 2 * k] | wav[start + 2 * k + 1] << 8));
+            sum += v * v;
+        }
+        levels.push_back(std::sqrt(sum / kStretch));
+    }
+    return levels;
+}
+
+// The dummy audio device runs the callback in real time; the dump holds what
+// it mixed: silence until the walking hero's first step, then the bursts of
+// the step sounds with silence between them.
+TEST(Viewer, SoundDumpHearsTheSteps) {
+    Viewer viewer(true);
+    const auto dump = viewer.home / "ton.wav";
+    const auto started = std::chrono::steady_clock::now();
+    const auto result = viewer.run({"--frames", "400", "--frame-ms", "5", "--walk", "560", "300", "--audio-dump",
+                                    pathToUtf8(dump)});
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto wav = readFile(dump);
+    ASSERT_TRUE(wav);
+    ASSERT_GE(wav->size(), 44u);
+    const uint32_t n = le32At(*wav, 40);
+    EXPECT_EQ(wav->size(), 44u + n);
+    EXPECT_EQ(n % 4, 0u) << "whole stereo frames";
+    EXPECT_EQ(std::string(wav->begin(), wav->begin() + 4), "RIFF");
+    EXPECT_EQ(std::string(wav->begin() + 8, wav->begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(le32At(*wav, 4), n + 36);
+    EXPECT_EQ(le32At(*wav, 16), 16u);
+    EXPECT_EQ(le32At(*wav, 20), 1u | 2u << 16) << "PCM, two channels";
+    EXPECT_EQ(le32At(*wav, 24), 22050u);
+    EXPECT_EQ(le32At(*wav, 28), 88200u);
+    EXPECT_EQ(le32At(*wav, 32), 4u | 16u << 16) << "4 bytes a frame, 16 bits";
+    EXPECT_EQ(std::string(wav->begin() + 36, wav->begin() + 40), "data");
+    // In real time: no more than the run lasted, and at least the 2 s of its frames.
+    EXPECT_LE(n / 88200.0, seconds + 0.5);
+    EXPECT_GE(n / 88200.0, 1.5);
+
+    const std::vector<double> levels = stretchLevels(*wav);
+    ASSERT_FALSE(levels.empty());
+    EXPECT_EQ(levels.front(), 0) << "nothing sounds before the walk";
+    int bursts = 0;
+    double loudest = 0;
+    for (size_t i = 1; i < levels.size(); ++i) {
+        bursts += levels[i] > 0 && levels[i - 1] == 0;
+        loudest = std::max(loudest, levels[i]);
+    }
+    EXPECT_GE(bursts, 2) << "a step every 600 ms, with silence between";
+    EXPECT_NEAR(loudest, SyntheticCd::kStepAmplitude, 1) << "a square wave at full level, not positional";
+
+    // Muted, the dump is the bare header.
+    const auto muted = viewer.home / "stumm.wav";
+    ASSERT_EQ(viewer.run({"--frames", "3", "--mute", "--audio-dump", pathToUtf8(muted)}).exitCode, 0);
+    const auto bare = readFile(muted);
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->size(), 44u);
+    EXPECT_EQ(le32At(*bare, 40), 0u);
 }
 
 }  // namespace

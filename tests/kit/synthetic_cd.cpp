@@ -6,6 +6,7 @@
 #include "kit/szn_writer.h"
 #include "kit/tcc_writer.h"
 #include "kit/temp_dir.h"
+#include "kit/wave_writer.h"
 #include "kit/zbf_writer.h"
 
 #include <string>
@@ -23,14 +24,16 @@ void put(const std::filesystem::path& path, const std::string& text) {
 
 }  // namespace
 
-void SyntheticCd::write(const std::filesystem::path& folder, bool withAnimation) {
+void SyntheticCd::write(const std::filesystem::path& folder, bool withAnimation, bool withWalkingHero) {
     Extras extras;
     extras.animation = withAnimation;
+    extras.walkingHero = withWalkingHero;
     write(folder, extras);
 }
 
 void SyntheticCd::write(const std::filesystem::path& folder, const Extras& extras) {
     const bool withAnimation = extras.animation;
+    const bool withWalkingHero = extras.walkingHero;
     const auto loc = folder / "GAME" / "LOC01";
     const auto shared = folder / "GAME" / "COMMONCD";
 
@@ -88,6 +91,25 @@ void SyntheticCd::write(const std::filesystem::path& folder, const Extras& extra
         }
         put(loc / "FIRE.A16", a16File(frames));
         szn.layer("Feuer", "FIRE.A16").key("X", kFireX).key("Y", kFireY).key("Z", 40).key("fps", 10);
+    }
+    if (withWalkingHero) {
+        // Every picture up to the last standing one (104) is the same box;
+        // the picture is placed by the foot point of actor type 0, (55, 162).
+        constexpr uint32_t kWidth = 64, kHeight = 164;
+        const TccRecord picture = tccEncode(tccPlanesOf(kWidth, kHeight, true, [](uint32_t x, uint32_t y) {
+            const bool box = x >= 47 && y >= 138 && y < 162;
+            return std::array<uint8_t, 4>{255, 255, 0, static_cast<uint8_t>(box ? 255 : 0)};
+        }));
+        put(loc / "HERO.A16", a16File(std::vector<TccRecord>(105, picture)));
+        std::vector<int16_t> square(size_t(22050 * kStepMs / 1000));
+        for (size_t i = 0; i < square.size(); ++i)
+            square[i] = static_cast<int16_t>(i / 25 % 2 ? -kStepAmplitude : kStepAmplitude);
+        put(loc / "STEPL.WAV", waveFile(WaveFormat(), pcm16(square)));
+        put(loc / "STEPR.WAV", waveFile(WaveFormat(), pcm16(square)));
+        // The walk map's depth at row 128 is the reference: zoom 100 all over
+        // its flat floor, and walks go along paths.
+        szn.character("Held", "HERO.A16").key("X", kHeroX).key("Y", kHeroY).key("Zpos", 128).key("ZoomVal", 100);
+        szn.key("SFXLeft", "STEPL.WAV").key("SFXRight", "STEPR.WAV");
     }
     szn.area("Tuer", kDoorLeft, kDoorTop, kDoorRight, kDoorBottom).key("CursorType", 3);
     if (extras.heroFootX >= 0) {

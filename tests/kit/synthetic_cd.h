@@ -1,8 +1,9 @@
 // A small synthetic game CD folder for end-to-end runs: one room of location 1
 // ("7A") with a BMP background, depth and walk maps, two TCC layers with
 // alpha, an A16 animation, two hotspot areas and the location's text file;
-// on request a hero, the help pictures with a hint page, and items. Nothing
-// of the real game is imitated beyond what the formats need.
+// on request a hero (standing, or walking with step sounds), the help
+// pictures with a hint page, and items. Nothing of the real game is imitated
+// beyond what the formats need.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,10 @@ struct SyntheticCd {
     static constexpr int kFireX = 500, kFireY = 250, kFireSize = 32;      // A16 of 20 frames, each darker
     static constexpr int kDoorLeft = 520, kDoorTop = 40, kDoorRight = 600, kDoorBottom = 200;
     static constexpr uint8_t kBackgroundGreen = 0x40;
+    // The walking hero's start (its foot) and its two step sounds: 100 ms of a
+    // square wave of this amplitude each, so that every step is a loud burst.
+    static constexpr int kHeroX = 100, kHeroY = 300;
+    static constexpr int kStepAmplitude = 8000, kStepMs = 100;
 
     // Parts only the text and help runs ask for; the plain write leaves them
     // out, so its pixels stay as they are.
@@ -32,10 +37,14 @@ struct SyntheticCd {
         int heroFootX = -1;  // a hero standing with its foot there; none when negative
         bool help = false;   // help icon, page masks and the hint page
         bool items = false;  // two item animations and their names
+        bool walkingHero = false;  // the yellow hero at kHeroX, kHeroY with step sounds
     };
 
     // Writes GAME/LOC01/…, GAME/COMMONCD/…, GAME/MENU/… below the folder.
-    static void write(const std::filesystem::path& folder, bool withAnimation = true);
+    // With `withWalkingHero` the room also has a hero (an opaque yellow box
+    // above its foot, at zoom 100 on the flat floor) with left and right step
+    // sounds.
+    static void write(const std::filesystem::path& folder, bool withAnimation = true, bool withWalkingHero = false);
     static void write(const std::filesystem::path& folder, const Extras& extras);
 };
 

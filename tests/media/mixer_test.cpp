@@ -363,6 +363,57 @@ TEST(Mixer, SplitCallsMixTheSame) {
     EXPECT_GT(rms(whole, 0, whole.size()), 100);
 }
 
+// Pins every output sample of a busy mix (every sample format, packed and
+// padded frames, rates above and below the output rate, a loop shorter than
+// one step, places, sends, silence, clipping and the reverb), so that a
+// faster mixer is known to mix exactly the same samples.
+TEST(Mixer, BusyMixGivesTheSameSamples) {
+    uint32_t seed = 2024;
+    auto noise = [&seed](size_t bytes) {
+        std::vector<uint8_t> data(bytes);
+        for (uint8_t& b : data) b = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+        return data;
+    };
+    struct Voice {
+        WaveFormat format;
+        size_t frames;
+        int rate;
+        bool positional, loop;
+        float x, y, z, send;
+        int millibels;
+    } voices[] = {
+        {WaveFormat().bits(8), 3000, 11025, true, true, 2, 0, 3, -1, -300},
+        {WaveFormat(), 4000, 22050, true, true, 0, 0, 0.5f, 0.3f, 0},
+        {WaveFormat().bits(8).stereo(), 5000, 44100, false, false, 0, 0, 0, -1, -150},
+        {WaveFormat().stereo(), 6000, 19000, true, true, -5, 1, 2, -1, -600},
+        {WaveFormat().align(4), 2500, 30000, true, true, 0.5f, 0, -4, -1, -1000},
+        {WaveFormat(), 3, 100000, false, true, 0, 0, 0, -1, -2000},
+        {WaveFormat().bits(8), 2000, 8000, true, true, 3, 0, 0, 1, -10000},
+    };
+    Mixer mixer;
+    mixer.setReverb(0, 0.5f, 1.493f, 0.5f);
+    for (const Voice& v : voices) {
+        const int id = mixer.create(makeWave(v.format, noise(v.frames * v.format.alignOrDefault())), v.positional);
+        mixer.setFrequency(id, v.rate);
+        mixer.setPosition3D(id, v.x, v.y, v.z);
+        mixer.setReverbMix(id, v.send);
+        mixer.setVolume(id, v.millibels);
+        mixer.play(id, v.loop);
+    }
+    for (int i = 0; i < 2; ++i) mixer.play(mixer.create(constantWave(30000, 500), false), false);  // clips
+
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a over the 16-bit samples
+    size_t clipped = 0;
+    for (int frames : {1024, 333, 2048, 1, 700}) {
+        for (int16_t v : mixed(mixer, frames)) {
+            hash = (hash ^ uint16_t(v)) * 1099511628211ull;
+            clipped += v == 32767 || v == -32768;
+        }
+    }
+    EXPECT_GT(clipped, 0u);
+    EXPECT_EQ(hash, 12492530611800580045ull);
+}
+
 TEST(Mixer, NothingIsWrittenForNoFrames) {
     Mixer mixer;
     mixer.setReverb(0, 0.5f, 1.f, 0.5f);
