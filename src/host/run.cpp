@@ -27,6 +27,7 @@
 #include "host/options.h"
 #include "host/platform.h"
 #include "render/presenter.h"
+#include "render/ui_layer.h"
 
 #include <SDL3/SDL.h>
 
@@ -54,6 +55,7 @@ void applyPictureOptions(const Options& options, LauncherSettings& settings) {
 struct Output {
     SDL_Window* window = nullptr;
     std::unique_ptr<Presenter> presenter;
+    bool uiStarted = false;
 
     bool create(const Options& options, const LauncherSettings& settings, bool hidden) {
         if (!SDL_Init(SDL_INIT_VIDEO)) {
@@ -81,10 +83,17 @@ struct Output {
         if (!presenter->setDisplay(settings.display, &error))
             std::fprintf(stderr, "Bildfilter %s: %s\n", settings.display.filter.c_str(), error.c_str());
         if (!hidden && settings.fullscreen) SDL_SetWindowFullscreen(window, true);
+        uiCreate(window);
+        presenter->imguiInit();
+        uiStarted = true;
         return true;
     }
 
     ~Output() {
+        if (uiStarted) {
+            presenter->imguiShutdown();
+            uiDestroy();
+        }
         presenter.reset();
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
