@@ -21,6 +21,7 @@
 #include "game/game_context.h"
 #include "game/location_switch.h"
 #include "host/audio_output.h"
+#include "host/game_overlay.h"
 #include "host/host_services.h"
 #include "host/launcher_settings.h"
 #include "host/main_loop.h"
@@ -286,6 +287,9 @@ int run(int argc, char** argv) {
     }
 
     if (!output.create(options, settings, options.hidden)) return 1;
+    GameOverlay overlay(output.window, *output.presenter, settings, settingsPath);
+    overlay.hotspotViews = [&] { return collectHotspots(globals, gameMode, ctx); };
+    overlay.showHotspots = options.showHotspots;
 
     if (options.play) {
         // Saved games come with their own issue: a new game is requested.
@@ -302,7 +306,7 @@ int run(int argc, char** argv) {
     }
 
     HostLoop loop{options, ctx, globals, sceneSurface, screen, output.window, output.presenter.get(), &cursors,
-                  gameMode};
+                  gameMode, &overlay};
     globals.postCommand = [&loop](int id) { loop.commands.push_back(id); };
     ctx.requestQuit = [&loop] { loop.quit = true; };
     ctx.mouseHeld = [] { return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0; };
@@ -314,7 +318,7 @@ int run(int argc, char** argv) {
     if (!options.shot.empty()) {
         output.presenter->setFrame(screen.pixels.data(), 640, 480);
         SDL_Surface* shot = nullptr;
-        output.presenter->present(false, &shot);
+        overlay.present(&shot);
         if (shot) {
             SDL_SaveBMP(shot, options.shot.c_str());
             SDL_DestroySurface(shot);
