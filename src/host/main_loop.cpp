@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "game/game_context.h"
 #include "game/location_switch.h"
+#include "host/game_overlay.h"
 #include "host/host_services.h"
 #include "host/options.h"
 #include "render/presenter.h"
@@ -91,7 +92,7 @@ int HostLoop::pumpEvents() {
     }
     SDL_Event event;
     if (!SDL_PollEvent(&event)) return kPumpIdle;
-    // The in-game overlay takes its keys first once it exists.
+    if (overlay && overlay->handleEvent(event)) return kPumpEvent;
 
     Scene& scene = inputScene();
     switch (event.type) {
@@ -194,7 +195,8 @@ void HostLoop::stepFrame() {
     }
     if (presenter) {
         presenter->setFrame(screen.pixels.data(), screen.width, screen.height);
-        presenter->present(false, nullptr);
+        if (overlay) overlay->present(nullptr);
+        else presenter->present(false, nullptr);
     }
     scene.dispatchEvents();
     if (gameMode) {

@@ -10,6 +10,7 @@ struct SDL_Window;
 
 namespace qzt {
 
+class GameOverlay;
 class Presenter;
 class Scene;
 struct Cursors;
@@ -28,6 +29,7 @@ struct HostLoop {
     Presenter* presenter = nullptr;
     Cursors* cursors = nullptr;
     bool gameMode = false;
+    GameOverlay* overlay = nullptr;
 
     bool quit = false;
     int frame = 0;

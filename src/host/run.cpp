@@ -22,6 +22,7 @@
 #include "game/game_context.h"
 #include "game/location_switch.h"
 #include "host/audio_output.h"
+#include "host/game_overlay.h"
 #include "host/host_help.h"
 #include "host/host_services.h"
 #include "host/launcher_settings.h"
@@ -29,6 +30,7 @@
 #include "host/options.h"
 #include "host/platform.h"
 #include "render/presenter.h"
+#include "render/ui_layer.h"
 
 #include <SDL3/SDL.h>
 
@@ -56,6 +58,7 @@ void applyPictureOptions(const Options& options, LauncherSettings& settings) {
 struct Output {
     SDL_Window* window = nullptr;
     std::unique_ptr<Presenter> presenter;
+    bool uiStarted = false;
 
     bool create(const Options& options, const LauncherSettings& settings, bool hidden) {
         if (!SDL_Init(SDL_INIT_VIDEO)) {
@@ -83,10 +86,17 @@ struct Output {
         if (!presenter->setDisplay(settings.display, &error))
             std::fprintf(stderr, "Bildfilter %s: %s\n", settings.display.filter.c_str(), error.c_str());
         if (!hidden && settings.fullscreen) SDL_SetWindowFullscreen(window, true);
+        uiCreate(window);
+        presenter->imguiInit();
+        uiStarted = true;
         return true;
     }
 
     ~Output() {
+        if (uiStarted) {
+            presenter->imguiShutdown();
+            uiDestroy();
+        }
         presenter.reset();
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
@@ -279,6 +289,9 @@ int run(int argc, char** argv) {
     }
 
     if (!output.create(options, settings, options.hidden)) return 1;
+    GameOverlay overlay(output.window, *output.presenter, settings, settingsPath);
+    overlay.hotspotViews = [&] { return collectHotspots(globals, gameMode, ctx); };
+    overlay.showHotspots = options.showHotspots;
 
     HelpOverlay help(globals);
     setupHelp(help, scene, ctx, options);
@@ -299,7 +312,7 @@ int run(int argc, char** argv) {
     }
 
     HostLoop loop{options, ctx, globals, sceneSurface, screen, output.window, output.presenter.get(), &cursors,
-                  gameMode};
+                  gameMode, &overlay};
     globals.postCommand = [&loop](int id) { loop.commands.push_back(id); };
     ctx.requestQuit = [&loop] { loop.quit = true; };
     ctx.mouseHeld = [] { return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0; };
@@ -311,7 +324,7 @@ int run(int argc, char** argv) {
     if (!options.shot.empty()) {
         output.presenter->setFrame(screen.pixels.data(), 640, 480);
         SDL_Surface* shot = nullptr;
-        output.presenter->present(false, &shot);
+        overlay.present(&shot);
         if (shot) {
             SDL_SaveBMP(shot, options.shot.c_str());
             SDL_DestroySurface(shot);
