@@ -10,5 +10,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     qzt::test::SyntheticCd::write(argv[1]);
+    qzt::test::SyntheticCd::writeMotionRoom(argv[1]);
     return 0;
 }
