@@ -1,7 +1,8 @@
 // Writes the synthetic game CD of the end-to-end tests into a folder, so the
 // viewer can be tried by hand: make_synthetic_cd <folder> [voll|--hero], where
 // "voll" adds the standing hero, the help pictures with the hint page and the
-// items, and "--hero" the walking hero with its step sounds.
+// items, and "--hero" the walking hero with its step sounds. The scenes "7B"
+// (a film layer and a hero) and "7C" (a half-height film) are always added.
 #include "kit/synthetic_cd.h"
 
 #include <cstdio>
@@ -11,8 +12,7 @@ int main(int argc, char** argv) {
     const bool full = argc == 3 && std::strcmp(argv[2], "voll") == 0;
     const bool hero = argc == 3 && std::strcmp(argv[2], "--hero") == 0;
     if (argc < 2 || argc > 3 || (argc == 3 && !full && !hero)) {
-        std::fprintf(stderr, "make_synthetic_cd <Ordner> [voll|--hero]
-");
+        std::fprintf(stderr, "make_synthetic_cd <Ordner> [voll|--hero]\n");
         return 2;
     }
     qzt::test::SyntheticCd::Extras extras;
@@ -23,5 +23,6 @@ int main(int argc, char** argv) {
     }
     extras.walkingHero = hero;
     qzt::test::SyntheticCd::write(argv[1], extras);
+    qzt::test::SyntheticCd::writeMotionRoom(argv[1]);
     return 0;
 }

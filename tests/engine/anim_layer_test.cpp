@@ -96,8 +96,8 @@ TEST(AnimLayer, Load) {
         {"a/bad.a16", false, false, "A16 ohne Bilder"},
         {"a/pic.bmp", false, false, "Animationsart noch nicht portiert: a/pic.bmp"},
         {"a/film.avi", false, false, "kein Videodekoder: a/film.avi"},
-        // Video pictures are not wired in yet.
-        {"a/film.avi", true, false, "Animationsart noch nicht portiert: a/film.avi"},
+        // A factory that gives no decoder reports its own reason, here none.
+        {"a/film.avi", true, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

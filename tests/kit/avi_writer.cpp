@@ -48,8 +48,8 @@ void runFfmpeg(const std::vector<std::string>& args, const std::filesystem::path
 
 }  // namespace
 
-Rgb numberedColour(int n, int x, int y) {
-    return {static_cast<uint8_t>(n * 16 % 256), static_cast<uint8_t>(y * 4 % 256), static_cast<uint8_t>(x * 4 % 256)};
+Rgb numberedColour(int n, int x, int y, int redStep) {
+    return {static_cast<uint8_t>(n * redStep % 256), static_cast<uint8_t>(y * 4 % 256), static_cast<uint8_t>(x * 4 % 256)};
 }
 
 std::vector<uint8_t> makeAvi(const AviOptions& options) {
@@ -64,7 +64,7 @@ std::vector<uint8_t> makeAvi(const AviOptions& options) {
         source << (options.testCard ? "testsrc2=" : "color=c=black:") << "s=" << options.width << "x" << options.height
                << ":r=" << options.fps;
         if (!options.testCard)
-            source << ",format=gbrp,geq=r='mod(N*16,256)':g='mod(Y*4,256)':b='mod(X*4,256)'";
+            source << ",format=gbrp,geq=r='mod(N*" << options.redStep << ",256)':g='mod(Y*4,256)':b='mod(X*4,256)'";
         if (!options.timing.empty()) source << ",setpts='(" << options.timing << ")/FRAME_RATE/TB'";
         args = {"-f", "lavfi", "-i", source.str()};
         if (options.withAudio) {

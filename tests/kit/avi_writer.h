@@ -1,5 +1,6 @@
 // Makes small AVI files with Debian's ffmpeg command, whose frames can be
-// recognised again: frame n has red (16 n) mod 256, green 4 y and blue 4 x.
+// recognised again: frame n has red (16 n) mod 256, green 4 y and blue 4 x
+// (or another red step per frame).
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@ struct AviOptions {
     bool audioOnly = false;
     int keyFrameInterval = 0;  // 0: the encoder's default
     std::string timing = {};   // a setpts expression of N, e.g. to leave gaps
+    int redStep = 16;          // red of the numbered frame n: (redStep n) mod 256
 };
 
 // The file's bytes; throws with ffmpeg's message when it fails.
@@ -28,6 +30,6 @@ std::vector<uint8_t> makeAvi(const AviOptions& options);
 struct Rgb {
     uint8_t r, g, b;
 };
-Rgb numberedColour(int n, int x, int y);
+Rgb numberedColour(int n, int x, int y, int redStep = 16);
 
 }  // namespace qzt::test

@@ -1,5 +1,6 @@
 #include "kit/synthetic_cd.h"
 
+#include "kit/avi_writer.h"
 #include "kit/bmp_writer.h"
 #include "kit/help_files.h"
 #include "kit/hlp_writer.h"
@@ -142,6 +143,48 @@ void SyntheticCd::write(const std::filesystem::path& folder, const Extras& extra
     put(loc / "LOC01.GER", std::string("[AREA_TEXT]\r\nTuer=Eine T\xFCr\r\nLAMP=Die Lampe\r\n"));
     put(folder / "GAME" / "COMMONCD" / "README.TXT", std::string("synthetic"));
     put(folder / "GAME" / "MENU" / "README.TXT", std::string("synthetic"));
+}
+
+void SyntheticCd::writeMotionRoom(const std::filesystem::path& folder) {
+    const auto loc = folder / "GAME" / "LOC01";
+    put(loc / "FILM.AVI",
+        makeAvi({.width = kFilmW, .height = kFilmH, .fps = kFilmFps, .frames = kFilmFrames, .redStep = kFilmRedStep}));
+
+    // Eight directions of twelve walking pictures (0 to 95), then the standing
+    // ones (97 to 104); the green of the figure tells the pictures apart.
+    constexpr int kPictureW = 110, kPictureH = 170, kPictures = 105;
+    std::vector<TccRecord> frames;
+    for (int i = 0; i < kPictures; ++i) {
+        const auto green = static_cast<uint8_t>(2 * i);
+        frames.push_back(tccEncode(tccPlanesOf(kPictureW, kPictureH, true, [green](uint32_t x, uint32_t y) {
+            const bool body = int(x) >= kHeroBodyLeft && int(x) < kHeroBodyRight && int(y) >= kHeroBodyTop &&
+                              int(y) < kHeroBodyBottom;
+            return std::array<uint8_t, 4>{255, green, 255, static_cast<uint8_t>(body ? 255 : 0)};
+        })));
+    }
+    put(loc / "HERO.A16", a16File(frames));
+
+    SznWriter szn;
+    szn.background("Hintergrund", "BACK.BMP").key("zBuf", "7A.ZBF").key("wBuf", "7AW.ZBF");
+    szn.layer("Film", "FILM.AVI").key("X", kFilmX).key("Y", kFilmY).key("Z", 30).key("fps", kFilmFps);
+    szn.character("Held", "HERO.A16")
+        .key("Type", 0)
+        .key("X", kMotionHeroFootX)
+        .key("Y", kMotionHeroFootY)
+        .key("Zpos", kHeroWalkValue)
+        .key("ZoomVal", 100)
+        .key("Direction", 0);
+    put(loc / (std::string(kMotionScene) + ".szn"), szn.bytes());
+
+    put(loc / "WIDE.AVI", makeAvi({.codec = "mpeg4",
+                                   .width = 640,
+                                   .height = 180,
+                                   .fps = kFilmFps,
+                                   .frames = kWideFrames,
+                                   .redStep = kWideRedStep}));
+    SznWriter film;
+    film.background("Film", "WIDE.AVI").key("fps", kFilmFps);
+    put(loc / (std::string(kFilmScene) + ".szn"), film.bytes());
 }
 
 }  // namespace qzt::test

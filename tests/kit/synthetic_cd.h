@@ -46,6 +46,27 @@ struct SyntheticCd {
     // sounds.
     static void write(const std::filesystem::path& folder, bool withAnimation = true, bool withWalkingHero = false);
     static void write(const std::filesystem::path& folder, const Extras& extras);
+
+    // The motion room, a second scene of location 1 beside "7A" on its
+    // background and maps: an AVI film of numbered frames (frame n has the
+    // colours of numberedColour(n, x, y, kFilmRedStep) of the AVI writer, so the
+    // red of a dump tells n modulo 32) and a hero standing on the floor, a
+    // figure of red 255 and blue 255.
+    static constexpr const char* kMotionScene = "7B";
+    static constexpr int kFilmX = 40, kFilmY = 20, kFilmW = 96, kFilmH = 72;  // depth 30
+    static constexpr int kFilmFps = 10, kFilmFrames = 100, kFilmRedStep = 8;
+    static constexpr int kMotionHeroFootX = 120, kMotionHeroFootY = 330;  // room pixels, facing down
+    static constexpr int kHeroWalkValue = 128;                // walk-map value of the floor (rows 200 to 359)
+    // The body inside each 110 x 170 picture, whose foot point is (55, 162).
+    static constexpr int kHeroBodyLeft = 40, kHeroBodyTop = 30, kHeroBodyRight = 70, kHeroBodyBottom = 163;
+    // A third scene whose background is a half-height film of 640 x 180
+    // numbered frames (red step kWideRedStep, 10 per second), the room's
+    // full width above a black lower half.
+    static constexpr const char* kFilmScene = "7C";
+    static constexpr int kWideFrames = 60, kWideRedStep = 4;
+    // Adds both scenes to a folder that write() has filled; needs Debian's
+    // ffmpeg command.
+    static void writeMotionRoom(const std::filesystem::path& folder);
 };
 
 }  // namespace qzt::test

@@ -4,6 +4,7 @@
 #include "media/ffmpeg_video.h"
 
 #include "kit/avi_writer.h"
+#include "kit/fake_video.h"
 
 #include <gtest/gtest.h>
 
@@ -12,48 +13,17 @@ namespace {
 using qzt::AviImage;
 using qzt::Rect;
 
-constexpr int64_t kSecond = 10000000;
-
-// Frames whose pixels count up from a start value, one more per frame.
-struct FakeDecoder : qzt::VideoDecoder {
-    struct Log {
-        std::vector<int64_t> seeks;
-        int nextCalls = 0;
-    };
-    FakeDecoder(int w, int h, int64_t start, int64_t length, Log* log) : w(w), h(h), start(start), length(length), log(log) {}
-
-    int width() const override { return w; }
-    int height() const override { return h; }
-    int64_t startTime() const override { return start; }
-    int64_t duration() const override { return length; }
-    void seek(int64_t time) override { log->seeks.push_back(time); }
-    int next(std::vector<uint16_t>& frame) override {
-        ++log->nextCalls;
-        if (framesLeft == 0) return qzt::kVideoEnd;
-        if (failing) return qzt::kVideoError;
-        --framesLeft;
-        frame.resize(size_t(w) * h);
-        for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint16_t>(value + i);
-        value += 1000;
-        return qzt::kVideoFrame;
-    }
-
-    int w, h;
-    int64_t start, length;
-    Log* log;
-    int framesLeft = 1000;
-    bool failing = false;
-    uint16_t value = 1;
-};
+using qzt::test::FakeVideo;
+constexpr int64_t kSecond = qzt::test::kVideoSecond;
 
 struct Fixture {
     explicit Fixture(int w = 4, int h = 3, int64_t length = 10 * kSecond, int64_t start = 0) {
-        auto owned = std::make_unique<FakeDecoder>(w, h, start, length, &log);
+        auto owned = std::make_unique<FakeVideo>(w, h, start, length, &log);
         decoder = owned.get();
         EXPECT_TRUE(image.load(std::move(owned)));
     }
-    FakeDecoder::Log log;
-    FakeDecoder* decoder = nullptr;
+    FakeVideo::Log log;
+    FakeVideo* decoder = nullptr;
     AviImage image;
 };
 
