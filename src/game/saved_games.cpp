@@ -71,14 +71,16 @@ bool writeFileReplacing(const std::filesystem::path& path, std::span<const uint8
     temporary += ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (out) {
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-            out.close();
+        if (!out) {
+            if (error) *error = "Datei " + pathToUtf8(temporary) + " nicht anlegbar";
+            return false;
         }
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
         if (!out) {
             std::error_code ignored;
             std::filesystem::remove(temporary, ignored);
-            if (error) *error = "Datei " + pathToUtf8(temporary) + " nicht schreibbar";
+            if (error) *error = "Datei " + pathToUtf8(temporary) + " nicht geschrieben";
             return false;
         }
     }
