@@ -1,5 +1,5 @@
 // Writes the synthetic game CD of the end-to-end tests into a folder, so the
-// viewer can be tried by hand: make_synthetic_cd <folder>.
+// viewer and the game menu can be tried by hand: make_synthetic_cd <folder>.
 #include "kit/synthetic_cd.h"
 
 #include <cstdio>
@@ -10,5 +10,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     qzt::test::SyntheticCd::write(argv[1]);
+    qzt::test::SyntheticCd::writeMenu(argv[1]);
     return 0;
 }

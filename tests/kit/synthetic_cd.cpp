@@ -1,6 +1,7 @@
 #include "kit/synthetic_cd.h"
 
 #include "kit/bmp_writer.h"
+#include "kit/menu_scene.h"
 #include "kit/szn_writer.h"
 #include "kit/tcc_writer.h"
 #include "kit/temp_dir.h"
@@ -85,6 +86,10 @@ void SyntheticCd::write(const std::filesystem::path& folder, bool withAnimation)
     put(loc / "LOC01.GER", std::string("[AREA_TEXT]\r\nTuer=Eine T\xFCr\r\nLAMP=Die Lampe\r\n"));
     put(folder / "GAME" / "COMMONCD" / "README.TXT", std::string("synthetic"));
     put(folder / "GAME" / "MENU" / "README.TXT", std::string("synthetic"));
+}
+
+void SyntheticCd::writeMenu(const std::filesystem::path& folder) {
+    for (const auto& [path, bytes] : MenuScene::files()) put(folder / path, bytes);
 }
 
 }  // namespace qzt::test

@@ -19,6 +19,8 @@ struct SyntheticCd {
 
     // Writes GAME/LOC01/…, GAME/COMMONCD/…, GAME/MENU/… below the folder.
     static void write(const std::filesystem::path& folder, bool withAnimation = true);
+    // Adds the in-game menu scene of MenuScene under GAME/MENU/.
+    static void writeMenu(const std::filesystem::path& folder);
 };
 
 }  // namespace qzt::test
