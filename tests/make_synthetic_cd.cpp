@@ -1,6 +1,6 @@
 // Writes the synthetic game CD of the end-to-end tests into a folder, so the
-// viewer can be tried by hand: make_synthetic_cd <folder> [voll|--hero], where
-// "voll" adds the standing hero, the help pictures with the hint page and the
+// viewer and the game menu can be tried by hand:
+// make_synthetic_cd <folder> [voll|--hero], where "voll" adds the standing hero, the help pictures with the hint page and the
 // items, and "--hero" the walking hero with its step sounds. The scenes "7B"
 // (a film layer and a hero) and "7C" (a half-height film) are always added.
 #include "kit/synthetic_cd.h"
@@ -24,5 +24,6 @@ int main(int argc, char** argv) {
     extras.walkingHero = hero;
     qzt::test::SyntheticCd::write(argv[1], extras);
     qzt::test::SyntheticCd::writeMotionRoom(argv[1]);
+    qzt::test::SyntheticCd::writeMenu(argv[1]);
     return 0;
 }

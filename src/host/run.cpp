@@ -23,6 +23,7 @@
 #include "game/location_switch.h"
 #include "host/audio_output.h"
 #include "host/game_overlay.h"
+#include "host/game_services.h"
 #include "host/host_help.h"
 #include "host/host_services.h"
 #include "host/launcher_settings.h"
@@ -296,13 +297,11 @@ int run(int argc, char** argv) {
     HelpOverlay help(globals);
     setupHelp(help, scene, ctx, options);
 
-    if (options.play) {
-        // Saved games come with their own issue: a new game is requested.
-        ctx.save.request = kRequestNewGame;
-        ctx.save.skipIntro = options.skipIntro;
-    } else if (gameMode) {
+    GameServices services;
+    setUpGameServices(services, ctx, options, gameMode, userDir, exePath, vfs, common.get(), sceneSurface);
+
+    if (!requestFirstGame(ctx, options) && gameMode)
         requestLocation(ctx.request, options.gameLoc, options.gameScene, options.gameOrigin, false);
-    }
     if (!options.hint.empty()) help.iconOn();
     if (!options.items.empty() && scene.inventory) {
         scene.locationActive = true;
@@ -318,6 +317,7 @@ int run(int argc, char** argv) {
     ctx.mouseHeld = [] { return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0; };
     ctx.pumpEvents = [&loop] { return loop.pumpEvents(); };
     ctx.stepFrame = [&loop] { loop.stepFrame(); };
+    installDialogHooks(ctx, options, loop, output.window, output.presenter.get(), screen, textFont);
     loop.run();
 
     if (!options.dump.empty()) writeScreenPpm(pathFromUtf8(options.dump), screen);
@@ -335,6 +335,7 @@ int run(int argc, char** argv) {
     ctx.game.reset();
     while (!ctx.retired.empty()) ctx.retired.pop_back();
     ctx.menu.reset();
+    services.menuScene.reset();
     scene.reset();
     audioCloser.dumpPath = options.audioDump;
     return 0;

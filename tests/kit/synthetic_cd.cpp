@@ -4,6 +4,7 @@
 #include "kit/bmp_writer.h"
 #include "kit/help_files.h"
 #include "kit/hlp_writer.h"
+#include "kit/menu_scene.h"
 #include "kit/szn_writer.h"
 #include "kit/tcc_writer.h"
 #include "kit/temp_dir.h"
@@ -162,12 +163,12 @@ void SyntheticCd::writeMotionRoom(const std::filesystem::path& folder) {
             return std::array<uint8_t, 4>{255, green, 255, static_cast<uint8_t>(body ? 255 : 0)};
         })));
     }
-    put(loc / "HERO.A16", a16File(frames));
+    put(loc / "WALKER.A16", a16File(frames));
 
     SznWriter szn;
     szn.background("Hintergrund", "BACK.BMP").key("zBuf", "7A.ZBF").key("wBuf", "7AW.ZBF");
     szn.layer("Film", "FILM.AVI").key("X", kFilmX).key("Y", kFilmY).key("Z", 30).key("fps", kFilmFps);
-    szn.character("Held", "HERO.A16")
+    szn.character("Held", "WALKER.A16")
         .key("Type", 0)
         .key("X", kMotionHeroFootX)
         .key("Y", kMotionHeroFootY)
@@ -185,6 +186,10 @@ void SyntheticCd::writeMotionRoom(const std::filesystem::path& folder) {
     SznWriter film;
     film.background("Film", "WIDE.AVI").key("fps", kFilmFps);
     put(loc / (std::string(kFilmScene) + ".szn"), film.bytes());
+}
+
+void SyntheticCd::writeMenu(const std::filesystem::path& folder) {
+    for (const auto& [path, bytes] : MenuScene::files()) put(folder / path, bytes);
 }
 
 }  // namespace qzt::test

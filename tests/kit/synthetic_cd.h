@@ -67,6 +67,9 @@ struct SyntheticCd {
     // Adds both scenes to a folder that write() has filled; needs Debian's
     // ffmpeg command.
     static void writeMotionRoom(const std::filesystem::path& folder);
+
+    // Adds the in-game menu scene of MenuScene under GAME/MENU/.
+    static void writeMenu(const std::filesystem::path& folder);
 };
 
 }  // namespace qzt::test

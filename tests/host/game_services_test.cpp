@@ -1,0 +1,95 @@
+// Saved games and the game menu through the real program: the menu opened by
+// a scripted command, a slot loaded by scripted clicks in the menu, and the
+// first request of --play (a given save, the automatic save, a new game).
+#include "kit/menu_scene.h"
+#include "kit/run_program.h"
+#include "kit/save_writer.h"
+#include "kit/synthetic_cd.h"
+#include "kit/temp_dir.h"
+
+#include "data/file_system.h"
+
+#include <gtest/gtest.h>
+
+namespace qzt {
+namespace {
+
+using test::MenuScene;
+using test::SyntheticCd;
+using test::TempDir;
+
+struct Program {
+    TempDir home, cd, common, saves;
+
+    Program() {
+        SyntheticCd::write(cd.path());
+        SyntheticCd::writeMenu(cd.path());
+    }
+    test::ProgramResult run(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"--cd", pathToUtf8(cd.path()), "--common", pathToUtf8(common.path()),
+                                   "--save-dir", pathToUtf8(saves.path()), "--hidden", "--renderer", "sdl", "--mute"});
+        test::ProgramOptions options;
+        options.env = {{"XDG_DATA_HOME", pathToUtf8(home.path())}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""},
+                       {"SDL_VIDEO_DRIVER", "dummy"}};
+        return runProgram(args, options);
+    }
+    void writeSave(const std::string& name, int location, int scene, int version = 1) const {
+        test::SaveFields fields;
+        fields.version = version;
+        fields.name = "Test";
+        fields.location = location;
+        fields.scene = scene;
+        saves.write(name, test::saveFileBytes(fields));
+    }
+};
+
+std::string centre(int a, int b) { return std::to_string((a + b) / 2); }
+
+TEST(GameServices, ScriptedCommandOpensTheMenu) {
+    Program p;
+    const auto result = p.run({"--game", "11", "38", "--debug", "--key-at", "3", "40094", "--frames", "30"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("[debug] Spielstände: " + pathToUtf8(p.saves.path()) + "/\n"), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("[debug] Menü öffnen (Modus 2)\n"), std::string::npos) << result.err;
+}
+
+TEST(GameServices, SlotLoadedThroughTheMenuArrivesAtItsLocation) {
+    Program p;
+    p.writeSave("SaveGame05.qzt", 12, 40);
+    const Rect slot = MenuScene::slot(5);
+    const int loadY = MenuScene::kButtonY + MenuScene::kButtonH / 2 + 60;
+    const auto result = p.run({"--game", "11", "38", "--frame-ms", "20", "--key-at", "2", "40094",
+                               "--click-at", "60", centre(slot.left, slot.right), std::to_string((slot.top + slot.bottom) / 2 + 60),
+                               "--click-at", "70", std::to_string(MenuScene::kLoadX + MenuScene::kButtonW / 2),
+                               std::to_string(loadY), "--frames", "90"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("Schauplatz 11 / Szene 38 noch nicht portiert\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Schauplatz 12 / Szene 40 noch nicht portiert\n"), std::string::npos) << result.err;
+}
+
+TEST(GameServices, PlayStartsTheGivenSaveTheAutomaticSaveOrANewGame) {
+    Program p;
+    auto arrives = [&](const std::vector<std::string>& args, const std::string& line) {
+        const auto result = p.run(args);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_NE(result.err.find(line), std::string::npos) << result.err;
+        return result.err;
+    };
+    arrives({"--play", "--frames", "2"}, "Schauplatz 40 / Szene 114 noch nicht portiert\n");
+    arrives({"--play", "--skip-intro", "--frames", "2"}, "Schauplatz 1 / Szene 7 noch nicht portiert\n");
+    p.writeSave("SaveGameExit.qzt", 11, 38);
+    arrives({"--play", "--frames", "2"}, "Schauplatz 11 / Szene 38 noch nicht portiert\n");
+    arrives({"--play", "--no-auto-load", "--frames", "2"}, "Schauplatz 40 / Szene 114 noch nicht portiert\n");
+    p.writeSave("other.qzt", 12, 40);
+    arrives({"--play", "--load", pathToUtf8(p.saves / "other.qzt"), "--frames", "2"},
+            "Schauplatz 12 / Szene 40 noch nicht portiert\n");
+    p.writeSave("broken.qzt", 12, 40, 7);
+    const std::string broken = pathToUtf8(p.saves / "broken.qzt");
+    const std::string err = arrives({"--play", "--load", broken, "--frames", "2"},
+                                    "Spielstand " + broken + " nicht geladen: Spielstand-Version 7 statt 1\n");
+    EXPECT_EQ(err.find("noch nicht portiert"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace qzt
