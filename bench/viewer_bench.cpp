@@ -78,8 +78,13 @@ struct ViewerRig {
                 return;
             }
         }
-        loop = std::make_unique<HostLoop>(HostLoop{options, *ctx, globals, sceneSurface, screen, window,
-                                                   presenter.get(), nullptr, false, false, 0, {}});
+        loop = std::make_unique<HostLoop>(HostLoop{.options = options,
+                                                   .ctx = *ctx,
+                                                   .globals = globals,
+                                                   .sceneSurface = sceneSurface,
+                                                   .screen = screen,
+                                                   .window = window,
+                                                   .presenter = presenter.get()});
     }
     ~ViewerRig() {
         loop.reset();
