@@ -164,6 +164,9 @@ bool Game::waitsBusy() const {
 void Game::shutdown() {
     if (shutDown) return;
     shutDown = true;
+    // A line spoken by an animation of the location's own must not reach it
+    // after destroyLocal has freed it; actors belong to the scene and stay.
+    if (globals.speaker && !globals.speakerIsActor) globals.speaker = nullptr;
     destroyLocal();
     globals.eventVariant = 0;
     for (int& state : waits) {

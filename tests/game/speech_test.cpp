@@ -264,6 +264,26 @@ TEST(Speech, StopDeletesTheSoundAndQuietsBothEvents) {
     EXPECT_EQ(fired, 1);
 }
 
+TEST(Speech, LocationFreeingItsSpeakerEndsTheLineWithoutTouchingIt) {
+    std::unique_ptr<AnimLayer> talker;
+    bool spoken = false;
+    SpeechHost s([&](ScriptedLocation& self) {
+        talker = std::make_unique<AnimLayer>(self.globals);
+        talker->load(FoundFile{&s.h.files, "Talk.a16"}, 0, nullptr);
+        self.onDestroyLocal = [&] { talker.reset(); };
+        self.speak("Loc10", "L", talker.get(), 12, 3, 7, kLineDone);
+        spoken = true;
+    });
+    s.h.files.add("Talk.a16", test::numberedA16(20));
+    s.addText("L=" + std::string(200, 'x') + "\n");
+    s.runUntil(spoken);
+    s.h.run(3);
+    ASSERT_TRUE(s.h.globals.speechActive);
+    s.h.ctx.game.reset();  // ASan reports the freed speaker if the line's end touches it
+    EXPECT_FALSE(talker);
+    EXPECT_FALSE(s.h.globals.speechActive);
+}
+
 TEST(Speech, WithoutSoundEveryLineIsSilent) {
     Speaker s;
     s.globals.audio = nullptr;

@@ -29,6 +29,7 @@ void ScriptedLocation::destroyLocal() {
         cue->enabled = false;
         cue->pending = false;
     }
+    if (onDestroyLocal) onDestroyLocal();
 }
 
 void ScriptedLocation::onEvent(Event& event, int) {

@@ -32,6 +32,8 @@ public:
     void post(int number, uint32_t ms);
 
     Script script;
+    // Runs in destroyLocal, where a location frees what it owns.
+    std::function<void()> onDestroyLocal;
     std::map<int, std::unique_ptr<Event>> cues;
     int starts = 0;
     int destroyed = 0;
