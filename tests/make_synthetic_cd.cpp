@@ -1,5 +1,6 @@
 // Writes the synthetic game CD of the end-to-end tests into a folder, so the
-// viewer can be tried by hand: make_synthetic_cd <folder>.
+// viewer can be tried by hand: make_synthetic_cd <folder> (with the pattern
+// room "MUSTER" beside the room "7A").
 #include "kit/synthetic_cd.h"
 
 #include <cstdio>
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     qzt::test::SyntheticCd::write(argv[1]);
+    qzt::test::SyntheticCd::writePatternRoom(argv[1]);
     return 0;
 }

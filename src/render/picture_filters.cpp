@@ -4,6 +4,8 @@
 
 #include "render/embedded_shaders.h"
 
+#include <cstdint>
+
 namespace qzt {
 
 namespace {
@@ -36,6 +38,15 @@ const FilterInfo* findFilter(std::span<const FilterInfo> filters, std::string_vi
     for (const FilterInfo& filter : filters)
         if (id == filter.id) return &filter;
     return nullptr;
+}
+
+std::string nextFilterId(std::span<const FilterInfo> filters, std::string_view id, int delta) {
+    if (filters.empty()) return {};
+    const auto n = static_cast<int64_t>(filters.size());
+    const FilterInfo* row = findFilter(filters, id);
+    const int64_t current = row ? row - filters.data() : 0;
+    // In 64 bits, so that a delta near the ends of int cannot overflow.
+    return filters[static_cast<size_t>((n + (current + delta) % n) % n)].id;
 }
 
 std::optional<PresetDesc> buildChain(const DisplaySettings& settings, bool* linear, std::string* err) {
