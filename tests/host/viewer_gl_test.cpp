@@ -118,14 +118,17 @@ void expectRoomShown(const Shot& shot, const std::string& name) {
 
 TEST(ViewerGl, PlainShotIsTheDumpScaledTwice) {
     GlViewer viewer;
-    for (const std::vector<std::string>& picture : {std::vector<std::string>{"--filter", "original"},
-                                                    std::vector<std::string>{"--no-integer-scale"}}) {
-        SCOPED_TRACE(picture.back());
+    const struct {
+        const char* name;
+        std::vector<std::string> picture;
+    } cases[] = {{"plain-integer", {"--filter", "original"}}, {"plain-fill", {"--no-integer-scale"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const std::filesystem::path dump = viewer.home / "frame.ppm";
-        std::vector<std::string> args = picture;
+        std::vector<std::string> args = c.picture;
         args.insert(args.end(), {"--dump", pathToUtf8(dump)});
         // The room with its layers and animation, so that the frame holds more than full colours.
-        const Shot shot = viewer.shot("plain-" + picture.back().substr(2), args, "7A");
+        const Shot shot = viewer.shot(c.name, args, "7A");
         ASSERT_TRUE(shot);
         const auto ppm = readFile(dump);
         ASSERT_TRUE(ppm);
