@@ -1,8 +1,10 @@
 // Writes the synthetic game CD of the end-to-end tests into a folder, so the
 // viewer and the game menu can be tried by hand:
-// make_synthetic_cd <folder> [voll|--hero], where "voll" adds the standing hero, the help pictures with the hint page and the
-// items, and "--hero" the walking hero with its step sounds. The scenes "7B"
-// (a film layer and a hero) and "7C" (a half-height film) are always added.
+// make_synthetic_cd <folder> [voll|--hero], where "voll" adds the standing
+// hero, the help pictures with the hint page and the items, and "--hero" the
+// walking hero with its step sounds. The scenes "7B" (a film layer and a hero),
+// "7C" (a half-height film), the pattern room "MUSTER" and the menu are
+// always added.
 #include "kit/synthetic_cd.h"
 
 #include <cstdio>
@@ -25,5 +27,6 @@ int main(int argc, char** argv) {
     qzt::test::SyntheticCd::write(argv[1], extras);
     qzt::test::SyntheticCd::writeMotionRoom(argv[1]);
     qzt::test::SyntheticCd::writeMenu(argv[1]);
+    qzt::test::SyntheticCd::writePatternRoom(argv[1]);
     return 0;
 }

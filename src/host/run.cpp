@@ -85,7 +85,7 @@ struct Output {
         if (options.debug) std::fprintf(stderr, "[debug] Ausgabe: %s\n", presenter->info().c_str());
         std::string error;
         if (!presenter->setDisplay(settings.display, &error))
-            std::fprintf(stderr, "Bildfilter %s: %s\n", settings.display.filter.c_str(), error.c_str());
+            std::fprintf(stderr, "Bildfilter %s: %s\n", displayLabel(settings.display).c_str(), error.c_str());
         if (!hidden && settings.fullscreen) SDL_SetWindowFullscreen(window, true);
         uiCreate(window);
         presenter->imguiInit();

@@ -4,6 +4,8 @@
 
 #include "render/embedded_shaders.h"
 
+#include <cstdint>
+
 namespace qzt {
 
 namespace {
@@ -39,10 +41,11 @@ const FilterInfo* findFilter(std::span<const FilterInfo> filters, std::string_vi
 }
 
 std::string nextFilterId(std::span<const FilterInfo> filters, std::string_view id, int delta) {
-    const int64_t n = static_cast<int64_t>(filters.size());
-    if (n == 0) return {};
+    if (filters.empty()) return {};
+    const auto n = static_cast<int64_t>(filters.size());
     const FilterInfo* row = findFilter(filters, id);
     const int64_t current = row ? row - filters.data() : 0;
+    // In 64 bits, so that a delta near the ends of int cannot overflow.
     return filters[static_cast<size_t>((n + (current + delta) % n) % n)].id;
 }
 

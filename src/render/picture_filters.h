@@ -58,7 +58,7 @@ std::span<const FilterInfo> crtFilters();
 const FilterInfo* findFilter(std::span<const FilterInfo> filters, std::string_view id);
 
 // The id delta rows after the given one, wrapping at both ends for any delta;
-// an unknown id counts as row 0. The filters are never empty.
+// an unknown id counts as row 0. For stepping through a list with keys.
 std::string nextFilterId(std::span<const FilterInfo> filters, std::string_view id, int delta);
 
 // The preset the OpenGL presenter compiles for these settings, with debanding in

@@ -5,6 +5,7 @@
 #include <SDL3/SDL_surface.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace qzt::test {
@@ -21,6 +22,15 @@ std::vector<uint16_t> splitFrame(int width, int height);
 // scaled by a whole factor to (x, y) with black everywhere around it.
 int64_t upscaleMismatches(const SDL_Surface* shot, const std::vector<uint16_t>& frame, int frameWidth,
                           int frameHeight, int x, int y, int scale);
+
+// Like upscaleMismatches for frames of any colours: a channel may differ by
+// at most 2 from the pixel's 8-bit expansion by bit replication.
+int64_t upscaleDifferences(const SDL_Surface* shot, const std::vector<uint16_t>& frame, int frameWidth,
+                           int frameHeight, int x, int y, int scale);
+
+// The RGB565 frame of a binary PPM screen dump (each channel's top bits);
+// empty when the bytes are no PPM of that header's size.
+std::vector<uint16_t> frameOfPpm(const std::vector<uint8_t>& ppm, int* width, int* height);
 
 // Red, green, blue and alpha of one picture pixel.
 std::vector<uint8_t> shotPixel(const SDL_Surface* shot, int x, int y);

@@ -2,6 +2,7 @@
 
 #include "kit/avi_writer.h"
 #include "kit/bmp_writer.h"
+#include "kit/filter_pictures.h"
 #include "kit/help_files.h"
 #include "kit/hlp_writer.h"
 #include "kit/menu_scene.h"
@@ -24,7 +25,39 @@ void put(const std::filesystem::path& path, const std::string& text) {
     writeHostFile(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
+// Bit replication takes a 16-bit pixel to the 8-bit colour that the engine
+// turns back into the same pixel.
+void paste(Bmp24& bmp, const Rect& place, const Surface565& picture) {
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const uint16_t p = picture.pixels[static_cast<size_t>(y) * picture.width + x];
+            uint8_t* rgb = &bmp.rgb[(static_cast<size_t>(place.top + y) * bmp.width + place.left + x) * 3];
+            rgb[0] = static_cast<uint8_t>((p >> 11) << 3 | p >> 13);
+            rgb[1] = static_cast<uint8_t>(((p >> 5) & 63) << 2 | ((p >> 9) & 3));
+            rgb[2] = static_cast<uint8_t>((p & 31) << 3 | ((p >> 2) & 7));
+        }
+}
+
 }  // namespace
+
+void SyntheticCd::writePatternRoom(const std::filesystem::path& folder) {
+    const auto loc = folder / "GAME" / "LOC01";
+    auto width = [](const Rect& r) { return r.right - r.left; };
+    auto height = [](const Rect& r) { return r.bottom - r.top; };
+    Bmp24 back(640, 360);
+    back.rgb.resize(640 * 360 * 3);
+    paste(back, kChecker, checkerboard(width(kChecker), height(kChecker)));
+    paste(back, kStairs1, staircase(width(kStairs1), height(kStairs1), 1));
+    paste(back, kStairs2, staircase(width(kStairs2), height(kStairs2), 2));
+    paste(back, kRoomPicture, syntheticRoom(width(kRoomPicture), height(kRoomPicture)));
+    paste(back, kGrey, flatGrey(width(kGrey), height(kGrey), kGreyLevel));
+    paste(back, kGradient, horizontalGradient(width(kGradient), height(kGradient), kGradientFrom, kGradientTo));
+    const std::string file = std::string(kPatternScene) + ".BMP";
+    put(loc / file, back.bytes());
+    SznWriter szn;
+    szn.background("Hintergrund", file);
+    put(loc / (std::string(kPatternScene) + ".szn"), szn.bytes());
+}
 
 void SyntheticCd::write(const std::filesystem::path& folder, bool withAnimation, bool withWalkingHero) {
     Extras extras;

@@ -6,6 +6,8 @@
 // beyond what the formats need.
 #pragma once
 
+#include "media/surface565.h"
+
 #include <cstdint>
 #include <filesystem>
 
@@ -70,6 +72,21 @@ struct SyntheticCd {
 
     // Adds the in-game menu scene of MenuScene under GAME/MENU/.
     static void writeMenu(const std::filesystem::path& folder);
+
+    // A second room of location 1, only a background, holding the patterns of
+    // filter_pictures.h whose look after a picture filter can be measured.
+    // Places are room pixels (the frame shows them 60 rows lower).
+    static constexpr const char* kPatternScene = "MUSTER";
+    static constexpr Rect kChecker{0, 0, 160, 120};      // 1-pixel black and white, white at the corner
+    static constexpr Rect kStairs1{176, 0, 272, 144};     // staircase, one row per column
+    static constexpr Rect kStairs2{288, 0, 416, 112};     // staircase, one row per two columns
+    static constexpr Rect kRoomPicture{432, 0, 640, 156};  // the synthetic room of filter_pictures.h
+    static constexpr Rect kGrey{176, 160, 464, 300};      // flat grey, round the middle of the frame
+    static constexpr Rect kGradient{0, 304, 256, 352};    // shallow grey gradient from left to right
+    static constexpr uint8_t kGreyLevel = 160, kGradientFrom = 60, kGradientTo = 100;
+
+    // Adds the pattern room beside what write made (or on its own).
+    static void writePatternRoom(const std::filesystem::path& folder);
 };
 
 }  // namespace qzt::test

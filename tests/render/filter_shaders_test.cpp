@@ -4,6 +4,7 @@
 // presenter's chain does: same pass sizes, inputs, samplers and uniforms.
 // With QZT_FILTER_SHOTS set to a folder, every picture rendered is written
 // there as a PNG, to be looked at.
+#include "kit/filter_measures.h"
 #include "kit/filter_pictures.h"
 #include "kit/leak_check.h"
 #include "render/embedded_shaders.h"
@@ -29,6 +30,13 @@
 
 namespace qzt {
 namespace {
+
+using test::crispShare;
+using test::edgeRows;
+using test::edgeWidth;
+using test::scanlineContrast;
+using test::stepsPerRow;
+using test::wobble;
 
 #define QZT_TEST_GL_FUNCTIONS(X)                                                                                  \
     X(PFNGLVIEWPORTPROC, Viewport) X(PFNGLGENTEXTURESPROC, GenTextures) X(PFNGLDELETETEXTURESPROC, DeleteTextures) \
@@ -113,18 +121,7 @@ std::optional<std::string_view> shaderFile(std::string_view path) {
     return embeddedFile(path);
 }
 
-// An RGBA8 picture, first row at the top.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;
-
-    double luma(int x, int y) const {
-        const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
-        return (0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]) / 255.0;
-    }
-    int channel(int x, int y, int c) const { return rgba[(static_cast<size_t>(y) * width + x) * 4 + c]; }
-};
+using Picture = test::RgbaPicture;
 
 constexpr float kMvp[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1};
 
@@ -451,14 +448,6 @@ TEST_F(FilterShaders, EveryStageCompilesAndLinks) {
     }
 }
 
-// Share of pixels that are plainly black or white.
-double crispShare(const Picture& p) {
-    int crisp = 0;
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x) crisp += p.luma(x, y) < 0.06 || p.luma(x, y) > 0.94;
-    return double(crisp) / (p.width * p.height);
-}
-
 TEST_F(FilterShaders, SharpBilinearKeepsACheckerboardCrisp) {
     const Surface565 frame = test::checkerboard(32, 24);
     for (int scale : {2, 3}) {
@@ -470,52 +459,6 @@ TEST_F(FilterShaders, SharpBilinearKeepsACheckerboardCrisp) {
         EXPECT_GT(crispShare(render(plain(false), frame, 32 * scale, 24 * scale)), 0.99);
         EXPECT_LT(crispShare(render(plain(true), frame, 32 * scale, 24 * scale)), 0.5);
     }
-}
-
-// Where a column of the staircase turns from black to white, in source pixels,
-// for every output column in the middle half; NaN where no edge is found.
-std::vector<double> edgeRows(const Picture& p, double scaleY) {
-    std::vector<double> rows;
-    for (int x = p.width / 4; x < p.width * 3 / 4; ++x) {
-        double at = NAN;
-        for (int y = 1; y < p.height; ++y) {
-            const double above = p.luma(x, y - 1), below = p.luma(x, y);
-            if (above < 0.5 && below >= 0.5) {
-                at = (y - 0.5 + (0.5 - above) / (below - above) - 0.5) / scaleY;
-                break;
-            }
-        }
-        rows.push_back(at);
-    }
-    return rows;
-}
-
-// How far the edge strays from the straight line fitted through it (root mean
-// square, source pixels).
-double wobble(const std::vector<double>& rows) {
-    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (std::isnan(rows[i])) return 1e9;
-        n += 1;
-        sx += double(i);
-        sy += rows[i];
-        sxx += double(i) * i;
-        sxy += double(i) * rows[i];
-    }
-    const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
-    const double offset = (sy - slope * sx) / n;
-    double sum = 0;
-    for (size_t i = 0; i < rows.size(); ++i) sum += std::pow(rows[i] - (offset + slope * double(i)), 2);
-    return std::sqrt(sum / n);
-}
-
-// Mean number of pixels per output column that are neither black nor white:
-// how wide the edge is drawn.
-double edgeWidth(const Picture& p) {
-    int soft = 0;
-    for (int x = p.width / 4; x < p.width * 3 / 4; ++x)
-        for (int y = 0; y < p.height; ++y) soft += p.luma(x, y) > 0.1 && p.luma(x, y) < 0.9;
-    return double(soft) / (p.width / 2);
 }
 
 TEST_F(FilterShaders, EdgeScalersStraightenAStaircase) {
@@ -559,21 +502,6 @@ TEST_F(FilterShaders, FsrDrawsEdgesSharperThanBilinear) {
     EXPECT_LT(width, 0.7 * edgeWidth(render(plain(true), frame, 96, 144)));
 }
 
-// Mean brightness of the output rows of each source line's darkest row
-// against its brightest, over the middle of the picture.
-double scanlineContrast(const Picture& p, int rowsPerLine) {
-    std::vector<double> rows(p.height, 0.0);
-    for (int y = 0; y < p.height; ++y)
-        for (int x = p.width / 4; x < p.width * 3 / 4; ++x) rows[y] += p.luma(x, y);
-    double dark = 0, bright = 0;
-    for (int line = p.height / rowsPerLine / 4; line < p.height / rowsPerLine * 3 / 4; ++line) {
-        const auto first = rows.begin() + line * rowsPerLine;
-        dark += *std::min_element(first, first + rowsPerLine);
-        bright += *std::max_element(first, first + rowsPerLine);
-    }
-    return dark / bright;
-}
-
 TEST_F(FilterShaders, CrtFiltersDarkenScanlineRows) {
     const Surface565 frame = test::flatGrey(64, 48, 160);
     for (const char* preset : {"crt/crt-lottes.glslp", "crt/crt-geom.glslp"}) {
@@ -587,19 +515,6 @@ TEST_F(FilterShaders, CrtFiltersDarkenScanlineRows) {
             EXPECT_GT(crt.luma(crt.width / 2, crt.height / 2 - crt.height / 2 % scale), 0.3);
         }
     }
-}
-
-// Mean number of steps of three or more levels (in any channel) between
-// neighbouring pixels along the rows.
-double stepsPerRow(const Picture& p) {
-    int steps = 0;
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 1; x < p.width; ++x) {
-            bool step = false;
-            for (int c = 0; c < 3; ++c) step |= std::abs(p.channel(x, y, c) - p.channel(x - 1, y, c)) >= 3;
-            steps += step;
-        }
-    return double(steps) / p.height;
 }
 
 TEST_F(FilterShaders, DebandingMeltsTheStepsOfAGradient) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace qzt {
 namespace {
 
@@ -23,18 +25,23 @@ TEST(PictureFilters, FindFilterMatchesWholeIdsExactly) {
     for (const Case& c : cases) EXPECT_EQ(findFilter(c.table, c.id), c.row) << c.id;
 }
 
-TEST(PictureFilters, NextFilterIdWrapsAtBothEndsForAnyStep) {
+TEST(PictureFilters, NextFilterIdWrapsAtBothEnds) {
     struct Case {
         std::span<const FilterInfo> table;
         std::string_view id;
         int delta;
         std::string next;
     } cases[] = {
-        {kScalers, "original", 1, "smooth"}, {kScalers, "original", -1, "scalefx"},
-        {kScalers, "scalefx", 1, "original"}, {kScalers, "unbekannt", 1, "smooth"},
-        {kScalers, "original", -10, "scalefx"}, {kScalers, "xbr", 9, "xbr"},
-        {kScalers, "smooth", 19, "sharp"},    {kCrt, "geom", 1, "off"},
-        {kCrt, "off", 1, "lottes"},           {kCrt, "Lottes", 0, "off"},
+        {kScalers, "original", -1, "scalefx"},
+        {kScalers, "scalefx", 1, "original"},
+        {kScalers, "unknown", 1, "smooth"},
+        {kScalers, "original", -10, "scalefx"},
+        {kScalers, "xbr", 9 * 3, "xbr"},
+        {kScalers, "smooth", 0, "smooth"},
+        {kCrt, "Lottes", -1, "geom"},  // unknown, so from "off"
+        {kCrt, "geom", 2, "lottes"},
+        {kCrt, "off", std::numeric_limits<int>::min(), "lottes"},
+        {kCrt, "geom", std::numeric_limits<int>::max(), "off"},
     };
     for (const Case& c : cases) EXPECT_EQ(nextFilterId(c.table, c.id, c.delta), c.next) << c.id << " " << c.delta;
 }
