@@ -84,7 +84,8 @@ struct ViewerRig {
                                                    .sceneSurface = sceneSurface,
                                                    .screen = screen,
                                                    .window = window,
-                                                   .presenter = presenter.get()});
+                                                   .presenter = presenter.get(),
+                                                   .commands = {}});
     }
     ~ViewerRig() {
         loop.reset();

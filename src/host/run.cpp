@@ -311,7 +311,7 @@ int run(int argc, char** argv) {
     }
 
     HostLoop loop{options, ctx, globals, sceneSurface, screen, output.window, output.presenter.get(), &cursors,
-                  gameMode, &overlay};
+                  gameMode, &overlay, false, 0, {}};
     globals.postCommand = [&loop](int id) { loop.commands.push_back(id); };
     ctx.requestQuit = [&loop] { loop.quit = true; };
     ctx.mouseHeld = [] { return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0; };
