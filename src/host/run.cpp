@@ -22,6 +22,8 @@
 #include "game/location_switch.h"
 #include "host/audio_output.h"
 #include "host/host_services.h"
+#include "host/launcher.h"
+#include "host/launcher_ui.h"
 #include "host/launcher_settings.h"
 #include "host/main_loop.h"
 #include "host/options.h"
@@ -81,10 +83,19 @@ struct Output {
         if (!presenter->setDisplay(settings.display, &error))
             std::fprintf(stderr, "Bildfilter %s: %s\n", settings.display.filter.c_str(), error.c_str());
         if (!hidden && settings.fullscreen) SDL_SetWindowFullscreen(window, true);
+        uiCreate(window);
+        presenter->imguiInit();
+        ui = true;
         return true;
     }
 
+    bool ui = false;
+
     ~Output() {
+        if (ui) {
+            presenter->imguiShutdown();
+            uiDestroy();
+        }
         presenter.reset();
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
@@ -116,9 +127,16 @@ int run(int argc, char** argv) {
     LauncherSettings settings;
     loadLauncherSettings(settingsPath, settings);
     if (commandLine) applyPictureOptions(options, settings);
-    // The start menu (no arguments) comes with its own issue; until then a
-    // start without arguments ends at once.
-    if (!commandLine) return 0;
+    // Declared first so that it goes last: SDL is shut down after everything
+    // that holds SDL objects (cursors) is gone.
+    Output output;
+    if (!commandLine) {
+        if (!output.create(options, settings, false)) return 1;
+        const LauncherEnv env{settingsPath, pathFromUtf8(userDir) / "Install", userDir, true};
+        const LaunchChoice choice = runLauncher(output.window, *output.presenter, settings, env);
+        if (choice.kind == LaunchChoice::kQuit) return 0;
+        applyLaunchChoice(choice, settings, options);
+    }
 
     Vfs vfs;
     for (const std::string& source : options.cds) {
@@ -167,10 +185,6 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
         return 1;
     }
-    // Declared first so that it goes last: SDL is shut down after everything
-    // that holds SDL objects (cursors) is gone.
-    Output output;
-
     EngineGlobals globals;
     globals.debug = options.debug;
     globals.fixWalkJump = options.fixWalkJump;
@@ -276,7 +290,7 @@ int run(int argc, char** argv) {
             std::fprintf(stderr, "Zeiger: %s nicht lesbar – Systemzeiger\n", pathToUtf8(exePath).c_str());
     }
 
-    if (!output.create(options, settings, options.hidden)) return 1;
+    if (!output.window && !output.create(options, settings, options.hidden)) return 1;
 
     if (options.play) {
         // Saved games come with their own issue: a new game is requested.
