@@ -5,10 +5,10 @@
 
 #include "data/cab_install.h"
 #include "data/file_system.h"
-#include "host/launcher_ui.h"
 #include "host/platform.h"
 #include "render/picture_filters.h"
 #include "render/presenter.h"
+#include "render/ui_layer.h"
 
 #include <SDL3/SDL.h>
 #include <imgui.h>

@@ -23,12 +23,12 @@
 #include "host/audio_output.h"
 #include "host/host_services.h"
 #include "host/launcher.h"
-#include "host/launcher_ui.h"
 #include "host/launcher_settings.h"
 #include "host/main_loop.h"
 #include "host/options.h"
 #include "host/platform.h"
 #include "render/presenter.h"
+#include "render/ui_layer.h"
 
 #include <SDL3/SDL.h>
 
@@ -56,6 +56,7 @@ void applyPictureOptions(const Options& options, LauncherSettings& settings) {
 struct Output {
     SDL_Window* window = nullptr;
     std::unique_ptr<Presenter> presenter;
+    bool uiStarted = false;
 
     bool create(const Options& options, const LauncherSettings& settings, bool hidden) {
         if (!SDL_Init(SDL_INIT_VIDEO)) {
@@ -85,14 +86,12 @@ struct Output {
         if (!hidden && settings.fullscreen) SDL_SetWindowFullscreen(window, true);
         uiCreate(window);
         presenter->imguiInit();
-        ui = true;
+        uiStarted = true;
         return true;
     }
 
-    bool ui = false;
-
     ~Output() {
-        if (ui) {
+        if (uiStarted) {
             presenter->imguiShutdown();
             uiDestroy();
         }

@@ -38,6 +38,14 @@ const FilterInfo* findFilter(std::span<const FilterInfo> filters, std::string_vi
     return nullptr;
 }
 
+std::string nextFilterId(std::span<const FilterInfo> filters, std::string_view id, int delta) {
+    const int64_t n = static_cast<int64_t>(filters.size());
+    if (n == 0) return {};
+    const FilterInfo* row = findFilter(filters, id);
+    const int64_t current = row ? row - filters.data() : 0;
+    return filters[static_cast<size_t>((n + (current + delta) % n) % n)].id;
+}
+
 std::optional<PresetDesc> buildChain(const DisplaySettings& settings, bool* linear, std::string* err) {
     const FilterInfo& row = chosenRow(settings);
     if (linear) *linear = row.linear;

@@ -57,6 +57,10 @@ std::span<const FilterInfo> crtFilters();
 // Ids match exactly, case and length included: "Lottes" is no CRT.
 const FilterInfo* findFilter(std::span<const FilterInfo> filters, std::string_view id);
 
+// The id delta rows after the given one, wrapping at both ends for any delta;
+// an unknown id counts as row 0. The filters are never empty.
+std::string nextFilterId(std::span<const FilterInfo> filters, std::string_view id, int delta);
+
 // The preset the OpenGL presenter compiles for these settings, with debanding in
 // front. Nothing when no shader is needed (err untouched) or when a preset does
 // not load (the reason in err). *linear is the chosen row's sampling flag.

@@ -23,6 +23,22 @@ TEST(PictureFilters, FindFilterMatchesWholeIdsExactly) {
     for (const Case& c : cases) EXPECT_EQ(findFilter(c.table, c.id), c.row) << c.id;
 }
 
+TEST(PictureFilters, NextFilterIdWrapsAtBothEndsForAnyStep) {
+    struct Case {
+        std::span<const FilterInfo> table;
+        std::string_view id;
+        int delta;
+        std::string next;
+    } cases[] = {
+        {kScalers, "original", 1, "smooth"}, {kScalers, "original", -1, "scalefx"},
+        {kScalers, "scalefx", 1, "original"}, {kScalers, "unbekannt", 1, "smooth"},
+        {kScalers, "original", -10, "scalefx"}, {kScalers, "xbr", 9, "xbr"},
+        {kScalers, "smooth", 19, "sharp"},    {kCrt, "geom", 1, "off"},
+        {kCrt, "off", 1, "lottes"},           {kCrt, "Lottes", 0, "off"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(nextFilterId(c.table, c.id, c.delta), c.next) << c.id << " " << c.delta;
+}
+
 TEST(PictureFilters, FallbackRowsComeFirst) {
     ASSERT_EQ(scalerFilters().size(), 9u);
     ASSERT_EQ(crtFilters().size(), 3u);

@@ -1,0 +1,50 @@
+// A Presenter without output for tests of its callers: it reports a chosen
+// kind, refuses settings on request, maps window positions by a fixed scale
+// and offset and counts what it was asked to present.
+#pragma once
+
+#include "render/presenter.h"
+
+#include <string>
+#include <vector>
+
+namespace qzt::test {
+
+class FakePresenter : public Presenter {
+public:
+    explicit FakePresenter(int kind = kOpenGl) : kind_(kind) {}
+
+    int kind() const override { return kind_; }
+    std::string info() const override { return "Testausgabe"; }
+    void imguiInit() override {}
+    void imguiShutdown() override {}
+    void imguiNewFrame() override {}
+    void setFrame(const uint16_t*, int, int) override {}
+    void clearFrame() override {}
+    bool setDisplay(const DisplaySettings& settings, std::string* err) override {
+        display_ = settings;
+        applied.push_back(settings);
+        if (refuse && err) *err = refusal;
+        return !refuse;
+    }
+    void present(bool drawUi, SDL_Surface**) override { (drawUi ? uiPresents : plainPresents) += 1; }
+    // Window = frame * scale + offset.
+    void windowToFrame(float wx, float wy, float* fx, float* fy) const override {
+        *fx = (wx - offsetX) / scale;
+        *fy = (wy - offsetY) / scale;
+    }
+
+    bool refuse = false;
+    std::string refusal;
+    float scale = 1.0f;
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+    std::vector<DisplaySettings> applied;
+    int uiPresents = 0;
+    int plainPresents = 0;
+
+private:
+    int kind_;
+};
+
+}  // namespace qzt::test
