@@ -4,6 +4,8 @@
 
 #include "data/cab_install.h"
 #include "data/file_system.h"
+#include "game/game_context.h"
+#include "game/save_file.h"
 #include "host/platform.h"
 #include "media/code_page.h"
 
@@ -12,28 +14,11 @@
 #include <array>
 #include <chrono>
 #include <ctime>
-#include <fstream>
 #include <system_error>
 
 namespace qzt {
 
 namespace {
-
-constexpr size_t kVersionBytes = 4;
-constexpr size_t kNameBytes = 30;
-
-// Only the name is needed for the list, so only the version and the name
-// are read; a file shorter than that yields what it has.
-std::optional<std::string> readSaveName(const std::string& path) {
-    std::ifstream in(pathFromUtf8(path), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::array<char, kVersionBytes + kNameBytes> head{};
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    const size_t got = static_cast<size_t>(in.gcount());
-    const size_t nameLength = got > kVersionBytes ? got - kVersionBytes : 0;
-    const std::string_view name(head.data() + kVersionBytes, nameLength);
-    return std::string(name.substr(0, name.find('\0')));
-}
 
 std::string lastWriteText(const std::string& path) {
     std::error_code ec;
@@ -60,21 +45,20 @@ SaveEntry readSaveEntry(const std::string& path) {
     entry.exists = !ec && status.type() != std::filesystem::file_type::none &&
                    status.type() != std::filesystem::file_type::not_found;
     if (!entry.exists) return entry;
-    if (const auto name = readSaveName(path)) entry.name = cp1252ToUtf8(*name);
+    if (const std::optional<SaveHeader> header = readSaveHeader(savePath(path)))
+        entry.name = cp1252ToUtf8(saveName(header->name));
     entry.date = lastWriteText(path);
     return entry;
 }
 
 std::vector<SaveEntry> scanSaves(std::string folder, SaveEntry& autoSave) {
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+    SaveGlobals save;
+    save.folder = folder;
     std::vector<SaveEntry> slots;
     slots.reserve(kSaveSlots);
-    for (int slot = 0; slot < kSaveSlots; ++slot) {
-        std::array<char, 24> name{};
-        std::snprintf(name.data(), name.size(), "SaveGame%02d.qzt", slot);
-        slots.push_back(readSaveEntry(folder + name.data()));
-    }
-    autoSave = readSaveEntry(folder + "SaveGameExit.qzt");
+    for (int slot = 0; slot < kSaveSlots; ++slot) slots.push_back(readSaveEntry(slotPath(save, slot)));
+    autoSave = readSaveEntry(folder + kAutoSaveFile);
     return slots;
 }
 

@@ -3,6 +3,7 @@
 // and the automation commands. Kept apart so that it runs without a window.
 #pragma once
 
+#include "game/saved_games.h"
 #include "host/launcher_settings.h"
 #include "host/options.h"
 
@@ -47,8 +48,6 @@ struct DialogResult {
     int32_t kind = kSources;
     std::vector<std::string> paths;  // at least one
 };
-
-constexpr int kSaveSlots = 9;
 
 // The menu's nine slots of a save folder; the automatic save goes to autoSave.
 std::vector<SaveEntry> scanSaves(std::string folder, SaveEntry& autoSave);

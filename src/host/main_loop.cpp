@@ -9,7 +9,9 @@
 #include "engine/scene.h"
 #include "game/game.h"
 #include "game/game_context.h"
+#include "game/game_menu.h"
 #include "game/location_switch.h"
+#include "game/saved_games.h"
 #include "host/host_services.h"
 #include "host/options.h"
 #include "render/presenter.h"
@@ -202,8 +204,8 @@ void HostLoop::stepFrame() {
         const int before = code();
         if (!globals.menuOpen) processLocationChange(ctx);
         const int after = code();
-        // Saved games and the new-game request are carried out here once they exist.
-        if (ctx.game && (after != before))
+        saveProcess(ctx);
+        if (ctx.game && (code() != before || after != code()))
             std::fprintf(stderr, "Schauplatz %d / Szene %d\n", ctx.game->location, ctx.game->sceneNumber);
         if (!ctx.game && frame == 0 && !options.play)
             std::fprintf(stderr, "Schauplatz %d/%d nicht verfügbar\n", options.gameLoc, options.gameScene);
@@ -217,8 +219,8 @@ void HostLoop::stepFrame() {
 void HostLoop::run() {
     while (!quit) {
         const int result = ctx.pumpEvents();
-        if (result == kPumpIdle) ctx.stepFrame();
-        // Commands are carried out by the game menu once it exists.
+        if (result == kPumpCommand) onCommand(ctx, ctx.command);
+        else if (result == kPumpIdle) ctx.stepFrame();
         if (globals.idleDepth == 0) {
             while (!ctx.retired.empty()) ctx.retired.pop_back();
         }

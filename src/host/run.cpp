@@ -21,6 +21,7 @@
 #include "game/game_context.h"
 #include "game/location_switch.h"
 #include "host/audio_output.h"
+#include "host/game_services.h"
 #include "host/host_services.h"
 #include "host/launcher.h"
 #include "host/launcher_settings.h"
@@ -291,13 +292,11 @@ int run(int argc, char** argv) {
 
     if (!output.window && !output.create(options, settings, options.hidden)) return 1;
 
-    if (options.play) {
-        // Saved games come with their own issue: a new game is requested.
-        ctx.save.request = kRequestNewGame;
-        ctx.save.skipIntro = options.skipIntro;
-    } else if (gameMode) {
+    GameServices services;
+    setUpGameServices(services, ctx, options, gameMode, userDir, exePath, vfs, common.get(), sceneSurface);
+
+    if (!requestFirstGame(ctx, options) && gameMode)
         requestLocation(ctx.request, options.gameLoc, options.gameScene, options.gameOrigin, false);
-    }
     if (!options.items.empty() && scene.inventory) {
         scene.locationActive = true;
         for (const int item : options.items)
@@ -312,6 +311,7 @@ int run(int argc, char** argv) {
     ctx.mouseHeld = [] { return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0; };
     ctx.pumpEvents = [&loop] { return loop.pumpEvents(); };
     ctx.stepFrame = [&loop] { loop.stepFrame(); };
+    installDialogHooks(ctx, options, loop, output.window, output.presenter.get(), screen, textFont);
     loop.run();
 
     if (!options.dump.empty()) writeScreenPpm(pathFromUtf8(options.dump), screen);
@@ -329,6 +329,7 @@ int run(int argc, char** argv) {
     ctx.game.reset();
     while (!ctx.retired.empty()) ctx.retired.pop_back();
     ctx.menu.reset();
+    services.menuScene.reset();
     scene.reset();
     audioCloser.dumpPath = options.audioDump;
     return 0;

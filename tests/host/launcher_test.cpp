@@ -4,6 +4,7 @@
 #include "kit/cab_writer.h"
 #include "kit/game_cd_writer.h"
 #include "kit/run_program.h"
+#include "kit/save_writer.h"
 #include "kit/synthetic_cd.h"
 #include "kit/temp_dir.h"
 
@@ -76,18 +77,32 @@ TEST(StartMenu, ShotsOfTheThreeTabsThenQuit) {
     EXPECT_EQ(settings.sources, std::vector<std::string>{pathToUtf8(cd.path())});
 }
 
-TEST(StartMenu, NewGameStartsWithTheChosenSources) {
+TEST(StartMenu, NewGameAndSavedSlotStartTheGame) {
     TempDir home, cd, shots;
     writeCompleteCd(cd.path());
     const std::string common = pathToUtf8(cd / "GAME/COMMONCD");
     writeSettings(home, pathToUtf8(cd.path()), common);
-    // The cursors are looked for beside the Common folder the menu handed over.
-    const std::string cursorLine = "Zeiger: " + common + "/../Borkwin.exe nicht lesbar";
-    const auto result = startMenu(
-        home, {{"QZT_LAUNCHER_SHOT", pathToUtf8(shots / "menu")}, {"QZT_LAUNCHER_AUTO", "new"}}, cursorLine);
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.err.find(cursorLine), std::string::npos) << result.err;
-    EXPECT_EQ(result.err.find("Startmenü"), std::string::npos) << result.err;
+    test::SaveFields slot;
+    slot.name = "Vor der Tür";
+    slot.location = 11;
+    slot.scene = 38;
+    test::writeHostFile(home / "BorkwinNativ/SaveGame03.qzt", test::saveFileBytes(slot));
+
+    struct Case {
+        const char* command;
+        const char* firstLocation;
+    };
+    // No location has its class yet, so the first one entered names itself.
+    for (const Case& c : {Case{"new", "Schauplatz 40 / Szene 114 noch nicht portiert\n"},
+                          Case{"load:3", "Schauplatz 11 / Szene 38 noch nicht portiert\n"}}) {
+        const auto result = startMenu(
+            home, {{"QZT_LAUNCHER_SHOT", pathToUtf8(shots / "menu")}, {"QZT_LAUNCHER_AUTO", c.command}},
+            c.firstLocation);
+        EXPECT_EQ(result.exitCode, 0) << c.command << result.err;
+        EXPECT_NE(result.err.find(c.firstLocation), std::string::npos) << c.command << result.err;
+        // The cursors are looked for beside the Common folder the menu handed over.
+        EXPECT_NE(result.err.find("Zeiger: " + common + "/../Borkwin.exe"), std::string::npos) << result.err;
+    }
 }
 
 TEST(StartMenu, ExtractsFromTheCabinetThenPlays) {
@@ -100,12 +115,14 @@ TEST(StartMenu, ExtractsFromTheCabinetThenPlays) {
     writeSettings(home, pathToUtf8(cd.path()), "");
     const auto install = home / "BorkwinNativ/Install";
     const std::string cursorLine = "Zeiger: " + pathToUtf8(install / "Common") + "/../Borkwin.exe";
-    const auto result = startMenu(
-        home, {{"QZT_LAUNCHER_SHOT", pathToUtf8(shots / "menu")}, {"QZT_LAUNCHER_AUTO", "new"}}, cursorLine);
+    const auto result =
+        startMenu(home, {{"QZT_LAUNCHER_SHOT", pathToUtf8(shots / "menu")}, {"QZT_LAUNCHER_AUTO", "new"}},
+                  "Schauplatz 40 / Szene 114 noch nicht portiert\n");
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(installComplete(install));
     EXPECT_TRUE(std::filesystem::exists(install / "Common/MUSIK.WAV"));
     EXPECT_NE(result.err.find(cursorLine), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Schauplatz 40 / Szene 114"), std::string::npos) << result.err;
     // The menu extracted; the start-up found the install complete.
     EXPECT_EQ(result.err.find("Entpacke"), std::string::npos) << result.err;
 }

@@ -20,10 +20,12 @@ using test::TempDir;
 
 TEST(SaveScan, SlotsNamesDatesAndFolders) {
     TempDir saves;
-    saves.write("SaveGame03.qzt", test::saveFileBytes("H\xF6hle am See"));
+    test::SaveFields named;
+    named.name = "H\xF6hle am See";
+    saves.write("SaveGame03.qzt", test::saveFileBytes(named));
     saves.makeDir("SaveGame05.qzt");
     saves.write("SaveGame07.qzt", std::string_view("\x01\x00", 2));  // shorter than a header
-    saves.write("SaveGameExit.qzt", test::saveFileBytes(""));
+    saves.write("SaveGameExit.qzt", test::saveFileBytes({}));
 
     SaveEntry autoSave;
     const std::string folder = pathToUtf8(saves.path());

@@ -2,7 +2,9 @@
 #include "kit/fake_host.h"
 
 #include "game/game.h"
+#include "game/game_menu.h"
 #include "game/location_switch.h"
+#include "game/saved_games.h"
 #include "kit/anim_fixtures.h"
 #include "kit/walk_map.h"
 
@@ -48,9 +50,11 @@ void FakeHost::stepFrame() {
     clock.advance(frameMs);
     if (onFrame) onFrame(frame);
     pollTimers(globals);
-    scene.update(true);
-    scene.dispatchEvents();
+    Scene& input = globals.menuOpen && ctx.menuScene ? *ctx.menuScene : scene;
+    input.update(true);
+    input.dispatchEvents();
     if (!globals.menuOpen) processLocationChange(ctx);
+    saveProcess(ctx);
     if (++frame >= frameLimit) quit = true;
     --globals.idleDepth;
 }
@@ -59,7 +63,10 @@ void FakeHost::run(int frames) {
     const int last = frame + frames;
     while (!quit && frame < last) {
         const int result = pump();
-        if (result == kPumpCommand) carriedOut.push_back(ctx.command);
+        if (result == kPumpCommand) {
+            carriedOut.push_back(ctx.command);
+            if (carryOutCommands) onCommand(ctx, ctx.command);
+        }
         else if (result == kPumpIdle) stepFrame();
         if (globals.idleDepth == 0)
             while (!ctx.retired.empty()) ctx.retired.pop_back();

@@ -1,7 +1,9 @@
 // The host's loop around a game context without a window: a pump that
 // answers from a queue, a frame step in the host's order (timers, scene
 // update, dispatch, location change) on a fake clock, and the main loop that
-// deletes retired locations when no frame step runs.
+// deletes retired locations when no frame step runs. While the game menu is
+// open the frame step drives the menu scene; saved-game requests are carried
+// out at its end.
 #pragma once
 
 #include "data/data_paths.h"
@@ -62,6 +64,8 @@ public:
     std::deque<int> queue;
     // Commands that reached the main loop (a nested wait drops them).
     std::vector<int> carriedOut;
+    // The main loop hands them to onCommand, as the host's does.
+    bool carryOutCommands = false;
     // Scripted input at the start of a frame step, with its frame number.
     std::function<void(int frame)> onFrame;
     // Location numbers that have a class, and the scripts they run.

@@ -1,18 +1,23 @@
+// Saved-game fixtures, each field patched in at its offset.
 #include "kit/save_writer.h"
 
 #include "kit/byte_writer.h"
 
+#include <algorithm>
+
 namespace qzt::test {
 
-std::vector<uint8_t> saveFileBytes(std::string_view name, int32_t version) {
-    constexpr size_t kNameBytes = 30;
-    constexpr size_t kStateOffset = 462;
-    constexpr uint32_t kStateBytes = 16656;
-    ByteWriter out;
-    out.le32(static_cast<uint32_t>(version));
-    out.text(name.substr(0, kNameBytes - 1)).padTo(4 + kNameBytes);
-    out.padTo(kStateOffset).le32(kStateBytes).fill(kStateBytes);
-    return out.bytes;
+std::vector<uint8_t> saveFileBytes(const SaveFields& f) {
+    ByteWriter w;
+    w.padTo(17122);
+    w.patchLe32(0, static_cast<uint32_t>(f.version));
+    std::copy_n(f.name.begin(), std::min<size_t>(f.name.size(), 30), w.bytes.begin() + 4);
+    const int32_t fields[] = {f.prevLocation, f.from, f.location, f.scene, f.heroX, f.heroY, f.heroDir};
+    for (size_t i = 0; i < 7; ++i) w.patchLe32(34 + 4 * i, static_cast<uint32_t>(fields[i]));
+    for (int item : f.heldItems) w.patchLe32(62 + 4 * static_cast<size_t>(item), 1);
+    w.patchLe32(462, static_cast<uint32_t>(f.stateSize));
+    for (const auto& [index, value] : f.state) w.patchLe32(466 + 4 * static_cast<size_t>(index), static_cast<uint32_t>(value));
+    return w.bytes;
 }
 
 }  // namespace qzt::test

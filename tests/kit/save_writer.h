@@ -1,14 +1,25 @@
-// Saved games (version 1) for tests: the version, the name in the game's code
-// page, the state size and zeros for everything else.
+// Saved-game files of version 1 written field by field at their offsets,
+// apart from the engine's own writer, for golden and loading tests.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace qzt::test {
 
-// name is written as given (Windows-1252 bytes), cut to 29 bytes and NUL-ended.
-std::vector<uint8_t> saveFileBytes(std::string_view name, int32_t version = 1);
+struct SaveFields {
+    int32_t version = 1;
+    std::string name;  // up to 30 bytes, NUL-padded
+    int32_t prevLocation = 0, from = 0, location = 0, scene = 0;
+    int32_t heroX = 0, heroY = 0, heroDir = 0;
+    std::vector<int> heldItems;       // item numbers below 100 stored as 1
+    int32_t stateSize = 16656;
+    std::map<int, int32_t> state;     // state entries that are not 0
+};
+
+// All 17122 bytes.
+std::vector<uint8_t> saveFileBytes(const SaveFields& fields);
 
 }  // namespace qzt::test

@@ -1,0 +1,223 @@
+// Saving, loading, starting a new game and quitting, as requests that the
+// menu, the host and the last location record for the end of a frame step.
+#include "game/saved_games.h"
+
+#include "data/file_system.h"
+#include "engine/actor.h"
+#include "engine/engine_globals.h"
+#include "engine/inventory_bar.h"
+#include "engine/scene.h"
+#include "game/game.h"
+#include "game/game_context.h"
+#include "game/location_switch.h"
+#include "game/save_file.h"
+
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+namespace qzt {
+
+namespace {
+
+// Where a new game starts: the introduction, or the first room after it.
+constexpr int kNewGameLocation = 40, kNewGameScene = 114, kNewGameFrom = 0;
+constexpr int kSkipIntroLocation = 1, kSkipIntroScene = 7, kSkipIntroFrom = 5;
+
+// The running game's values, which every field a short file lacks keeps.
+SaveFile currentValues(const GameContext& ctx) {
+    SaveFile file;
+    const SaveGlobals& save = ctx.save;
+    std::copy(std::begin(save.name), std::end(save.name), file.name.begin());
+    file.version = save.version;
+    file.prevLocation = ctx.request.prevLocation;
+    file.from = ctx.request.from;
+    file.location = ctx.request.location;
+    file.scene = ctx.request.scene;
+    file.heroX = save.heroX;
+    file.heroY = save.heroY;
+    file.heroDir = save.heroDir;
+    file.state = ctx.state.values;
+    return file;
+}
+
+void retireRunning(GameContext& ctx) {
+    if (ctx.game) {
+        ctx.game->shutdown();
+        ctx.retired.push_back(std::move(ctx.game));
+    } else {
+        ctx.scene->reset();
+    }
+}
+
+void report(const char* what, const std::string& path, const std::string& error) {
+    std::fprintf(stderr, "Spielstand %s nicht %s: %s\n", path.c_str(), what, error.c_str());
+}
+
+}  // namespace
+
+std::string slotPath(const SaveGlobals& save, int slot) {
+    char name[32];
+    std::snprintf(name, sizeof name, "SaveGame%02d.qzt", slot);
+    return save.folder + name;
+}
+
+std::filesystem::path savePath(std::string_view utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+bool writeFileReplacing(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string* error) {
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            if (error) *error = "Datei " + pathToUtf8(temporary) + " nicht anlegbar";
+            return false;
+        }
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            if (error) *error = "Datei " + pathToUtf8(temporary) + " nicht geschrieben";
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        if (error) *error = "Umbenennen fehlgeschlagen: " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+bool saveWrite(GameContext& ctx, std::string* error) {
+    Game* game = ctx.game.get();
+    if (!game || !game->hero || !game->hero->visible) {
+        if (error) *error = "kein Schauplatz mit sichtbarem Helden";
+        return false;
+    }
+    SaveGlobals& save = ctx.save;
+    save.version = kSaveVersion;
+    save.heroX = game->hero->footX;
+    save.heroY = game->hero->footY;
+    save.heroDir = game->hero->direction;
+
+    SaveFile file = currentValues(ctx);
+    file.version = kSaveVersion;
+    if (const InventoryBar* bar = ctx.scene->inventory.get())
+        for (int i = 0; i < kSaveItems; ++i) file.items[static_cast<size_t>(i)] = bar->has(i) ? 1 : 0;
+    file.stateSize = kSaveStateBytes;
+    const int sceneNumber = ctx.scene->sceneNumber;
+    if (sceneNumber >= 0 && sceneNumber < kSceneValues) {
+        ctx.state.values[static_cast<size_t>(sceneNumber)] = game->hintCountdown;
+        file.state[static_cast<size_t>(sceneNumber)] = game->hintCountdown;
+    }
+    const std::vector<uint8_t> bytes = encodeSave(file);
+    return writeFileReplacing(savePath(save.path), bytes, error);
+}
+
+bool saveReadBytes(GameContext& ctx, std::span<const uint8_t> bytes, std::string* error) {
+    SaveFile file = currentValues(ctx);
+    if (!decodeSave(bytes, file, error)) return false;
+    SaveGlobals& save = ctx.save;
+    save.version = file.version;
+    std::copy(file.name.begin(), file.name.end(), std::begin(save.name));
+    ctx.request.prevLocation = file.prevLocation;
+    ctx.request.from = file.from;
+    ctx.request.location = file.location;
+    ctx.request.scene = file.scene;
+    save.heroX = file.heroX;
+    save.heroY = file.heroY;
+    // The direction indexes the hero's frame tables: one from a damaged
+    // file must not reach them.
+    save.heroDir = file.heroDir >= 0 && file.heroDir <= 7 ? file.heroDir : 0;
+    if (InventoryBar* bar = ctx.scene->inventory.get()) {
+        bar->clear();
+        for (int i = 0; i < kSaveItems; ++i)
+            if (file.items[static_cast<size_t>(i)] != 0) bar->add(i);
+    }
+    ctx.state.values = file.state;
+    save.restorePos = true;
+    return true;
+}
+
+bool saveRead(GameContext& ctx, std::string* error) {
+    const auto bytes = readFile(savePath(ctx.save.path));
+    if (!bytes) {
+        if (error) *error = "Datei nicht lesbar";
+        return false;
+    }
+    return saveReadBytes(ctx, *bytes, error);
+}
+
+void saveProcess(GameContext& ctx) {
+    if (ctx.globals->menuOpen) return;
+    SaveGlobals& save = ctx.save;
+    const int32_t request = save.request;
+    if (request < kRequestLoad || request > kRequestQuit) return;
+    // A script of the running location may still wait further up the stack:
+    // the request waits for a frame step in which it can be replaced.
+    if ((request == kRequestLoad || request == kRequestNewGame) && ctx.game && !canReplaceLocation(ctx)) return;
+    save.request = kRequestNone;
+
+    switch (request) {
+    case kRequestLoad: {
+        // Checked before anything is shut down: a file that cannot be loaded
+        // leaves the running game as it is.
+        std::string error;
+        const auto bytes = readFile(savePath(save.path));
+        SaveFile probe;
+        if (!bytes) {
+            report("geladen", save.path, "Datei nicht lesbar");
+            return;
+        }
+        if (!decodeSave(*bytes, probe, &error)) {
+            report("geladen", save.path, error);
+            return;
+        }
+        retireRunning(ctx);
+        if (saveReadBytes(ctx, *bytes, &error)) switchLocation(ctx);
+        return;
+    }
+    case kRequestSave:
+        if (ctx.game) {
+            std::string error;
+            if (!saveWrite(ctx, &error)) report("gespeichert", save.path, error);
+        }
+        return;
+    case kRequestNewGame:
+        retireRunning(ctx);
+        ctx.state.reset();
+        if (ctx.scene->inventory) ctx.scene->inventory->clear();
+        if (save.skipIntro) {
+            ctx.request.location = kSkipIntroLocation;
+            ctx.request.scene = kSkipIntroScene;
+            ctx.request.from = kSkipIntroFrom;
+        } else {
+            ctx.request.location = kNewGameLocation;
+            ctx.request.scene = kNewGameScene;
+            ctx.request.from = kNewGameFrom;
+        }
+        switchLocation(ctx);
+        return;
+    case kRequestSaveAndQuit:
+        if (ctx.game && save.canSave) {
+            save.path = save.folder + kAutoSaveFile;
+            copySaveName(std::span<char, kSaveNameBytes>(save.name), std::string_view(kAutoSaveName));
+            std::string error;
+            if (!saveWrite(ctx, &error)) report("gespeichert", save.path, error);
+        }
+        if (ctx.requestQuit) ctx.requestQuit();
+        return;
+    case kRequestQuit:
+        if (ctx.requestQuit) ctx.requestQuit();
+        return;
+    }
+}
+
+}  // namespace qzt

@@ -1,0 +1,40 @@
+// Saved games in the running game: writing and reading the save files, the
+// slot names, and the save requests carried out at the end of a frame step.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qzt {
+
+struct GameContext;
+struct SaveGlobals;
+
+// Name of the automatic save, written when the game is left.
+inline constexpr const char* kAutoSaveFile = "SaveGameExit.qzt";
+inline constexpr const char* kAutoSaveName = "AutoSaveGame";
+constexpr int kSaveSlots = 9;
+
+std::string slotPath(const SaveGlobals& save, int slot);
+// Save paths are UTF-8 like every host path.
+std::filesystem::path savePath(std::string_view utf8);
+
+// Writes SaveGlobals::path; needs a running location with a visible hero.
+bool saveWrite(GameContext& ctx, std::string* error = nullptr);
+// Reads SaveGlobals::path over the running game's values.
+bool saveRead(GameContext& ctx, std::string* error = nullptr);
+// Applies a checked file's bytes as saveRead does.
+bool saveReadBytes(GameContext& ctx, std::span<const uint8_t> bytes, std::string* error = nullptr);
+
+// Carries out SaveGlobals::request unless the game menu is open.
+void saveProcess(GameContext& ctx);
+
+// Writes a file beside the old one and renames it over it, so that a failed
+// or broken-off write leaves the previous file as it was.
+bool writeFileReplacing(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string* error);
+
+}  // namespace qzt

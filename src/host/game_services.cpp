@@ -1,0 +1,179 @@
+// The host's services for saved games and the game menu.
+#include "host/game_services.h"
+
+#include "data/file_system.h"
+#include "engine/engine_globals.h"
+#include "engine/scene.h"
+#include "game/game.h"
+#include "game/game_context.h"
+#include "game/game_menu.h"
+#include "game/saved_games.h"
+#include "host/main_loop.h"
+#include "host/options.h"
+#include "host/platform.h"
+#include "media/code_page.h"
+#include "media/font.h"
+#include "render/presenter.h"
+
+#include <SDL3/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <system_error>
+
+namespace qzt {
+
+namespace {
+
+// Button ids of the yes/no question, as the game's dialog had them.
+constexpr int kButtonYes = 6, kButtonNo = 7;
+constexpr size_t kNameChars = 29;
+
+void showScreen(Presenter* presenter, const Surface565& screen) {
+    if (!presenter) return;
+    presenter->setFrame(screen.pixels.data(), screen.width, screen.height);
+    presenter->present(false, nullptr);
+}
+
+bool askYesNo(const Options& options, SDL_Window* window, const std::string& text, const std::string& caption) {
+    const std::string message = cp1252ToUtf8(text);
+    const std::string title = cp1252ToUtf8(caption);
+    if (options.hidden) {
+        std::fprintf(stderr, "Abfrage: %s → Ja (kopflos)\n", message.c_str());
+        return true;
+    }
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kButtonYes, "Ja"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kButtonNo, "Nein"},
+    };
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_INFORMATION;
+    box.window = window;
+    box.title = title.c_str();
+    box.message = message.c_str();
+    box.numbuttons = 2;
+    box.buttons = buttons;
+    int chosen = -1;
+    if (!SDL_ShowMessageBox(&box, &chosen)) {
+        std::fprintf(stderr, "Dialog: %s\n", SDL_GetError());
+        return false;
+    }
+    return chosen == kButtonYes;
+}
+
+bool enterName(const Options& options, HostLoop& loop, SDL_Window* window, Presenter* presenter, Surface565& screen,
+               const Font& font, const Rect& r, std::string& name) {
+    if (options.hidden) {
+        std::fprintf(stderr, "Namenseingabe: \"%s\" übernommen (kopflos)\n", cp1252ToUtf8(name).c_str());
+        return true;
+    }
+    const std::vector<uint16_t> saved = screen.pixels;
+    std::string edit = name;
+    SDL_StartTextInput(window);
+    bool accepted = false;
+    for (bool done = false; !done;) {
+        screen.pixels = saved;
+        drawNameBox(screen, r);
+        if (font.isOpen()) font.textOut(screen, r.left + 2, r.top + 70, edit + "|", TextAlign::Left, 0, nullptr);
+        showScreen(presenter, screen);
+        SDL_Event event;
+        if (!SDL_WaitEvent(&event)) break;
+        switch (event.type) {
+        case SDL_EVENT_KEY_DOWN:
+            if (event.key.key == SDLK_BACKSPACE) {
+                if (!edit.empty()) edit.pop_back();
+            } else if (event.key.key == SDLK_RETURN || event.key.key == SDLK_KP_ENTER) {
+                accepted = done = true;
+            } else if (event.key.key == SDLK_ESCAPE) {
+                done = true;
+            }
+            break;
+        case SDL_EVENT_TEXT_INPUT:
+            for (const char c : utf8ToCp1252(event.text.text))
+                if (edit.size() < kNameChars) edit.push_back(c);
+            break;
+        case SDL_EVENT_QUIT:
+            loop.quit = true;
+            done = true;
+            break;
+        default:
+            break;
+        }
+    }
+    SDL_StopTextInput(window);
+    screen.pixels = saved;
+    showScreen(presenter, screen);
+    if (accepted) name = edit;
+    return accepted;
+}
+
+}  // namespace
+
+GameServices::~GameServices() {
+    if (ctx) ctx->menu.reset();
+}
+
+void drawNameBox(Surface565& screen, const Rect& r) {
+    const int w = std::max(156, r.right - r.left);
+    const int top = r.top + 54, bottom = r.top + 75;
+    const int left = r.left - 2, right = r.left + w + 1;
+    for (int y = std::max(top, 0); y <= std::min({bottom, 479, screen.height - 1}); ++y) {
+        for (int x = std::max(left, 0); x <= std::min({right, 639, screen.width - 1}); ++x) {
+            const bool edge = y == top || y == bottom || x == left || x == right;
+            screen.pixels[static_cast<size_t>(y) * screen.width + x] = edge ? 0 : 0xFFFF;
+        }
+    }
+}
+
+void setUpGameServices(GameServices& services, GameContext& ctx, const Options& options, bool gameMode,
+                       const std::string& userDir, const std::filesystem::path& exePath, Vfs& vfs,
+                       FileSystem* common, Surface565& sceneSurface) {
+    services.ctx = &ctx;
+    auto bytes = exePath.empty() ? std::nullopt : readFile(exePath);
+    services.exeRead = bytes && services.exeTexts.parse(std::move(*bytes));
+    if (!services.exeRead && gameMode)
+        std::fprintf(stderr, "EXE %s nicht lesbar – Dialoge ohne Text\n", pathToUtf8(exePath).c_str());
+    ctx.exeString = [&services](uint32_t address) -> std::string {
+        if (!services.exeRead) return {};
+        return services.exeTexts.stringAt(address).value_or(std::string());
+    };
+    if (gameMode) {
+        std::string folder = options.saveDir.empty() ? userDir : options.saveDir;
+        if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += '/';
+        ctx.save.folder = folder;
+        dbg(*ctx.globals, "Spielstände: %s", folder.c_str());
+    }
+    services.menuPaths = std::make_unique<DataPaths>(&vfs, common);
+    services.menuPaths->setLocation(0);
+    if (!gameMode) return;
+    services.menuScene = std::make_unique<Scene>(*services.menuPaths, *ctx.globals, sceneSurface, 0, 0);
+    createGameMenu(ctx, *services.menuScene);
+}
+
+bool requestFirstGame(GameContext& ctx, const Options& options) {
+    if (!options.play) return false;
+    SaveGlobals& save = ctx.save;
+    save.request = kRequestNewGame;
+    save.skipIntro = options.skipIntro;
+    if (!options.load.empty()) {
+        save.path = options.load;
+        save.request = kRequestLoad;
+    } else if (options.autoLoad) {
+        save.path = save.folder + kAutoSaveFile;
+        std::error_code ec;
+        if (std::filesystem::exists(pathFromUtf8(save.path), ec)) save.request = kRequestLoad;
+    }
+    return true;
+}
+
+void installDialogHooks(GameContext& ctx, const Options& options, HostLoop& loop, SDL_Window* window,
+                        Presenter* presenter, Surface565& screen, const Font& textFont) {
+    ctx.askYesNo = [&options, window](const std::string& text, const std::string& caption) {
+        return askYesNo(options, window, text, caption);
+    };
+    ctx.enterName = [&options, &loop, window, presenter, &screen, &textFont](const Rect& r, std::string& name) {
+        return enterName(options, loop, window, presenter, screen, textFont, r, name);
+    };
+}
+
+}  // namespace qzt

@@ -1,0 +1,237 @@
+// The in-game menu on a small menu scene: the commands, opening only from the
+// main loop, the knobs, saving and loading through the slots, and the quit
+// confirmations.
+#include "game/game_menu.h"
+
+#include "engine/actor.h"
+#include "engine/area.h"
+#include "engine/audio_manager.h"
+#include "engine/engine_globals.h"
+#include "engine/layer.h"
+#include "engine/menu_commands.h"
+#include "engine/scene.h"
+#include "game/game_context.h"
+#include "game/save_file.h"
+#include "game/saved_games.h"
+#include "kit/fake_host.h"
+#include "kit/menu_scene.h"
+#include "kit/save_writer.h"
+#include "kit/temp_dir.h"
+#include "media/mixer.h"
+
+#include "data/file_system.h"
+
+#include <gtest/gtest.h>
+
+namespace qzt {
+namespace {
+
+using test::FakeHost;
+using test::MenuScene;
+using test::ScriptedLocation;
+
+struct MenuRig {
+    FakeHost h;
+    DataPaths menuPaths{&h.files, &h.files};
+    std::unique_ptr<Scene> menuScene;
+    Mixer mixer;
+    AudioManager audio{h.globals, &mixer, false};
+    test::TempDir dir;
+    std::vector<uint32_t> asked;
+
+    MenuRig() {
+        for (auto& [path, bytes] : MenuScene::files()) h.files.add(path, std::move(bytes));
+        h.carryOutCommands = true;
+        h.globals.audio = &audio;
+        h.ctx.save.folder = pathToUtf8(dir.path()) + "/";
+        h.ctx.exeString = [this](uint32_t address) {
+            asked.push_back(address);
+            return std::string("Text");
+        };
+        h.ctx.askYesNo = [](const std::string&, const std::string&) { return true; };
+        h.ctx.enterName = [](const Rect&, std::string&) { return true; };
+        h.ctx.testLocations = [this](GameContext& c, int location, int scene, int from) -> std::unique_ptr<Game> {
+            h.addHero(200, 250);
+            return std::make_unique<ScriptedLocation>(c, location, scene, from, nullptr);
+        };
+        menuPaths.setLocation(0);
+        menuScene = std::make_unique<Scene>(menuPaths, h.globals, h.surface, 0, 0);
+        createGameMenu(h.ctx, *menuScene);
+    }
+    ~MenuRig() {
+        h.ctx.menu.reset();
+        h.globals.audio = nullptr;
+    }
+    GameMenu& menu() { return static_cast<GameMenu&>(*h.ctx.menu); }
+    void command(int id) {
+        h.queue.push_back(id);
+        h.run(3);
+    }
+    void click(const Rect& r) {
+        menuScene->onClick((r.left + r.right) / 2, (r.top + r.bottom) / 2 + 60);
+        h.run(3);
+    }
+    void clickLayer(const Layer* layer) {
+        ASSERT_TRUE(layer);
+        click(layer->getRect());
+    }
+};
+
+TEST(MenuCommands, DelayAndSubtitles) {
+    struct Case {
+        int id;
+        int32_t delay, expected;
+    };
+    const Case cases[] = {
+        {kCmdInfoTextSooner, 300, 100}, {kCmdInfoTextSooner, 250, 100}, {kCmdInfoTextSooner, 2100, 1900},
+        {kCmdInfoTextSooner, 9000, 2000}, {kCmdInfoTextLater, 1900, 2000}, {kCmdInfoTextLater, 250, 450},
+        {kCmdInfoTextLater, -100, 100}, {40080, 700, 700}, {40089, 700, 700}, {40095, 700, 700},
+    };
+    FakeHost h;
+    for (const Case& c : cases) {
+        h.globals.infoTextDelay = c.delay;
+        onCommand(h.ctx, c.id);
+        EXPECT_EQ(h.globals.infoTextDelay, c.expected) << c.id << " at " << c.delay;
+    }
+    onCommand(h.ctx, kCmdSubtitlesOn);
+    EXPECT_TRUE(h.globals.subtitles);
+    onCommand(h.ctx, kCmdSubtitlesOff);
+    EXPECT_FALSE(h.globals.subtitles);
+    onCommand(h.ctx, kCmdMenu);  // no menu: nothing
+    EXPECT_FALSE(h.globals.menuOpen);
+}
+
+TEST(MenuCommands, VolumesInStepsOfTen) {
+    MenuRig rig;
+    AudioManager& a = rig.audio;
+    rig.audio.setMusicVolume(95);
+    onCommand(rig.h.ctx, kCmdMusicUp);
+    onCommand(rig.h.ctx, kCmdSfxDown);
+    onCommand(rig.h.ctx, kCmdSpeechDown);
+    onCommand(rig.h.ctx, kCmdSpeechUp);
+    onCommand(rig.h.ctx, kCmdSpeechDown);
+    EXPECT_EQ(a.musicVolume, 100);
+    EXPECT_EQ(a.sfxVolume, 90);
+    EXPECT_EQ(a.speechVolume, 90);
+    onCommand(rig.h.ctx, kCmdMusicDown);
+    onCommand(rig.h.ctx, kCmdSfxUp);
+    EXPECT_EQ(a.musicVolume, 90);
+    EXPECT_EQ(a.sfxVolume, 100);
+}
+
+TEST(GameMenu, OpensOnlyFromTheMainLoop) {
+    MenuRig rig;
+    rig.h.globals.debug = true;
+    testing::internal::CaptureStderr();
+    rig.h.globals.idleDepth = 1;
+    onCommand(rig.h.ctx, kCmdMenuSaves);
+    EXPECT_FALSE(rig.h.globals.menuOpen);
+    rig.h.globals.idleDepth = 0;
+    rig.command(kCmdMenuSaves);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("[debug] Menü nicht geöffnet: Game_Idle-Tiefe 1\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("[debug] Menü öffnen (Modus 2)\n"), std::string::npos) << err;
+    EXPECT_TRUE(rig.h.globals.menuOpen);
+    EXPECT_EQ(rig.menu().rightMenu->x, 300) << "slid in";
+    EXPECT_EQ(rig.menu().mainMenu->x, 50);
+    EXPECT_FALSE(rig.h.ctx.save.canSave) << "no location runs";
+    EXPECT_FALSE(rig.menu().saveButton->area->active);
+    EXPECT_EQ(rig.menu().slotAreas[0]->text, "Leer...");
+
+    rig.command(kCmdMenuClose);
+    EXPECT_FALSE(rig.h.globals.menuOpen);
+}
+
+TEST(GameMenu, OptionsPagePlacesTheKnobsAndDragsThem) {
+    MenuRig rig;
+    rig.audio.setMusicVolume(100);
+    rig.command(kCmdMenu);
+    GameMenu& m = rig.menu();
+    ASSERT_TRUE(rig.h.globals.menuOpen);
+    EXPECT_EQ(m.infoTextKnob->x, 493);  // delay 250
+    EXPECT_EQ(m.musicKnob->x, 542);
+    EXPECT_TRUE(m.subtitlesOff->visible);
+    EXPECT_FALSE(m.subtitlesOn->visible);
+
+    // The button released at once: one pass of the drag.
+    rig.menuScene->mouseX = 530;
+    EXPECT_EQ(m.dragSlider(m.musicKnob), 53);
+    EXPECT_EQ(m.musicKnob->x, 518);
+    EXPECT_EQ(rig.audio.musicVolume, 53);
+    rig.menuScene->mouseX = 700;
+    EXPECT_EQ(m.dragSlider(m.infoTextKnob), 100);
+    EXPECT_EQ(m.infoTextKnob->x, 542);
+
+    rig.clickLayer(m.subtitlesOff);
+    EXPECT_TRUE(rig.h.globals.subtitles);
+    EXPECT_TRUE(m.subtitlesOn->visible);
+    EXPECT_FALSE(m.subtitlesOff->visible);
+}
+
+TEST(GameMenu, SavesIntoTheSelectedSlotAndLoadsItBack) {
+    MenuRig rig;
+    rig.h.request(11, 38);
+    rig.h.run(1);
+    ASSERT_TRUE(rig.h.running());
+    rig.command(kCmdMenuSaves);
+    ASSERT_TRUE(rig.h.ctx.save.canSave);
+    rig.click(MenuScene::slot(3));
+    EXPECT_EQ(rig.h.ctx.save.slot, 3);
+    rig.clickLayer(rig.menu().saveButton);
+    rig.h.run(3);
+    EXPECT_FALSE(rig.h.globals.menuOpen);
+    const auto header = readSaveHeader(rig.dir / "SaveGame03.qzt");
+    ASSERT_TRUE(header);
+    EXPECT_EQ(saveName(header->name), "Game 3");  // the label was left as "Leer..."
+
+    // Another slot holds a save of 12/40, a third one of another version.
+    test::SaveFields other;
+    other.name = "Am Turm";
+    other.location = 12;
+    other.scene = 40;
+    rig.dir.write("SaveGame05.qzt", test::saveFileBytes(other));
+    other.version = 2;
+    rig.dir.write("SaveGame06.qzt", test::saveFileBytes(other));
+    rig.command(kCmdMenuSaves);
+    EXPECT_EQ(rig.menu().slotAreas[3]->text, "Game 3");
+    EXPECT_EQ(rig.menu().slotAreas[5]->text, "Am Turm");
+    EXPECT_EQ(rig.menu().slotAreas[6]->text, "Leer...");
+    rig.click(MenuScene::slot(6));
+    rig.clickLayer(rig.menu().loadButton);
+    EXPECT_TRUE(rig.h.globals.menuOpen) << "an empty slot does not load";
+    rig.click(MenuScene::slot(5));
+    rig.clickLayer(rig.menu().loadButton);
+    rig.h.run(3);
+    EXPECT_FALSE(rig.h.globals.menuOpen);
+    ASSERT_TRUE(rig.h.running());
+    EXPECT_EQ(rig.h.running()->location, 12);
+    EXPECT_EQ(rig.h.running()->sceneNumber, 40);
+}
+
+TEST(GameMenu, QuitAsksTheQuestionThatFitsTheHero) {
+    for (const bool visible : {true, false}) {
+        MenuRig rig;
+        rig.h.request(11, 38);
+        rig.h.run(1);
+        rig.h.ctx.game->hero->visible = visible;
+        rig.command(kCmdMenu);
+        rig.asked.clear();
+        rig.click(MenuScene::kQuit);
+        const std::vector<uint32_t> expected = {visible ? kTextSaveAndQuitQuestion : kTextQuitQuestion,
+                                                kTextQuestionCaption};
+        EXPECT_EQ(rig.asked, expected);
+        rig.h.run(3);
+        EXPECT_TRUE(rig.h.quit);
+        EXPECT_EQ(std::filesystem::exists(rig.dir / "SaveGameExit.qzt"), visible);
+    }
+    MenuRig rig;
+    rig.h.ctx.askYesNo = nullptr;  // never confirmed
+    rig.command(kCmdMenu);
+    rig.click(MenuScene::kNewGame);
+    rig.h.run(3);
+    EXPECT_TRUE(rig.h.globals.menuOpen);
+    EXPECT_EQ(rig.h.ctx.save.request, kRequestNone);
+}
+
+}  // namespace
+}  // namespace qzt

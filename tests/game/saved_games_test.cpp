@@ -1,0 +1,241 @@
+// Saved games in a running game: what a save holds and a load restores, a
+// write that fails leaving the previous save, a load that fails leaving the
+// running game, new game, save and quit, and when requests wait.
+#include "game/saved_games.h"
+
+#include "engine/actor.h"
+#include "engine/inventory_bar.h"
+#include "game/game_context.h"
+#include "game/save_file.h"
+#include "kit/anim_fixtures.h"
+#include "kit/fake_host.h"
+#include "kit/save_writer.h"
+#include "kit/temp_dir.h"
+
+#include "data/file_system.h"
+
+#include <gtest/gtest.h>
+
+namespace qzt {
+namespace {
+
+using test::FakeHost;
+using test::ScriptedLocation;
+using test::TempDir;
+
+// A host whose locations all stand in a room with a visible hero.
+struct SaveRig {
+    FakeHost h;
+    TempDir dir;
+
+    SaveRig() {
+        h.ctx.save.folder = pathToUtf8(dir.path()) + "/";
+        h.ctx.testLocations = [this](GameContext& c, int location, int scene, int from) -> std::unique_ptr<Game> {
+            h.addHero(200, 250);
+            return std::make_unique<ScriptedLocation>(c, location, scene, from, nullptr);
+        };
+        for (int item : {3, 7}) h.files.add(itemFile(item), test::numberedA16(2));
+    }
+    static std::string itemFile(int item) {
+        char name[40];
+        std::snprintf(name, sizeof name, "GAME/COMMONCD/Item%03d.A16", item);
+        return name;
+    }
+    void enter(int location, int scene) {
+        h.request(location, scene);
+        h.run(1);
+    }
+    void ask(int32_t request, const std::string& path = {}) {
+        h.ctx.save.request = request;
+        if (!path.empty()) h.ctx.save.path = path;
+        h.run(1);
+    }
+    std::string slot(int i) const { return slotPath(h.ctx.save, i); }
+};
+
+TEST(SavedGames, SaveInScene38RestoresEverythingOnLoad) {
+    SaveRig rig;
+    rig.enter(11, 38);
+    ASSERT_TRUE(rig.h.running());
+    Game& game = *rig.h.ctx.game;
+    game.hero->setPosition(410, 300, false);
+    game.hero->setDirection(kDirLeft);
+    game.hintCountdown = 4321;
+    ASSERT_TRUE(rig.h.scene.inventory->add(3));
+    ASSERT_TRUE(rig.h.scene.inventory->add(7));
+    rig.h.ctx.state.flag(20) = 99;
+    copySaveName(rig.h.ctx.save.name, "Am Fluss");
+    rig.ask(kRequestSave, rig.slot(3));
+
+    const auto bytes = readFile(rig.dir / "SaveGame03.qzt");
+    ASSERT_TRUE(bytes);
+    test::SaveFields expected;
+    expected.name = "Am Fluss";
+    expected.location = 11;
+    expected.scene = 38;
+    expected.heroX = 410;
+    expected.heroY = 300;
+    expected.heroDir = kDirLeft;
+    expected.heldItems = {3, 7};
+    for (int i = 0; i < kStateValues; ++i)
+        if (rig.h.ctx.state.values[i] != 0) expected.state[i] = rig.h.ctx.state.values[i];
+    EXPECT_EQ(expected.state[38], 4321);  // the running countdown
+    EXPECT_EQ(*bytes, test::saveFileBytes(expected));
+
+    // Loading it elsewhere comes back to 11/38 with the hero, items and flags.
+    rig.enter(12, 40);
+    rig.h.scene.inventory->clear();
+    rig.h.ctx.state.flag(20) = 0;
+    rig.h.ctx.state.values[38] = 0;
+    rig.ask(kRequestLoad, rig.slot(3));
+    ScriptedLocation* loaded = rig.h.running();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->location, 11);
+    EXPECT_EQ(loaded->sceneNumber, 38);
+    EXPECT_TRUE(loaded->restoredAtStart);
+    EXPECT_EQ(loaded->hero->footX, 410);
+    EXPECT_EQ(loaded->hero->direction, kDirLeft);
+    EXPECT_EQ(loaded->hintCountdown, 4321);
+    EXPECT_TRUE(rig.h.scene.inventory->has(3));
+    EXPECT_TRUE(rig.h.scene.inventory->has(7));
+    EXPECT_EQ(rig.h.ctx.state.flag(20), 99);
+    EXPECT_EQ(saveName(rig.h.ctx.save.name), "Am Fluss");
+}
+
+TEST(SavedGames, FailedWriteLeavesThePreviousSave) {
+    SaveRig rig;
+    rig.enter(11, 38);
+    rig.ask(kRequestSave, rig.slot(0));
+    const auto before = readFile(rig.dir / "SaveGame00.qzt");
+    ASSERT_TRUE(before);
+    ASSERT_EQ(before->size(), kSaveFileBytes);
+
+    // The file written beside it cannot be made: the write fails on the way.
+    rig.dir.makeDir("SaveGame00.qzt.tmp");
+    rig.h.ctx.game->hero->setPosition(100, 260, false);
+    testing::internal::CaptureStderr();
+    rig.ask(kRequestSave, rig.slot(0));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Spielstand " + rig.slot(0) + " nicht gespeichert: "), std::string::npos) << err;
+    EXPECT_EQ(readFile(rig.dir / "SaveGame00.qzt"), before);
+
+    std::string error;
+    rig.h.ctx.save.path = rig.slot(0);
+    EXPECT_FALSE(saveWrite(rig.h.ctx, &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(SavedGames, LoadThatCannotWorkLeavesTheRunningGame) {
+    SaveRig rig;
+    rig.enter(11, 38);
+    test::SaveFields other;
+    other.version = 2;
+    other.location = 12;
+    const struct {
+        std::string name;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    } cases[] = {
+        {"version2.qzt", test::saveFileBytes(other), "Spielstand-Version 2 statt 1"},
+        {"short.qzt", {1, 0}, "Datei zu kurz für einen Spielstand"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = pathToUtf8(rig.dir.write(c.name, c.bytes));
+        testing::internal::CaptureStderr();
+        rig.ask(kRequestLoad, path);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Spielstand " + path + " nicht geladen: " + c.reason + "\n");
+        ASSERT_TRUE(rig.h.running()) << c.name;
+        EXPECT_EQ(rig.h.running()->location, 11);
+        EXPECT_EQ(rig.h.running()->destroyed, 0);
+    }
+    testing::internal::CaptureStderr();
+    rig.ask(kRequestLoad, pathToUtf8(rig.dir / "fehlt.qzt"));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("nicht geladen: Datei nicht lesbar"), std::string::npos);
+    EXPECT_TRUE(rig.h.running());
+}
+
+TEST(SavedGames, HeroDirectionFromTheFileIsChecked) {
+    for (const int32_t dir : {-1, 8, 1000, static_cast<int>(kDirLeft)}) {
+        SaveRig rig;
+        test::SaveFields f;
+        f.location = 11;
+        f.scene = 38;
+        f.heroX = 300;
+        f.heroY = 280;
+        f.heroDir = dir;
+        rig.ask(kRequestLoad, pathToUtf8(rig.dir.write("s.qzt", test::saveFileBytes(f))));
+        ASSERT_TRUE(rig.h.running());
+        EXPECT_EQ(rig.h.running()->hero->direction, dir == kDirLeft ? kDirLeft : 0) << dir;
+    }
+}
+
+TEST(SavedGames, NewGameStartsAtTheIntroductionOrAfterIt) {
+    for (const bool skip : {false, true}) {
+        SaveRig rig;
+        rig.enter(11, 38);
+        rig.h.ctx.state.values[38] = 500;
+        rig.h.ctx.state.flag(5) = 0;
+        rig.h.scene.inventory->add(3);
+        rig.h.ctx.save.skipIntro = skip;
+        rig.ask(kRequestNewGame);
+        ScriptedLocation* game = rig.h.running();
+        ASSERT_TRUE(game);
+        EXPECT_EQ(game->location, skip ? 1 : 40);
+        EXPECT_EQ(game->sceneNumber, skip ? 7 : 114);
+        EXPECT_EQ(game->from, skip ? 5 : 0);
+        EXPECT_EQ(rig.h.ctx.request.prevLocation, 0) << "not changed";
+        EXPECT_EQ(rig.h.ctx.state.flag(5), 1);
+        EXPECT_EQ(rig.h.ctx.state.values[38], 500) << "countdowns stay";
+        EXPECT_FALSE(rig.h.scene.inventory->has(3));
+    }
+}
+
+TEST(SavedGames, SaveAndQuitWritesTheAutomaticSaveOnlyWithAVisibleHero) {
+    for (const bool visible : {true, false}) {
+        SaveRig rig;
+        rig.enter(11, 38);
+        rig.h.ctx.game->hero->visible = visible;
+        rig.h.ctx.save.canSave = visible;
+        rig.ask(kRequestSaveAndQuit);
+        EXPECT_TRUE(rig.h.quit);
+        const auto bytes = readFile(rig.dir / "SaveGameExit.qzt");
+        ASSERT_EQ(bytes.has_value(), visible);
+        if (!visible) continue;
+        const SaveHeader header = readSaveHeader(*bytes);
+        EXPECT_EQ(saveName(header.name), "AutoSaveGame");
+    }
+    SaveRig rig;
+    rig.ask(kRequestQuit);
+    EXPECT_TRUE(rig.h.quit);
+}
+
+TEST(SavedGames, RequestsWaitWhileTheMenuIsOpenOrAScriptWaits) {
+    SaveRig rig;
+    rig.enter(11, 38);
+    rig.h.globals.menuOpen = true;
+    rig.ask(kRequestNewGame);
+    EXPECT_EQ(rig.h.ctx.save.request, kRequestNewGame);
+    EXPECT_EQ(rig.h.running()->location, 11);
+    rig.h.globals.menuOpen = false;
+
+    // Inside a nested frame step of a waiting script the location stays.
+    rig.h.ctx.save.request = kRequestNone;
+    int stayed = 0;
+    rig.h.onFrame = [&](int) {
+        if (rig.h.globals.idleDepth != 2 || !rig.h.ctx.game) return;
+        if (rig.h.ctx.save.request == kRequestNone && stayed == 0) rig.h.ctx.save.request = kRequestNewGame;
+        else if (rig.h.ctx.game->location == 11) ++stayed;
+    };
+    rig.h.running()->script = [](ScriptedLocation& g, int type) {
+        if (type == 50) g.waitMs(100);
+    };
+    rig.h.running()->post(50, 0);
+    rig.h.run(20);
+    EXPECT_GE(stayed, 2) << "not while the script waits";
+    ASSERT_TRUE(rig.h.running());
+    EXPECT_EQ(rig.h.running()->location, 40);
+}
+
+}  // namespace
+}  // namespace qzt
