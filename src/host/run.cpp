@@ -26,6 +26,7 @@
 #include "host/game_services.h"
 #include "host/host_help.h"
 #include "host/host_services.h"
+#include "host/launcher.h"
 #include "host/launcher_settings.h"
 #include "host/main_loop.h"
 #include "host/options.h"
@@ -129,9 +130,16 @@ int run(int argc, char** argv) {
     LauncherSettings settings;
     loadLauncherSettings(settingsPath, settings);
     if (commandLine) applyPictureOptions(options, settings);
-    // The start menu (no arguments) comes with its own issue; until then a
-    // start without arguments ends at once.
-    if (!commandLine) return 0;
+    // Declared first so that it goes last: SDL is shut down after everything
+    // that holds SDL objects (cursors) is gone.
+    Output output;
+    if (!commandLine) {
+        if (!output.create(options, settings, false)) return 1;
+        const LauncherEnv env{settingsPath, pathFromUtf8(userDir) / "Install", userDir, true};
+        const LaunchChoice choice = runLauncher(output.window, *output.presenter, settings, env);
+        if (choice.kind == LaunchChoice::kQuit) return 0;
+        applyLaunchChoice(choice, settings, options);
+    }
 
     Vfs vfs;
     for (const std::string& source : options.cds) {
@@ -180,10 +188,6 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
         return 1;
     }
-    // Declared first so that it goes last: SDL is shut down after everything
-    // that holds SDL objects (cursors) is gone.
-    Output output;
-
     EngineGlobals globals;
     globals.debug = options.debug;
     globals.fixWalkJump = options.fixWalkJump;
@@ -289,7 +293,7 @@ int run(int argc, char** argv) {
             std::fprintf(stderr, "Zeiger: %s nicht lesbar – Systemzeiger\n", pathToUtf8(exePath).c_str());
     }
 
-    if (!output.create(options, settings, options.hidden)) return 1;
+    if (!output.window && !output.create(options, settings, options.hidden)) return 1;
     GameOverlay overlay(output.window, *output.presenter, settings, settingsPath);
     overlay.hotspotViews = [&] { return collectHotspots(globals, gameMode, ctx); };
     overlay.showHotspots = options.showHotspots;

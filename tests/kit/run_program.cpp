@@ -70,6 +70,7 @@ ProgramResult runProgram(const std::vector<std::string>& args, const ProgramOpti
     clock_gettime(CLOCK_MONOTONIC, &start);
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     int open = 2;
+    bool terminated = false;
     char buffer[4096];
     while (open > 0) {
         if (poll(fds, 2, 250) < 0 && errno != EINTR) break;
@@ -83,6 +84,10 @@ ProgramResult runProgram(const std::vector<std::string>& args, const ProgramOpti
                 fds[i].fd = -1;
                 --open;
             }
+        }
+        if (!terminated && !options.terminateOn.empty() && result.err.find(options.terminateOn) != std::string::npos) {
+            kill(pid, SIGTERM);
+            terminated = true;
         }
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);

@@ -19,6 +19,9 @@ struct ProgramOptions {
     bool closeStdout = false;                              // start with standard output closed
     bool closeStderr = false;
     int timeoutSeconds = 60;
+    // Sends SIGTERM once standard error holds this text (SDL makes it a quit
+    // event), for runs that would otherwise go on until the timeout.
+    std::string terminateOn;
 };
 
 ProgramResult runProgram(const std::vector<std::string>& args, const ProgramOptions& options = {});

@@ -1,0 +1,158 @@
+// The start menu's work apart from drawing: save slots, dialog results, the
+// extraction worker and the automation commands.
+#include "host/launcher_work.h"
+
+#include "data/cab_install.h"
+#include "data/file_system.h"
+#include "game/game_context.h"
+#include "game/save_file.h"
+#include "host/platform.h"
+#include "media/code_page.h"
+
+#include <SDL3/SDL_error.h>
+
+#include <array>
+#include <chrono>
+#include <ctime>
+#include <system_error>
+
+namespace qzt {
+
+namespace {
+
+std::string lastWriteText(const std::string& path) {
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(pathFromUtf8(path), ec);
+    if (ec) return {};
+    const std::time_t time = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+    std::tm local{};
+    if (!localtime_r(&time, &local)) return {};
+    std::array<char, 32> text{};
+    const size_t length = std::strftime(text.data(), text.size(), "%d.%m.%Y %H:%M", &local);
+    return std::string(text.data(), length);
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+}  // namespace
+
+SaveEntry readSaveEntry(const std::string& path) {
+    SaveEntry entry;
+    entry.path = path;
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(pathFromUtf8(path), ec);
+    // A folder of the slot's name counts as there: it shows as a row without a name.
+    entry.exists = !ec && status.type() != std::filesystem::file_type::none &&
+                   status.type() != std::filesystem::file_type::not_found;
+    if (!entry.exists) return entry;
+    if (const std::optional<SaveHeader> header = readSaveHeader(savePath(path)))
+        entry.name = cp1252ToUtf8(saveName(header->name));
+    entry.date = lastWriteText(path);
+    return entry;
+}
+
+std::vector<SaveEntry> scanSaves(std::string folder, SaveEntry& autoSave) {
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+    SaveGlobals save;
+    save.folder = folder;
+    std::vector<SaveEntry> slots;
+    slots.reserve(kSaveSlots);
+    for (int slot = 0; slot < kSaveSlots; ++slot) slots.push_back(readSaveEntry(slotPath(save, slot)));
+    autoSave = readSaveEntry(folder + kAutoSaveFile);
+    return slots;
+}
+
+void onDialog(void* userdata, const char* const* filelist, int /*filter*/) {
+    const std::unique_ptr<DialogRequest> request(static_cast<DialogRequest*>(userdata));
+    if (!request || !request->inbox) return;
+    DialogInbox& inbox = *request->inbox;
+    const std::lock_guard lock(inbox.mutex);
+    if (!filelist) {
+        inbox.error = std::string("Dateiauswahl nicht verfügbar: ") + SDL_GetError();
+        return;
+    }
+    DialogResult result;
+    result.kind = request->kind;
+    for (const char* const* path = filelist; *path; ++path) result.paths.emplace_back(*path);
+    if (!result.paths.empty()) inbox.results.push_back(std::move(result));
+}
+
+void ExtractionWorker::start(std::vector<std::string> sources, std::filesystem::path installDir) {
+    join();
+    finished_.store(false);
+    progressDone_.store(0);
+    progressTotal_.store(0);
+    ok_ = false;
+    error_.clear();
+    thread_ = std::thread(&ExtractionWorker::run, this, std::move(sources), std::move(installDir));
+}
+
+void ExtractionWorker::join() {
+    if (thread_.joinable()) thread_.join();
+}
+
+void ExtractionWorker::run(std::vector<std::string> sources, std::filesystem::path installDir) {
+    Vfs vfs;
+    std::string error;
+    bool mounted = true;
+    for (const std::string& source : sources)
+        if (!vfs.mountPath(pathFromUtf8(source), &error)) mounted = false;
+    bool ok = false;
+    if (mounted) {
+        ok = installFromCab(vfs, installDir, &error, [this](int done, int total) {
+            progressDone_.store(done);
+            progressTotal_.store(total);
+        });
+    }
+    ok_ = ok;
+    error_ = std::move(error);
+    finished_.store(true, std::memory_order_seq_cst);
+}
+
+bool sourcesValid(bool checked, const DataCheck& check, const LauncherSettings& settings, const LauncherEnv& env) {
+    return checked && !settings.sources.empty() && check.unreadable.empty() && check.missing.empty() &&
+           (!settings.common.empty() || (check.cabFound && env.unshieldAvailable));
+}
+
+std::optional<int> autoLoadSlot(std::string_view command) {
+    constexpr std::string_view kPrefix = "load:";
+    if (!command.starts_with(kPrefix)) return std::nullopt;
+    std::string_view rest = command.substr(kPrefix.size());
+    while (!rest.empty() && isBlank(rest.front())) rest.remove_prefix(1);
+    int slot = -1;
+    for (const char c : rest) {
+        if (c < '0' || c > '9') break;
+        slot = (slot < 0 ? 0 : slot) * 10 + (c - '0');
+        // Any further digit only grows it: long numbers cannot wrap into range.
+        if (slot >= kSaveSlots) return std::nullopt;
+    }
+    if (slot < 0) return std::nullopt;
+    return slot;
+}
+
+std::string saveFolder(const LauncherSettings& settings, const LauncherEnv& env) {
+    return settings.saveDir.empty() ? env.userDataDir : settings.saveDir;
+}
+
+std::string defaultCommon(const LauncherEnv& env) { return pathToUtf8(env.installDir / "Common"); }
+
+void applyLaunchChoice(const LaunchChoice& choice, const LauncherSettings& settings, Options& options) {
+    options.cds = settings.sources;
+    options.common = choice.common;
+    options.saveDir = settings.saveDir;
+    options.subtitles = settings.subtitles;
+    options.mute = settings.mute;
+    options.audio3d = settings.audio3d;
+    options.musicVol = settings.musicVolume;
+    options.sfxVol = settings.sfxVolume;
+    options.speechVol = settings.speechVolume;
+    options.saveOnClose = settings.saveOnClose;
+    options.fullscreen = settings.fullscreen;
+    options.skipIntro = settings.skipIntro;
+    options.fixWalkJump = settings.fixWalkJump;
+    options.play = true;
+    options.autoLoad = false;
+    options.load = choice.kind == LaunchChoice::kNewGame ? std::string() : choice.save;
+}
+
+}  // namespace qzt

@@ -1,0 +1,153 @@
+// The start menu end to end, driven through its environment variables on
+// SDL's offscreen driver: the three tab screenshots, a new game handed to the
+// start-up, the extraction before the game, and the automation's refusals.
+#include "kit/cab_writer.h"
+#include "kit/game_cd_writer.h"
+#include "kit/run_program.h"
+#include "kit/save_writer.h"
+#include "kit/synthetic_cd.h"
+#include "kit/temp_dir.h"
+
+#include "data/cab_install.h"
+#include "data/file_system.h"
+#include "host/launcher_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace qzt {
+namespace {
+
+using test::TempDir;
+
+// A synthetic CD that the data-source check takes as both game CDs.
+void writeCompleteCd(const std::filesystem::path& folder) {
+    test::SyntheticCd::write(folder);
+    test::writeGameCd(folder, kGameDirs, false);
+}
+
+void writeSettings(const TempDir& home, const std::string& source, const std::string& common) {
+    LauncherSettings settings;
+    settings.sources = {source};
+    settings.common = common;
+    settings.mute = true;
+    ASSERT_TRUE(saveLauncherSettings(home / "BorkwinNativ/launcher.ini", settings));
+}
+
+// No arguments: the start menu. It draws through OpenGL, whose Mesa drivers
+// leave allocations behind that the child's leak check cannot tell apart.
+test::ProgramResult startMenu(const TempDir& home, std::vector<std::pair<std::string, std::string>> env,
+                              std::string terminateOn = {}) {
+    test::ProgramOptions options;
+    options.env = {{"XDG_DATA_HOME", pathToUtf8(home.path())},
+                   {"SDL_VIDEO_DRIVER", "offscreen"},
+                   {"SDL_AUDIO_DRIVER", "dummy"},
+                   {"DISPLAY", ""},
+                   {"WAYLAND_DISPLAY", ""},
+                   {"ASAN_OPTIONS", "detect_leaks=0"}};
+    options.env.insert(options.env.end(), env.begin(), env.end());
+    options.terminateOn = std::move(terminateOn);
+    return test::runProgram({}, options);
+}
+
+TEST(StartMenu, ShotsOfTheThreeTabsThenQuit) {
+    TempDir home, cd, shots;
+    writeCompleteCd(cd.path());
+    writeSettings(home, pathToUtf8(cd.path()), pathToUtf8(cd / "GAME/COMMONCD"));
+    const std::string base = pathToUtf8(shots / "menu");
+    const auto result = startMenu(home, {{"QZT_LAUNCHER_SHOT", base}});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+
+    std::vector<char> first;
+    for (const char* suffix : {"-0.bmp", "-1.bmp", "-2.bmp"}) {
+        std::ifstream in(base + suffix, std::ios::binary);
+        ASSERT_TRUE(in) << base + suffix;
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_GT(bytes.size(), 1000u);
+        EXPECT_EQ(std::string(bytes.data(), 2), "BM");
+        // Each tab looks different from the first.
+        if (first.empty()) first = bytes;
+        else EXPECT_NE(bytes, first) << suffix;
+    }
+    EXPECT_FALSE(std::filesystem::exists(base + "-3.bmp"));
+    // Quitting writes the settings back.
+    LauncherSettings settings;
+    ASSERT_TRUE(loadLauncherSettings(home / "BorkwinNativ/launcher.ini", settings));
+    EXPECT_EQ(settings.sources, std::vector<std::string>{pathToUtf8(cd.path())});
+}
+
+TEST(StartMenu, NewGameAndSavedSlotStartTheGame) {
+    TempDir home, cd, shots;
+    writeCompleteCd(cd.path());
+    const std::string common = pathToUtf8(cd / "GAME/COMMONCD");
+    writeSettings(home, pathToUtf8(cd.path()), common);
+    test::SaveFields slot;
+    slot.name = "Vor der Tür";
+    slot.location = 11;
+    slot.scene = 38;
+    test::writeHostFile(home / "BorkwinNativ/SaveGame03.qzt", test::saveFileBytes(slot));
+
+    struct Case {
+        const char* command;
+        const char* firstLocation;
+    };
+    // No location has its class yet, so the first one entered names itself.
+    for (const Case& c : {Case{"new", "Schauplatz 40 / Szene 114 noch nicht portiert\n"},
+                          Case{"load:3", "Schauplatz 11 / Szene 38 noch nicht portiert\n"}}) {
+        const auto result = startMenu(
+            home, {{"QZT_LAUNCHER_SHOT", pathToUtf8(shots / "menu")}, {"QZT_LAUNCHER_AUTO", c.command}},
+            c.firstLocation);
+        EXPECT_EQ(result.exitCode, 0) << c.command << result.err;
+        EXPECT_NE(result.err.find(c.firstLocation), std::string::npos) << c.command << result.err;
+        // The cursors are looked for beside the Common folder the menu handed over.
+        EXPECT_NE(result.err.find("Zeiger: " + common + "/../Borkwin.exe"), std::string::npos) << result.err;
+    }
+}
+
+TEST(StartMenu, ExtractsFromTheCabinetThenPlays) {
+    TempDir home, cd, shots;
+    writeCompleteCd(cd.path());
+    test::CabContents cabinet;
+    cabinet.directories = {"<TARGETDIR>", "<TARGETDIR>\\Common"};
+    cabinet.files = {test::cabFile("Borkwin.exe", 0, "MZ"), test::cabFile("MUSIK.WAV", 1, "RIFF")};
+    cd.write("SETUP/DATA1.CAB", test::writeCabinetV5(cabinet));
+    writeSettings(home, pathToUtf8(cd.path()), "");
+    const auto install = home / "BorkwinNativ/Install";
+    const std::string cursorLine = "Zeiger: " + pathToUtf8(install / "Common") + "/../Borkwin.exe";
+    const auto result =
+        startMenu(home, {{"QZT_LAUNCHER_SHOT", pathToUtf8(shots / "menu")}, {"QZT_LAUNCHER_AUTO", "new"}},
+                  "Schauplatz 40 / Szene 114 noch nicht portiert\n");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(installComplete(install));
+    EXPECT_TRUE(std::filesystem::exists(install / "Common/MUSIK.WAV"));
+    EXPECT_NE(result.err.find(cursorLine), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Schauplatz 40 / Szene 114"), std::string::npos) << result.err;
+    // The menu extracted; the start-up found the install complete.
+    EXPECT_EQ(result.err.find("Entpacke"), std::string::npos) << result.err;
+}
+
+TEST(StartMenu, AutomationRefusals) {
+    TempDir cd, shots;
+    writeCompleteCd(cd.path());
+    const std::string shot = pathToUtf8(shots / "menu");
+    struct Case {
+        const char* command;
+        bool validSources;
+        bool message;
+    };
+    for (const Case& c : {Case{"new", false, true}, Case{"load:9", true, false}, Case{"load:", true, false},
+                          Case{"spielen", true, false}}) {
+        TempDir home;
+        writeSettings(home, pathToUtf8(c.validSources ? cd.path() : cd / "fehlt"), pathToUtf8(cd.path()));
+        const auto result = startMenu(home, {{"QZT_LAUNCHER_SHOT", shot}, {"QZT_LAUNCHER_AUTO", c.command}});
+        EXPECT_EQ(result.exitCode, 0) << c.command << result.err;
+        EXPECT_EQ(result.err.find("Startmenü: Datenquelle ungültig\n") != std::string::npos, c.message)
+            << c.command << result.err;
+        // Nothing of the game was started.
+        EXPECT_EQ(result.err.find("Zeiger:"), std::string::npos) << c.command << result.err;
+    }
+}
+
+}  // namespace
+}  // namespace qzt

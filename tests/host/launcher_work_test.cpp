@@ -1,0 +1,216 @@
+// The start menu's work without a window: the slot scan, dialog results that
+// arrive late, the extraction worker failing half-way, and the automation commands.
+#include "kit/cab_writer.h"
+#include "kit/save_writer.h"
+#include "kit/temp_dir.h"
+
+#include "data/cab_install.h"
+#include "data/file_system.h"
+#include "host/launcher_work.h"
+
+#include <SDL3/SDL_error.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace qzt {
+namespace {
+
+using test::TempDir;
+
+TEST(SaveScan, SlotsNamesDatesAndFolders) {
+    TempDir saves;
+    test::SaveFields named;
+    named.name = "H\xF6hle am See";
+    saves.write("SaveGame03.qzt", test::saveFileBytes(named));
+    saves.makeDir("SaveGame05.qzt");
+    saves.write("SaveGame07.qzt", std::string_view("\x01\x00", 2));  // shorter than a header
+    saves.write("SaveGameExit.qzt", test::saveFileBytes({}));
+
+    SaveEntry autoSave;
+    const std::string folder = pathToUtf8(saves.path());
+    const std::vector<SaveEntry> slots = scanSaves(folder, autoSave);
+    ASSERT_EQ(slots.size(), 9u);
+    EXPECT_EQ(slots[0].path, folder + "/SaveGame00.qzt");
+    EXPECT_FALSE(slots[0].exists);
+    EXPECT_TRUE(slots[0].name.empty() && slots[0].date.empty());
+
+    EXPECT_TRUE(slots[3].exists);
+    EXPECT_EQ(slots[3].name, "Höhle am See");
+    EXPECT_TRUE(std::regex_match(slots[3].date, std::regex(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d)"))) << slots[3].date;
+
+    // A folder in a slot's place and a cut header are rows without a name.
+    EXPECT_TRUE(slots[5].exists);
+    EXPECT_EQ(slots[5].name, "");
+    EXPECT_TRUE(slots[7].exists);
+    EXPECT_EQ(slots[7].name, "");
+
+    EXPECT_TRUE(autoSave.exists);
+    EXPECT_EQ(autoSave.path, folder + "/SaveGameExit.qzt");
+
+    // A folder that already ends in a separator gets none added.
+    for (const std::string& ended : {folder + "/", folder + "\\"}) {
+        const auto again = scanSaves(ended, autoSave);
+        EXPECT_EQ(again[1].path, ended + "SaveGame01.qzt");
+        EXPECT_EQ(autoSave.path, ended + "SaveGameExit.qzt");
+    }
+}
+
+TEST(DialogInbox, ResultsErrorsAndLateCallbacks) {
+    auto inbox = std::make_shared<DialogInbox>();
+    const char* const cancelled[] = {nullptr};
+    const char* const images[] = {"/a.cue", "/b.iso", "/c.cue", nullptr};
+
+    onDialog(new DialogRequest{inbox, DialogResult::kSources}, cancelled, 0);
+    EXPECT_TRUE(inbox->results.empty());
+    EXPECT_TRUE(inbox->error.empty());
+
+    onDialog(new DialogRequest{inbox, DialogResult::kSources}, images, 0);
+    ASSERT_EQ(inbox->results.size(), 1u);
+    EXPECT_EQ(inbox->results[0].kind, DialogResult::kSources);
+    EXPECT_EQ(inbox->results[0].paths, (std::vector<std::string>{"/a.cue", "/b.iso", "/c.cue"}));
+
+    SDL_SetError("kein Portal");
+    onDialog(new DialogRequest{inbox, DialogResult::kCommon}, nullptr, -1);
+    EXPECT_EQ(inbox->error, "Dateiauswahl nicht verfügbar: kein Portal");
+
+    // The menu has ended and let go of its inbox; the dialog's own reference
+    // keeps the target alive until the callback has run, and then frees it.
+    auto* late = new DialogRequest{inbox, DialogResult::kSaveDir};
+    const std::weak_ptr<DialogInbox> watch = inbox;
+    inbox.reset();
+    EXPECT_FALSE(watch.expired());
+    onDialog(late, images, 0);
+    EXPECT_TRUE(watch.expired());
+}
+
+test::CabContents threeFiles() {
+    test::CabContents cabinet;
+    cabinet.directories = {"<TARGETDIR>", "<TARGETDIR>\\Common"};
+    cabinet.files = {test::cabFile("Borkwin.exe", 0, "MZ"), test::cabFile("A.WAV", 1, "RIFF"),
+                     test::cabFile("B.WAV", 1, "RIFF")};
+    return cabinet;
+}
+
+void waitFor(ExtractionWorker& worker) {
+    worker.join();
+    ASSERT_TRUE(worker.finished());
+}
+
+TEST(ExtractionWorker, ExtractsWithProgressAndMarksLast) {
+    TempDir cd, home;
+    cd.write("SETUP/DATA1.CAB", test::writeCabinetV5(threeFiles()));
+    const auto install = home / "Install";
+    ExtractionWorker worker;
+    worker.start({pathToUtf8(cd.path())}, install);
+    waitFor(worker);
+    EXPECT_TRUE(worker.ok()) << worker.error();
+    EXPECT_EQ(worker.done(), 3);
+    EXPECT_EQ(worker.total(), 3);
+    EXPECT_TRUE(installComplete(install));
+    EXPECT_TRUE(std::filesystem::exists(install / "Common/B.WAV"));
+}
+
+TEST(ExtractionWorker, FailingHalfWayLeavesNothingTakenAsComplete) {
+    TempDir cd, home;
+    cd.write("SETUP/DATA1.CAB", test::writeCabinetV5(threeFiles()));
+    const auto install = home / "Install";
+    // An earlier extraction that completed, and a folder where the last file
+    // must go, so that this one stops after two of three files.
+    home.write("Install/.qzt-install-ok", "3\n");
+    home.makeDir("Install/Common/B.WAV");
+    ASSERT_TRUE(installComplete(install));
+
+    ExtractionWorker worker;
+    worker.start({pathToUtf8(cd.path())}, install);
+    waitFor(worker);
+    EXPECT_FALSE(worker.ok());
+    EXPECT_EQ(worker.error(), "Entpacken von B.WAV fehlgeschlagen");
+    EXPECT_EQ(worker.done(), 2);
+    EXPECT_TRUE(std::filesystem::exists(install / "Common/A.WAV"));
+    EXPECT_FALSE(std::filesystem::exists(install / ".qzt-install-ok"));
+    EXPECT_FALSE(installComplete(install));
+
+    // Once the obstacle is gone, a retry completes.
+    std::filesystem::remove(install / "Common/B.WAV");
+    worker.start({pathToUtf8(cd.path())}, install);
+    waitFor(worker);
+    EXPECT_TRUE(worker.ok()) << worker.error();
+    EXPECT_TRUE(installComplete(install));
+}
+
+TEST(ExtractionWorker, UnmountableSourceFailsWithItsReason) {
+    TempDir cd, home;
+    cd.write("SETUP/DATA1.CAB", test::writeCabinetV5(threeFiles()));
+    ExtractionWorker worker;
+    worker.start({pathToUtf8(cd.path()), pathToUtf8(cd / "fehlt.iso")}, home / "Install");
+    waitFor(worker);
+    EXPECT_FALSE(worker.ok());
+    EXPECT_FALSE(worker.error().empty());
+    EXPECT_EQ(worker.total(), 0);
+    EXPECT_FALSE(std::filesystem::exists(home / "Install"));
+}
+
+TEST(Automation, LoadSlotIsRangeChecked) {
+    const std::pair<std::string_view, std::optional<int>> cases[] = {
+        {"load:3", 3},  {"load:  0", 0},      {"load:8", 8},     {"load:3x", 3},      {"load:08", 8},
+        {"load:9", {}}, {"load:", {}},        {"load:x", {}},    {"load:-1", {}},     {"load:+1", {}},
+        {"load3", {}},  {"Load:3", {}},       {"new", {}},       {"load:4294967299", {}},
+        {"load:00000000000000000000003", 3},
+    };
+    for (const auto& [command, slot] : cases) EXPECT_EQ(autoLoadSlot(command), slot) << command;
+}
+
+TEST(Automation, SourcesValid) {
+    LauncherEnv env;
+    DataCheck good;
+    good.found = good.total = 35;
+    good.cabFound = true;
+    LauncherSettings settings;
+    settings.sources = {"/cd"};
+    EXPECT_TRUE(sourcesValid(true, good, settings, env));
+    EXPECT_FALSE(sourcesValid(false, good, settings, env));
+
+    DataCheck unreadable = good;
+    unreadable.unreadable = {"/x: nicht lesbar"};
+    EXPECT_FALSE(sourcesValid(true, unreadable, settings, env));
+    DataCheck missing = good;
+    missing.missing = {"LOC41"};
+    EXPECT_FALSE(sourcesValid(true, missing, settings, env));
+
+    // Common files from a folder or from the cabinet; an install done already counts for nothing.
+    DataCheck noCab = good;
+    noCab.cabFound = false;
+    EXPECT_FALSE(sourcesValid(true, noCab, settings, env));
+    env.unshieldAvailable = false;
+    EXPECT_FALSE(sourcesValid(true, good, settings, env));
+    settings.common = "/common";
+    EXPECT_TRUE(sourcesValid(true, noCab, settings, env));
+
+    settings.sources.clear();
+    EXPECT_FALSE(sourcesValid(true, good, settings, env));
+}
+
+TEST(Automation, ChoiceFillsTheOptions) {
+    LauncherSettings settings;
+    settings.sources = {"/cd1", "/cd2"};
+    settings.saveDir = "/saves";
+    settings.mute = true;
+    settings.musicVolume = 40;
+    settings.skipIntro = true;
+    Options options;
+    applyLaunchChoice({LaunchChoice::kLoad, "/saves/SaveGame02.qzt", "/common"}, settings, options);
+    EXPECT_EQ(options.cds, settings.sources);
+    EXPECT_EQ(options.common, "/common");
+    EXPECT_EQ(options.saveDir, "/saves");
+    EXPECT_TRUE(options.mute && options.skipIntro && options.play);
+    EXPECT_EQ(options.musicVol, 40);
+    EXPECT_FALSE(options.autoLoad);
+    EXPECT_EQ(options.load, "/saves/SaveGame02.qzt");
+
+    applyLaunchChoice({LaunchChoice::kNewGame, "/ignored", "/common"}, settings, options);
+    EXPECT_EQ(options.load, "");
+}
+
+}  // namespace
+}  // namespace qzt
