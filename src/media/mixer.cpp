@@ -3,15 +3,11 @@
 // the order the mixing rules give, so no output sample depends on the layout.
 #include "media/mixer.h"
 
+#include "media/mixer_runs.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define QZT_MIXER_SSE2 1
-#endif
 
 namespace qzt {
 
@@ -21,20 +17,17 @@ constexpr double kReverbInputLevel = 0.015;
 constexpr double kReverbOutputLevel = 3.0;
 constexpr double kAllPassFeedback = 0.5;
 
-struct ChannelGains {
-    double left = 1;
-    double right = 1;
-    double send = 0;
-};
+using mixer_runs::sampleAt;
+using mixer_runs::SideGains;
 
-ChannelGains channelGains(const Mixer::Voice& voice) {
+SideGains channelGains(const Mixer::Voice& voice) {
     if (!voice.positional) return {};
     const double x = voice.x, y = voice.y, z = voice.z;
     const double d = std::sqrt(x * x + y * y + z * z);
     const double h = std::sqrt(x * x + z * z);
     const double pan = h > 0 ? x / h : 0;
     const double attenuation = d > 1 ? 1 / d : 1;
-    ChannelGains gains;
+    SideGains gains;
     // max() because rounding may put |pan| a hair above 1.
     gains.left = std::min(std::sqrt(std::max(0.0, 1 - pan)), 1.0) * attenuation;
     gains.right = std::min(std::sqrt(std::max(0.0, 1 + pan)), 1.0) * attenuation;
@@ -63,12 +56,6 @@ double wrapPosition(double pos, double n) {
     return wrapped < n ? wrapped : 0;
 }
 
-template <bool kEightBit>
-double sampleAt(const uint8_t* p) {
-    if constexpr (kEightBit) return (int(p[0]) - 128) * 256;
-    return static_cast<int16_t>(uint16_t(p[0] | p[1] << 8));
-}
-
 // The rounding of a position summed up over this many frames stays far below
 // the margin `safeRun` leaves, for every position a wave can have.
 constexpr size_t kLongestRun = 4096;
@@ -83,94 +70,12 @@ size_t safeRun(double pos, double step, double lastFrame, size_t frames) {
     return std::min({frames, kLongestRun, size_t(steps) - 3});
 }
 
-// The frames of such a run, with no test but the count. The same sums and
-// products in the same order as frame by frame.
-template <bool kEightBit, bool kStereo, bool kSend>
-double mixRun(const uint8_t* data, size_t align, double pos, double step, double gain, const ChannelGains& gains,
-              double* acc, double* send, size_t run) {
-    constexpr size_t kSampleBytes = kEightBit ? 1 : 2;
-    const double leftGain = gains.left, rightGain = gains.right, sendGain = gains.send;
-#pragma GCC unroll 2
-    for (size_t j = 0; j < run; ++j) {
-        const int64_t i0 = static_cast<int64_t>(pos);
-        const double f = pos - double(i0);
-        const double g = 1 - f;
-        const uint8_t* p0 = data + size_t(i0) * align;
-        const uint8_t* p1 = p0 + align;
-        const double left = sampleAt<kEightBit>(p0) * g + sampleAt<kEightBit>(p1) * f;
-        const double leftScaled = left * gain;
-        acc[2 * j] += leftScaled * leftGain;
-        if constexpr (kSend) send[j] += leftScaled * sendGain;
-        double rightScaled = leftScaled;
-        if constexpr (kStereo)
-            rightScaled = (sampleAt<kEightBit>(p0 + kSampleBytes) * g + sampleAt<kEightBit>(p1 + kSampleBytes) * f) * gain;
-        acc[2 * j + 1] += rightScaled * rightGain;
-        pos += step;
-    }
-    return pos;
-}
-
-#ifdef QZT_MIXER_SSE2
-// The samples of frames i0 and i0 + 1 of packed data as 32-bit lanes, left
-// before right, 8-bit ones already as (byte - 128) x 256.
-template <bool kEightBit, bool kStereo>
-__m128i loadFramePair(const uint8_t* p) {
-    constexpr size_t kBytes = (kEightBit ? 2 : 4) * (kStereo ? 2 : 1);
-    __m128i x;
-    if constexpr (kBytes == 8) {
-        x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-    } else {
-        uint32_t v = 0;
-        std::memcpy(&v, p, kBytes);
-        x = _mm_cvtsi32_si128(int(v));
-    }
-    if constexpr (kEightBit) {
-        const __m128i zero = _mm_setzero_si128();
-        x = _mm_unpacklo_epi16(_mm_unpacklo_epi8(x, zero), zero);
-        return _mm_slli_epi32(_mm_sub_epi32(x, _mm_set1_epi32(128)), 8);
-    } else {
-        return _mm_srai_epi32(_mm_unpacklo_epi16(x, x), 16);
-    }
-}
-
-// `mixRun` over packed frames, left and right side by side in one register:
-// each lane takes the very operations of the scalar loop, so the sums match.
-template <bool kEightBit, bool kStereo, bool kSend>
-double mixRunPacked(const uint8_t* data, double pos, double step, double gain, const ChannelGains& gains,
-                    double* acc, double* send, size_t run) {
-    constexpr size_t kFrameBytes = (kEightBit ? 1 : 2) * (kStereo ? 2 : 1);
-    const __m128d sideGains = _mm_setr_pd(gains.left, gains.right);
-    const double sendGain = gains.send;
-    for (size_t j = 0; j < run; ++j) {
-        const int64_t i0 = static_cast<int64_t>(pos);
-        const double f = pos - double(i0);
-        const double g = 1 - f;
-        const __m128i samples = loadFramePair<kEightBit, kStereo>(data + size_t(i0) * kFrameBytes);
-        __m128d scaled;
-        if constexpr (kStereo) {
-            const __m128d first = _mm_cvtepi32_pd(samples);                                      // left, right of i0
-            const __m128d second = _mm_cvtepi32_pd(_mm_shuffle_epi32(samples, _MM_SHUFFLE(3, 2, 3, 2)));  // of i0 + 1
-            const __m128d both = _mm_add_pd(_mm_mul_pd(first, _mm_set1_pd(g)), _mm_mul_pd(second, _mm_set1_pd(f)));
-            scaled = _mm_mul_pd(both, _mm_set1_pd(gain));
-        } else {
-            const __m128d weighted = _mm_mul_pd(_mm_cvtepi32_pd(samples), _mm_setr_pd(g, f));
-            const double left = _mm_cvtsd_f64(_mm_add_sd(weighted, _mm_unpackhi_pd(weighted, weighted)));
-            scaled = _mm_set1_pd(left * gain);
-        }
-        _mm_storeu_pd(acc + 2 * j, _mm_add_pd(_mm_loadu_pd(acc + 2 * j), _mm_mul_pd(scaled, sideGains)));
-        if constexpr (kSend) send[j] += _mm_cvtsd_f64(scaled) * sendGain;
-        pos += step;
-    }
-    return pos;
-}
-#endif
-
 // One voice over one call, made for its sample format, for whether it feeds
 // the reverb, and for whether its frames are packed (block align = the bytes
 // of one frame, so the stride is a constant).
 template <bool kEightBit, bool kStereo, bool kSend, bool kPacked>
-void mixVoiceAs(Mixer::Voice& voice, int64_t frameCount, const ChannelGains& gains, double* acc, double* send,
-                size_t frames) {
+void mixVoiceAs(Mixer::Voice& voice, int64_t frameCount, const SideGains& gains, double* acc, double* send,
+                size_t frames, mixer_runs::PackedRun packedRun) {
     constexpr size_t kSampleBytes = kEightBit ? 1 : 2;
     constexpr size_t kFrameBytes = kSampleBytes * (kStereo ? 2 : 1);
     const uint8_t* data = voice.wave->samples.data();
@@ -200,12 +105,11 @@ void mixVoiceAs(Mixer::Voice& voice, int64_t frameCount, const ChannelGains& gai
     size_t i = 0;
     while (i < frames) {
         if (const size_t run = safeRun(pos, step, lastFrame, frames - i); run > 0) {
-#ifdef QZT_MIXER_SSE2
             if constexpr (kPacked)
-                pos = mixRunPacked<kEightBit, kStereo, kSend>(data, pos, step, gain, gains, acc + 2 * i, send + i, run);
+                pos = packedRun(data, pos, step, gain, gains, acc + 2 * i, send + i, run);
             else
-#endif
-                pos = mixRun<kEightBit, kStereo, kSend>(data, align, pos, step, gain, gains, acc + 2 * i, send + i, run);
+                pos = mixer_runs::mixRun<kEightBit, kStereo, kSend>(data, align, pos, step, gain, gains, acc + 2 * i,
+                                                                    send + i, run);
             i += run;
             continue;
         }
@@ -227,7 +131,8 @@ void mixVoiceAs(Mixer::Voice& voice, int64_t frameCount, const ChannelGains& gai
     voice.pos = pos;
 }
 
-using MixFunction = void (*)(Mixer::Voice&, int64_t, const ChannelGains&, double*, double*, size_t);
+using MixFunction = void (*)(Mixer::Voice&, int64_t, const SideGains&, double*, double*, size_t,
+                             mixer_runs::PackedRun);
 
 template <size_t... kIndex>
 constexpr std::array<MixFunction, sizeof...(kIndex)> mixFunctions(std::index_sequence<kIndex...>) {
@@ -237,7 +142,7 @@ constexpr std::array<MixFunction, sizeof...(kIndex)> mixFunctions(std::index_seq
 constexpr auto kMixFunctions = mixFunctions(std::make_index_sequence<16>());
 
 void mixVoice(Mixer::Voice& voice, double* acc, double* send, size_t frames) {
-    const ChannelGains gains = channelGains(voice);
+    const SideGains gains = channelGains(voice);
     const Wave* wave = voice.wave.get();
     if (!wave || wave->blockAlign == 0 || wave->samples.size() < wave->blockAlign) {
         voice.playing = false;
@@ -262,7 +167,9 @@ void mixVoice(Mixer::Voice& voice, double* acc, double* send, size_t frames) {
     const bool stereo = wave->channels == 2;
     const bool packed = wave->blockAlign == (stereo ? 2u : 1u) * (eightBit ? 1u : 2u);
     const size_t kind = size_t(eightBit) | size_t(stereo) << 1 | size_t(gains.send > 0) << 2 | size_t(packed) << 3;
-    kMixFunctions[kind](voice, frameCount, gains, acc, send, frames);
+    const mixer_runs::PackedRun packedRun =
+        packed ? mixer_runs::fastestRun(mixer_runs::kindOf(eightBit, stereo, gains.send > 0)) : nullptr;
+    kMixFunctions[kind](voice, frameCount, gains, acc, send, frames, packedRun);
 }
 
 // The reverb over a whole call, left side then right side for each frame. The

@@ -1,0 +1,195 @@
+// Forms of the mixer's packed-frame loop: SSE2 takes one frame's left and
+// right side by side; AVX2, chosen when the processor has it, takes two frames
+// at a time. Each lane does the very operations of the plain loop (no fused
+// multiply-add, which would round differently), so the sums match bit for bit.
+#include "media/mixer_runs.h"
+
+#include <array>
+#include <cstring>
+#include <utility>
+
+#if defined(__x86_64__) || defined(_M_X64)
+#include <immintrin.h>
+#define QZT_MIXER_X86 1
+#endif
+
+namespace qzt::mixer_runs {
+
+namespace {
+
+template <bool kEightBit, bool kStereo>
+constexpr size_t kFrameBytes = (kEightBit ? 1 : 2) * (kStereo ? 2 : 1);
+
+#ifdef QZT_MIXER_X86
+// The samples of frames i0 and i0 + 1 as 32-bit lanes, left before right,
+// 8-bit ones already as (byte - 128) x 256.
+template <bool kEightBit, bool kStereo>
+__m128i loadFramePair(const uint8_t* p) {
+    constexpr size_t kBytes = 2 * kFrameBytes<kEightBit, kStereo>;
+    __m128i x;
+    if constexpr (kBytes == 8) {
+        x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    } else {
+        uint32_t v = 0;
+        std::memcpy(&v, p, kBytes);
+        x = _mm_cvtsi32_si128(int(v));
+    }
+    if constexpr (kEightBit) {
+        const __m128i zero = _mm_setzero_si128();
+        x = _mm_unpacklo_epi16(_mm_unpacklo_epi8(x, zero), zero);
+        return _mm_slli_epi32(_mm_sub_epi32(x, _mm_set1_epi32(128)), 8);
+    } else {
+        return _mm_srai_epi32(_mm_unpacklo_epi16(x, x), 16);
+    }
+}
+
+template <bool kEightBit, bool kStereo, bool kSend>
+double sse2Run(const uint8_t* data, double pos, double step, double gain, const SideGains& gains, double* acc,
+               double* send, size_t run) {
+    const __m128d sideGains = _mm_setr_pd(gains.left, gains.right);
+    const double sendGain = gains.send;
+    for (size_t j = 0; j < run; ++j) {
+        const int64_t i0 = static_cast<int64_t>(pos);
+        const double f = pos - double(i0);
+        const double g = 1 - f;
+        const __m128i samples = loadFramePair<kEightBit, kStereo>(data + size_t(i0) * kFrameBytes<kEightBit, kStereo>);
+        __m128d scaled;
+        if constexpr (kStereo) {
+            const __m128d first = _mm_cvtepi32_pd(samples);                                               // i0
+            const __m128d second = _mm_cvtepi32_pd(_mm_shuffle_epi32(samples, _MM_SHUFFLE(3, 2, 3, 2)));  // i0 + 1
+            const __m128d both = _mm_add_pd(_mm_mul_pd(first, _mm_set1_pd(g)), _mm_mul_pd(second, _mm_set1_pd(f)));
+            scaled = _mm_mul_pd(both, _mm_set1_pd(gain));
+        } else {
+            const __m128d weighted = _mm_mul_pd(_mm_cvtepi32_pd(samples), _mm_setr_pd(g, f));
+            const double left = _mm_cvtsd_f64(_mm_add_sd(weighted, _mm_unpackhi_pd(weighted, weighted)));
+            scaled = _mm_set1_pd(left * gain);
+        }
+        _mm_storeu_pd(acc + 2 * j, _mm_add_pd(_mm_loadu_pd(acc + 2 * j), _mm_mul_pd(scaled, sideGains)));
+        if constexpr (kSend) send[j] += _mm_cvtsd_f64(scaled) * sendGain;
+        pos += step;
+    }
+    return pos;
+}
+
+#define QZT_AVX2 __attribute__((target("avx2")))
+
+// Frames i0, i0 + 1 of two play positions a and b as 32-bit lanes. Stereo:
+// [La0 Ra0 Lb0 Rb0 | La1 Ra1 Lb1 Rb1], so each half is one output frame pair
+// of one source frame; mono: [a0 a1 b0 b1].
+template <bool kEightBit, bool kStereo>
+QZT_AVX2 auto loadTwoFramePairs(const uint8_t* a, const uint8_t* b) {
+    constexpr size_t kBytes = 2 * kFrameBytes<kEightBit, kStereo>;
+    __m128i x, y;
+    if constexpr (kBytes == 8) {
+        x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a));
+        y = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b));
+    } else {
+        uint32_t u = 0, v = 0;
+        std::memcpy(&u, a, kBytes);
+        std::memcpy(&v, b, kBytes);
+        x = _mm_cvtsi32_si128(int(u));
+        y = _mm_cvtsi32_si128(int(v));
+    }
+    // Stereo interleaves by source frame, mono by the pair of frames: either
+    // way four bytes of 16-bit data, two of 8-bit.
+    const __m128i both = kEightBit ? _mm_unpacklo_epi16(x, y) : _mm_unpacklo_epi32(x, y);
+    if constexpr (kStereo) {
+        if constexpr (kEightBit)
+            return _mm256_slli_epi32(_mm256_sub_epi32(_mm256_cvtepu8_epi32(both), _mm256_set1_epi32(128)), 8);
+        else
+            return _mm256_cvtepi16_epi32(both);
+    } else {
+        if constexpr (kEightBit)
+            return _mm_slli_epi32(_mm_sub_epi32(_mm_cvtepu8_epi32(both), _mm_set1_epi32(128)), 8);
+        else
+            return _mm_cvtepi16_epi32(both);
+    }
+}
+
+template <bool kEightBit, bool kStereo, bool kSend>
+QZT_AVX2 double avx2Run(const uint8_t* data, double pos, double step, double gain, const SideGains& gains, double* acc,
+                        double* send, size_t run) {
+    constexpr size_t kBytes = kFrameBytes<kEightBit, kStereo>;
+    const __m256d gains4 = _mm256_set1_pd(gain);
+    const __m256d sides = _mm256_setr_pd(gains.left, gains.right, gains.left, gains.right);
+    const __m128d sendGain = _mm_set1_pd(gains.send);
+    const __m128d one = _mm_set1_pd(1.0);
+    size_t j = 0;
+    for (; j + 2 <= run; j += 2) {
+        const double next = pos + step;
+        const int64_t a = static_cast<int64_t>(pos), b = static_cast<int64_t>(next);
+        const __m128d f = _mm_sub_pd(_mm_setr_pd(pos, next), _mm_setr_pd(double(a), double(b)));
+        const __m128d g = _mm_sub_pd(one, f);
+        pos = next + step;
+        const auto samples =
+            loadTwoFramePairs<kEightBit, kStereo>(data + size_t(a) * kBytes, data + size_t(b) * kBytes);
+        __m256d scaled;
+        if constexpr (kStereo) {
+            const __m256d first = _mm256_cvtepi32_pd(_mm256_castsi256_si128(samples));
+            const __m256d second = _mm256_cvtepi32_pd(_mm256_extracti128_si256(samples, 1));
+            const __m256d g4 = _mm256_permute4x64_pd(_mm256_castpd128_pd256(g), 0x50);  // ga ga gb gb
+            const __m256d f4 = _mm256_permute4x64_pd(_mm256_castpd128_pd256(f), 0x50);
+            scaled = _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(first, g4), _mm256_mul_pd(second, f4)), gains4);
+        } else {
+            const __m256d weights = _mm256_set_m128d(_mm_unpackhi_pd(g, f), _mm_unpacklo_pd(g, f));  // ga fa gb fb
+            const __m256d weighted = _mm256_mul_pd(_mm256_cvtepi32_pd(samples), weights);
+            scaled = _mm256_mul_pd(_mm256_hadd_pd(weighted, weighted), gains4);  // La La Lb Lb
+        }
+        double* out = acc + 2 * j;
+        _mm256_storeu_pd(out, _mm256_add_pd(_mm256_loadu_pd(out), _mm256_mul_pd(scaled, sides)));
+        if constexpr (kSend) {
+            const __m128d lefts = _mm_unpacklo_pd(_mm256_castpd256_pd128(scaled), _mm256_extractf128_pd(scaled, 1));
+            _mm_storeu_pd(send + j, _mm_add_pd(_mm_loadu_pd(send + j), _mm_mul_pd(lefts, sendGain)));
+        }
+    }
+    if (j < run) pos = sse2Run<kEightBit, kStereo, kSend>(data, pos, step, gain, gains, acc + 2 * j, send + j, 1);
+    return pos;
+}
+#endif
+
+template <template <bool, bool, bool> class Form, size_t... kKind>
+constexpr std::array<PackedRun, sizeof...(kKind)> table(std::index_sequence<kKind...>) {
+    return {Form<(kKind & 1) != 0, (kKind & 2) != 0, (kKind & 4) != 0>::run...};
+}
+
+#ifdef QZT_MIXER_X86
+template <bool kEightBit, bool kStereo, bool kSend>
+struct Sse2 {
+    static constexpr PackedRun run = &sse2Run<kEightBit, kStereo, kSend>;
+};
+template <bool kEightBit, bool kStereo, bool kSend>
+struct Avx2 {
+    static constexpr PackedRun run = &avx2Run<kEightBit, kStereo, kSend>;
+};
+constexpr auto kBasic = table<Sse2>(std::make_index_sequence<kKinds>());
+constexpr auto kAvx2 = table<Avx2>(std::make_index_sequence<kKinds>());
+#else
+template <bool kEightBit, bool kStereo, bool kSend>
+double plainRun(const uint8_t* data, double pos, double step, double gain, const SideGains& gains, double* acc,
+                double* send, size_t run) {
+    return mixRun<kEightBit, kStereo, kSend>(data, kFrameBytes<kEightBit, kStereo>, pos, step, gain, gains, acc, send,
+                                             run);
+}
+
+template <bool kEightBit, bool kStereo, bool kSend>
+struct Plain {
+    static constexpr PackedRun run = &plainRun<kEightBit, kStereo, kSend>;
+};
+constexpr auto kBasic = table<Plain>(std::make_index_sequence<kKinds>());
+#endif
+
+}  // namespace
+
+PackedRun basicRun(unsigned kind) {
+    return kBasic[kind % kKinds];
+}
+
+PackedRun fastestRun(unsigned kind) {
+#ifdef QZT_MIXER_X86
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return kAvx2[kind % kKinds];
+#endif
+    return basicRun(kind);
+}
+
+}  // namespace qzt::mixer_runs

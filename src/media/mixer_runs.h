@@ -1,0 +1,69 @@
+// The mixer's innermost loop: a stretch of one voice's packed frames (no
+// padding between frames) added into the accumulator and the reverb send.
+// There is one plain form and, where the processor has them, wider forms that
+// do the same operations in the same order, so every form mixes the same bits.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qzt::mixer_runs {
+
+struct SideGains {
+    double left = 1;
+    double right = 1;
+    double send = 0;
+};
+
+// Adds `run` frames from play position `pos` on, stepping by `step`, and
+// returns the position after them. Every frame must read frames i0 and i0 + 1
+// inside the data (the caller has checked the run against the sound's end);
+// `acc` takes left and right of each frame, `send` the left side's share.
+using PackedRun = double (*)(const uint8_t* data, double pos, double step, double gain, const SideGains& gains,
+                             double* acc, double* send, size_t run);
+
+// Index of a form: 8-bit | stereo << 1 | with a reverb send << 2.
+constexpr unsigned kKinds = 8;
+constexpr unsigned kindOf(bool eightBit, bool stereo, bool send) {
+    return unsigned(eightBit) | unsigned(stereo) << 1 | unsigned(send) << 2;
+}
+
+template <bool kEightBit>
+inline double sampleAt(const uint8_t* p) {
+    if constexpr (kEightBit) return (int(p[0]) - 128) * 256;
+    return static_cast<int16_t>(uint16_t(p[0] | p[1] << 8));
+}
+
+// The plain form, for frames of any stride `align`.
+template <bool kEightBit, bool kStereo, bool kSend>
+double mixRun(const uint8_t* data, size_t align, double pos, double step, double gain, const SideGains& gains,
+              double* acc, double* send, size_t run) {
+    constexpr size_t kSampleBytes = kEightBit ? 1 : 2;
+    const double leftGain = gains.left, rightGain = gains.right, sendGain = gains.send;
+#pragma GCC unroll 2
+    for (size_t j = 0; j < run; ++j) {
+        const int64_t i0 = static_cast<int64_t>(pos);
+        const double f = pos - double(i0);
+        const double g = 1 - f;
+        const uint8_t* p0 = data + size_t(i0) * align;
+        const uint8_t* p1 = p0 + align;
+        const double left = sampleAt<kEightBit>(p0) * g + sampleAt<kEightBit>(p1) * f;
+        const double leftScaled = left * gain;
+        acc[2 * j] += leftScaled * leftGain;
+        if constexpr (kSend) send[j] += leftScaled * sendGain;
+        double rightScaled = leftScaled;
+        if constexpr (kStereo)
+            rightScaled =
+                (sampleAt<kEightBit>(p0 + kSampleBytes) * g + sampleAt<kEightBit>(p1 + kSampleBytes) * f) * gain;
+        acc[2 * j + 1] += rightScaled * rightGain;
+        pos += step;
+    }
+    return pos;
+}
+
+// The form every processor of the build's architecture runs.
+PackedRun basicRun(unsigned kind);
+// The fastest form this processor runs (the basic one when it has no other).
+PackedRun fastestRun(unsigned kind);
+
+}  // namespace qzt::mixer_runs
