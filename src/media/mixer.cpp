@@ -13,10 +13,6 @@ namespace qzt {
 
 namespace {
 
-constexpr double kReverbInputLevel = 0.015;
-constexpr double kReverbOutputLevel = 3.0;
-constexpr double kAllPassFeedback = 0.5;
-
 using mixer_runs::sampleAt;
 using mixer_runs::SideGains;
 
@@ -172,29 +168,16 @@ void mixVoice(Mixer::Voice& voice, double* acc, double* send, size_t frames) {
     kMixFunctions[kind](voice, frameCount, gains, acc, send, frames, packedRun);
 }
 
-// The reverb over a whole call, left side then right side for each frame. The
-// filter state lives in locals meanwhile, and the frames go in runs up to the
-// next wrap of any delay line, so the inner loop neither reloads state nor
-// tests indices.
+// The reverb over a whole call, in stretches up to the next wrap of any delay
+// line, so that the inner loop tests no indices.
 void runReverb(std::array<std::array<Mixer::Comb, 4>, 2>& combs, std::array<std::array<Mixer::AllPass, 2>, 2>& allPasses,
                double damp, double wet, const double* send, double* acc, size_t frames) {
-    constexpr size_t kSides = 2, kCombs = 4, kAllPasses = 2;
-    double* combLine[kSides][kCombs];
-    size_t combIndex[kSides][kCombs];
-    double feedback[kSides][kCombs];
-    double store[kSides][kCombs];
-    double* allPassLine[kSides][kAllPasses];
-    size_t allPassIndex[kSides][kAllPasses];
-    for (size_t s = 0; s < kSides; ++s) {
+    using mixer_runs::kAllPasses, mixer_runs::kCombs, mixer_runs::kReverbSides;
+    mixer_runs::ReverbStretch stretch;
+    for (size_t s = 0; s < kReverbSides; ++s) {
         for (size_t k = 0; k < kCombs; ++k) {
-            combLine[s][k] = combs[s][k].line.data();
-            combIndex[s][k] = combs[s][k].index;
-            feedback[s][k] = combs[s][k].feedback;
-            store[s][k] = combs[s][k].filterStore;
-        }
-        for (size_t k = 0; k < kAllPasses; ++k) {
-            allPassLine[s][k] = allPasses[s][k].line.data();
-            allPassIndex[s][k] = allPasses[s][k].index;
+            stretch.feedback[s][k] = combs[s][k].feedback;
+            stretch.store[s][k] = combs[s][k].filterStore;
         }
     }
     const double keep = 1 - damp;
@@ -202,62 +185,29 @@ void runReverb(std::array<std::array<Mixer::Comb, 4>, 2>& combs, std::array<std:
     size_t i = 0;
     while (i < frames) {
         size_t run = frames - i;
-        for (size_t s = 0; s < kSides; ++s) {
-            for (size_t k = 0; k < kCombs; ++k) run = std::min(run, combs[s][k].line.size() - combIndex[s][k]);
-            for (size_t k = 0; k < kAllPasses; ++k)
-                run = std::min(run, allPasses[s][k].line.size() - allPassIndex[s][k]);
-        }
-        for (size_t j = 0; j < run; ++j) {
-            const double input = send[i + j] * kReverbInputLevel;
-#pragma GCC unroll 2
-            for (size_t s = 0; s < kSides; ++s) {
-                double sum = 0;
-#pragma GCC unroll 4
-                for (size_t k = 0; k < kCombs; ++k) {
-                    double& cell = combLine[s][k][combIndex[s][k] + j];
-                    const double y = cell;
-                    store[s][k] = y * keep + store[s][k] * damp;
-                    cell = store[s][k] * feedback[s][k] + input;
-                    sum += y;
-                }
-                double signal = sum;
-#pragma GCC unroll 2
-                for (size_t k = 0; k < kAllPasses; ++k) {
-                    double& cell = allPassLine[s][k][allPassIndex[s][k] + j];
-                    const double b = cell;
-                    cell = b * kAllPassFeedback + signal;
-                    signal = b - signal;
-                }
-                acc[2 * (i + j) + s] += signal * wet * kReverbOutputLevel;
+        for (size_t s = 0; s < kReverbSides; ++s) {
+            for (size_t k = 0; k < kCombs; ++k) {
+                Mixer::Comb& comb = combs[s][k];
+                run = std::min(run, comb.line.size() - comb.index);
+                stretch.comb[s][k] = comb.line.data() + comb.index;
+            }
+            for (size_t k = 0; k < kAllPasses; ++k) {
+                Mixer::AllPass& allPass = allPasses[s][k];
+                run = std::min(run, allPass.line.size() - allPass.index);
+                stretch.allPass[s][k] = allPass.line.data() + allPass.index;
             }
         }
+        mixer_runs::reverbStretch(stretch, keep, damp, wet, send + i, acc + 2 * i, run);
         i += run;
-        for (size_t s = 0; s < kSides; ++s) {
+        for (size_t s = 0; s < kReverbSides; ++s) {
             for (size_t k = 0; k < kCombs; ++k)
-                if ((combIndex[s][k] += run) == combs[s][k].line.size()) combIndex[s][k] = 0;
+                if ((combs[s][k].index += run) == combs[s][k].line.size()) combs[s][k].index = 0;
             for (size_t k = 0; k < kAllPasses; ++k)
-                if ((allPassIndex[s][k] += run) == allPasses[s][k].line.size()) allPassIndex[s][k] = 0;
+                if ((allPasses[s][k].index += run) == allPasses[s][k].line.size()) allPasses[s][k].index = 0;
         }
     }
-
-    for (size_t s = 0; s < kSides; ++s) {
-        for (size_t k = 0; k < kCombs; ++k) {
-            combs[s][k].index = combIndex[s][k];
-            combs[s][k].filterStore = store[s][k];
-        }
-        for (size_t k = 0; k < kAllPasses; ++k) allPasses[s][k].index = allPassIndex[s][k];
-    }
-}
-
-// Rounds halves away from zero and clips, without branches: noise would make
-// them unpredictable. Clipping first gives the same result, the bounds being
-// whole numbers, and adding just under one half before truncating is exact
-// rounding for every value of this size.
-int16_t roundToSample(double value) {
-    value = value == value ? value : 0.0;  // a NaN has no integer
-    value = value > -32768.0 ? value : -32768.0;
-    value = value < 32767.0 ? value : 32767.0;
-    return static_cast<int16_t>(static_cast<int32_t>(value + std::copysign(0.49999999999999994, value)));
+    for (size_t s = 0; s < kReverbSides; ++s)
+        for (size_t k = 0; k < kCombs; ++k) combs[s][k].filterStore = stretch.store[s][k];
 }
 
 // Resizes a delay line only when its length changes, so a running tail survives
@@ -399,7 +349,7 @@ void Mixer::mix(int16_t* out, int frames) {
         const double damp = std::clamp(0.4 * (1 - damping / 2), 0.0, 0.4);
         runReverb(combs, allPasses, damp, wet, send.data(), accumulator.data(), count);
     }
-    for (size_t k = 0; k < 2 * count; ++k) out[k] = roundToSample(accumulator[k]);
+    mixer_runs::roundToSamples(accumulator.data(), out, 2 * count);
 }
 
 }  // namespace qzt

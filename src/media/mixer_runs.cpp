@@ -1,7 +1,8 @@
-// Forms of the mixer's packed-frame loop: SSE2 takes one frame's left and
-// right side by side; AVX2, chosen when the processor has it, takes two frames
-// at a time. Each lane does the very operations of the plain loop (no fused
-// multiply-add, which would round differently), so the sums match bit for bit.
+// The wider forms of the mixer's loops. Packed frames: SSE2 takes one frame's
+// left and right side by side, AVX2 (chosen when the processor has it) two
+// frames at a time; the reverb runs both sides in one SSE2 register. Each lane
+// does the very operations of the plain loop (no fused multiply-add, which
+// would round differently), so the sums match bit for bit.
 #include "media/mixer_runs.h"
 
 #include <array>
@@ -179,6 +180,99 @@ constexpr auto kBasic = table<Plain>(std::make_index_sequence<kKinds>());
 #endif
 
 }  // namespace
+
+void reverbStretchPlain(ReverbStretch& r, double keep, double damp, double wet, const double* send, double* acc,
+                        size_t run) {
+    for (size_t j = 0; j < run; ++j) {
+        const double input = send[j] * kReverbInputLevel;
+        for (size_t s = 0; s < kReverbSides; ++s) {
+            double sum = 0;
+            for (size_t k = 0; k < kCombs; ++k) {
+                double& cell = r.comb[s][k][j];
+                const double y = cell;
+                r.store[s][k] = y * keep + r.store[s][k] * damp;
+                cell = r.store[s][k] * r.feedback[s][k] + input;
+                sum += y;
+            }
+            double signal = sum;
+            for (size_t k = 0; k < kAllPasses; ++k) {
+                double& cell = r.allPass[s][k][j];
+                const double b = cell;
+                cell = b * kAllPassFeedback + signal;
+                signal = b - signal;
+            }
+            acc[2 * j + s] += signal * wet * kReverbOutputLevel;
+        }
+    }
+}
+
+void reverbStretch(ReverbStretch& r, double keep, double damp, double wet, const double* send, double* acc,
+                   size_t run) {
+#ifdef QZT_MIXER_X86
+    // Left in the low lane, right in the high one; the sides share nothing, so
+    // side by side each takes the plain loop's steps.
+    __m128d store[kCombs], feedback[kCombs];
+    for (size_t k = 0; k < kCombs; ++k) {
+        store[k] = _mm_setr_pd(r.store[0][k], r.store[1][k]);
+        feedback[k] = _mm_setr_pd(r.feedback[0][k], r.feedback[1][k]);
+    }
+    const __m128d keep2 = _mm_set1_pd(keep), damp2 = _mm_set1_pd(damp), wet2 = _mm_set1_pd(wet);
+    const __m128d allPassFeedback = _mm_set1_pd(kAllPassFeedback), outputLevel = _mm_set1_pd(kReverbOutputLevel);
+    for (size_t j = 0; j < run; ++j) {
+        const __m128d input = _mm_set1_pd(send[j] * kReverbInputLevel);
+        __m128d sum = _mm_setzero_pd();
+        for (size_t k = 0; k < kCombs; ++k) {
+            double* left = r.comb[0][k] + j;
+            double* right = r.comb[1][k] + j;
+            const __m128d y = _mm_loadh_pd(_mm_load_sd(left), right);
+            store[k] = _mm_add_pd(_mm_mul_pd(y, keep2), _mm_mul_pd(store[k], damp2));
+            const __m128d cell = _mm_add_pd(_mm_mul_pd(store[k], feedback[k]), input);
+            _mm_storel_pd(left, cell);
+            _mm_storeh_pd(right, cell);
+            sum = _mm_add_pd(sum, y);
+        }
+        __m128d signal = sum;
+        for (size_t k = 0; k < kAllPasses; ++k) {
+            double* left = r.allPass[0][k] + j;
+            double* right = r.allPass[1][k] + j;
+            const __m128d b = _mm_loadh_pd(_mm_load_sd(left), right);
+            const __m128d cell = _mm_add_pd(_mm_mul_pd(b, allPassFeedback), signal);
+            _mm_storel_pd(left, cell);
+            _mm_storeh_pd(right, cell);
+            signal = _mm_sub_pd(b, signal);
+        }
+        double* out = acc + 2 * j;
+        _mm_storeu_pd(out, _mm_add_pd(_mm_loadu_pd(out), _mm_mul_pd(_mm_mul_pd(signal, wet2), outputLevel)));
+    }
+    for (size_t k = 0; k < kCombs; ++k) {
+        _mm_storel_pd(&r.store[0][k], store[k]);
+        _mm_storeh_pd(&r.store[1][k], store[k]);
+    }
+#else
+    reverbStretchPlain(r, keep, damp, wet, send, acc, run);
+#endif
+}
+
+void roundToSamples(const double* in, int16_t* out, size_t count) {
+    size_t k = 0;
+#ifdef QZT_MIXER_X86
+    // Noise makes the branches of the scalar form unpredictable; these are the
+    // same steps as masks: NaN to zero, clip, add the signed near-half, truncate.
+    const __m128d low = _mm_set1_pd(-32768.0), high = _mm_set1_pd(32767.0);
+    const __m128d signBit = _mm_set1_pd(-0.0), nearHalf = _mm_set1_pd(0.49999999999999994);
+    auto round2 = [&](const double* p) {
+        __m128d v = _mm_loadu_pd(p);
+        v = _mm_and_pd(v, _mm_cmpeq_pd(v, v));
+        v = _mm_min_pd(_mm_max_pd(v, low), high);
+        return _mm_cvttpd_epi32(_mm_add_pd(v, _mm_or_pd(_mm_and_pd(v, signBit), nearHalf)));
+    };
+    for (; k + 4 <= count; k += 4) {
+        const __m128i both = _mm_unpacklo_epi64(round2(in + k), round2(in + k + 2));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packs_epi32(both, both));
+    }
+#endif
+    for (; k < count; ++k) out[k] = roundToSample(in[k]);
+}
 
 PackedRun basicRun(unsigned kind) {
     return kBasic[kind % kKinds];

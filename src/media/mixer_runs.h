@@ -1,9 +1,11 @@
-// The mixer's innermost loop: a stretch of one voice's packed frames (no
-// padding between frames) added into the accumulator and the reverb send.
-// There is one plain form and, where the processor has them, wider forms that
-// do the same operations in the same order, so every form mixes the same bits.
+// The mixer's innermost loops: a stretch of one voice's packed frames (no
+// padding between frames) added into the accumulator and the reverb send, a
+// stretch of the reverb, and the rounding to 16-bit samples. Each has a plain
+// form and a wider one that does the same operations in the same order, so
+// every form mixes the same bits.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -60,6 +62,40 @@ double mixRun(const uint8_t* data, size_t align, double pos, double step, double
     }
     return pos;
 }
+
+constexpr double kReverbInputLevel = 0.015;
+constexpr double kReverbOutputLevel = 3.0;
+constexpr double kAllPassFeedback = 0.5;
+constexpr size_t kReverbSides = 2, kCombs = 4, kAllPasses = 2;
+
+// A stretch of the reverb that wraps none of its delay lines: the cells of
+// its frame j are comb[s][k][j] and allPass[s][k][j], s = 0 left, 1 right.
+struct ReverbStretch {
+    double* comb[kReverbSides][kCombs];
+    double* allPass[kReverbSides][kAllPasses];
+    double feedback[kReverbSides][kCombs];
+    double store[kReverbSides][kCombs];  // the loops' low-pass states, carried on
+};
+
+// Feeds `run` frames of the send through the combs and all-passes of each
+// side and adds the wet signal into `acc`. `keep` is 1 - `damp`.
+void reverbStretchPlain(ReverbStretch& r, double keep, double damp, double wet, const double* send, double* acc,
+                        size_t run);
+// The same with both sides in one register where the processor has one.
+void reverbStretch(ReverbStretch& r, double keep, double damp, double wet, const double* send, double* acc, size_t run);
+
+// Rounds halves away from zero and clips. Clipping first gives the same
+// result, the bounds being whole numbers, and adding just under one half
+// before truncating is exact rounding for every value of this size.
+inline int16_t roundToSample(double value) {
+    value = value == value ? value : 0.0;  // a NaN has no integer
+    value = value > -32768.0 ? value : -32768.0;
+    value = value < 32767.0 ? value : 32767.0;
+    return static_cast<int16_t>(static_cast<int32_t>(value + std::copysign(0.49999999999999994, value)));
+}
+
+// `roundToSample` over a buffer, several values at a time where it can.
+void roundToSamples(const double* in, int16_t* out, size_t count);
 
 // The form every processor of the build's architecture runs.
 PackedRun basicRun(unsigned kind);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 namespace qzt::mixer_runs {
@@ -47,6 +49,69 @@ TEST(MixerRuns, EveryFormMixesThePlainLoopsBits) {
                 }
             }
         }
+    }
+}
+
+// Both sides of the reverb in one register take the plain loop's steps: the
+// same lines, filter states and wet signal, bit for bit.
+TEST(MixerRuns, ReverbSideBySideMatchesThePlainLoop) {
+    uint32_t seed = 11;
+    auto next = [&seed] { return double(int32_t(seed = seed * 1664525u + 1013904223u)) / 65536.0; };
+    constexpr size_t kRun = 301;
+    struct Rig {
+        std::vector<std::vector<double>> lines;
+        std::vector<double> acc;
+        ReverbStretch stretch;
+    };
+    auto rig = [&] {
+        seed = 11;
+        Rig r;
+        r.lines.resize(kReverbSides * (kCombs + kAllPasses));
+        for (auto& line : r.lines) {
+            line.resize(kRun);
+            for (double& v : line) v = next();
+        }
+        r.acc.resize(2 * kRun);
+        for (double& v : r.acc) v = next();
+        for (size_t s = 0; s < kReverbSides; ++s) {
+            for (size_t k = 0; k < kCombs; ++k) {
+                r.stretch.comb[s][k] = r.lines[s * kCombs + k].data();
+                r.stretch.feedback[s][k] = 0.7 + 0.01 * double(s * kCombs + k);
+                r.stretch.store[s][k] = next();
+            }
+            for (size_t k = 0; k < kAllPasses; ++k)
+                r.stretch.allPass[s][k] = r.lines[kReverbSides * kCombs + s * kAllPasses + k].data();
+        }
+        return r;
+    };
+    std::vector<double> send(kRun);
+    for (double& v : send) v = next() * 100;
+
+    Rig want = rig(), got = rig();
+    reverbStretchPlain(want.stretch, 0.8, 0.2, 0.45, send.data(), want.acc.data(), kRun);
+    reverbStretch(got.stretch, 0.8, 0.2, 0.45, send.data(), got.acc.data(), kRun);
+    EXPECT_EQ(std::memcmp(got.acc.data(), want.acc.data(), want.acc.size() * sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(got.stretch.store, want.stretch.store, sizeof want.stretch.store), 0);
+    for (size_t n = 0; n < want.lines.size(); ++n)
+        EXPECT_EQ(std::memcmp(got.lines[n].data(), want.lines[n].data(), kRun * sizeof(double)), 0) << "line " << n;
+}
+
+TEST(MixerRuns, RoundingABufferRoundsEachValueAlone) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    std::vector<double> in = {
+        0.5, -0.5, 2.5, -2.5, 0.49999999999999994, -0.0,   0.0, 32766.5, 32767.5, -32767.5, -32768.5, 1e300, -1e300,
+        inf, -inf, nan, -nan, 7.0000001,           -7.9999};
+    uint32_t seed = 3;
+    for (int i = 0; i < 61; ++i) in.push_back(double(int32_t(seed = seed * 1664525u + 1013904223u)) / 30000.0);
+    const int16_t want[] = {1,      -1,    3,      -3,    0,      0, 0, 32767, 32767, -32768,
+                            -32768, 32767, -32768, 32767, -32768, 0, 0, 7,     -8};
+    std::vector<int16_t> out(in.size());
+    roundToSamples(in.data(), out.data(), in.size());
+    for (size_t k = 0; k < in.size(); ++k) {
+        if (k < std::size(want)) {
+            EXPECT_EQ(out[k], want[k]) << in[k];
+        }
+        EXPECT_EQ(out[k], roundToSample(in[k])) << in[k];
     }
 }
 
