@@ -92,6 +92,9 @@ struct GameContext {
     std::function<bool()> mouseHeld;
     int32_t command = 0;
 
+    // The location classes. They live a layer above the runtime, so the host
+    // installs them here.
+    std::function<std::unique_ptr<Game>(GameContext&, int location, int scene, int from)> locations;
     // Only tests set it: their own location classes, asked before the built-in ones.
     std::function<std::unique_ptr<Game>(GameContext&, int location, int scene, int from)> testLocations;
 };

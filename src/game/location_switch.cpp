@@ -87,7 +87,7 @@ bool switchLocation(GameContext& ctx) {
 std::unique_ptr<Game> createLocation(GameContext& ctx, int location, int scene, int from) {
     if (ctx.testLocations)
         if (std::unique_ptr<Game> game = ctx.testLocations(ctx, location, scene, from)) return game;
-    return nullptr;
+    return ctx.locations ? ctx.locations(ctx, location, scene, from) : nullptr;
 }
 
 }  // namespace qzt

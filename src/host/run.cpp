@@ -31,6 +31,7 @@
 #include "host/main_loop.h"
 #include "host/options.h"
 #include "host/platform.h"
+#include "locations/location_table.h"
 #include "render/presenter.h"
 #include "render/ui_layer.h"
 
@@ -246,6 +247,7 @@ int run(int argc, char** argv) {
     Scene scene(gamePaths, globals, sceneSurface, 0, 0);
     globals.subtitles = options.subtitles;
     GameContext ctx(&globals, &gamePaths, &scene);
+    ctx.locations = &makeLocation;
     ctx.state.reset();
     scene.location = options.loc;
 
