@@ -9,6 +9,7 @@
 #include "engine/inventory_bar.h"
 #include "engine/scene.h"
 #include "game/game_context.h"
+#include "game/game_menu.h"
 #include "game/location_switch.h"
 #include "game/speech.h"
 
@@ -106,8 +107,11 @@ bool Game::wait() {
         const int result = ctx.pumpEvents ? ctx.pumpEvents() : kPumpQuit;
         if (result == kPumpIdle) {
             if (ctx.stepFrame) ctx.stepFrame();
-        } else if (result == kPumpQuit || result == kPumpCommand) {
-            dbg(globals, "Wartestelle %d beendet: %s", slot, result == kPumpCommand ? "Command" : "Quit");
+        } else if (result == kPumpCommand) {
+            // Stopping here would leave a cut-scene half-way, often with input off.
+            onCommandDuringWait(ctx, ctx.command);
+        } else if (result == kPumpQuit) {
+            dbg(globals, "Wartestelle %d beendet: Quit", slot);
             waits[slot] = kSlotFree;
             return false;
         }

@@ -8,6 +8,7 @@
 #include "game/game_state.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -91,6 +92,8 @@ struct GameContext {
     std::function<std::string(uint32_t address)> exeString;
     std::function<bool()> mouseHeld;
     int32_t command = 0;
+    // Menu commands that met a waiting script, for the main loop.
+    std::deque<int32_t> heldCommands;
 
     // The location classes. They live a layer above the runtime, so the host
     // installs them here.

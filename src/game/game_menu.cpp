@@ -494,4 +494,23 @@ void onCommand(GameContext& ctx, int id) {
     }
 }
 
+void onCommandDuringWait(GameContext& ctx, int id) {
+    const bool atOnce = (id >= kCmdMusicUp && id <= kCmdInfoTextLater) || id == kCmdSubtitlesOn || id == kCmdSubtitlesOff;
+    if (atOnce) {
+        onCommand(ctx, id);
+        return;
+    }
+    dbg(*ctx.globals, "Befehl %d nach dem Skript", id);
+    ctx.heldCommands.push_back(id);
+}
+
+void carryOutHeldCommands(GameContext& ctx) {
+    // A command carried out here may wait and hold further ones; they join the queue.
+    while (!ctx.heldCommands.empty()) {
+        const int id = ctx.heldCommands.front();
+        ctx.heldCommands.pop_front();
+        onCommand(ctx, id);
+    }
+}
+
 }  // namespace qzt

@@ -79,5 +79,10 @@ void createGameMenu(GameContext& ctx, Scene& menuScene);
 void gameMenuOpen(GameContext& ctx);
 void gameMenuClose(GameContext& ctx);
 void onCommand(GameContext& ctx, int id);
+// A command that reaches a waiting script: volumes, subtitles and the hotspot
+// delay are carried out at once, the others held for the main loop.
+void onCommandDuringWait(GameContext& ctx, int id);
+// The main loop's part, once no frame step runs: the held commands in order.
+void carryOutHeldCommands(GameContext& ctx);
 
 }  // namespace qzt

@@ -7,6 +7,7 @@
 #include "engine/help_overlay.h"
 #include "engine/inventory_bar.h"
 #include "engine/scene.h"
+#include "engine/status_line.h"
 #include "game/game.h"
 #include "game/game_context.h"
 
@@ -80,6 +81,8 @@ bool switchLocation(GameContext& ctx) {
     }
     game.start();
     if (ctx.help) ctx.help->setup(&scene, {}, false);
+    // The old location's hotspot name must not stay over the new room.
+    rendererClearStatusText(*ctx.globals);
     if (scene.inventory) scene.inventory->dirty = true;
     return true;
 }

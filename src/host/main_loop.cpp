@@ -225,6 +225,7 @@ void HostLoop::run() {
         if (result == kPumpCommand) onCommand(ctx, ctx.command);
         else if (result == kPumpIdle) ctx.stepFrame();
         if (globals.idleDepth == 0) {
+            carryOutHeldCommands(ctx);
             while (!ctx.retired.empty()) ctx.retired.pop_back();
         }
     }

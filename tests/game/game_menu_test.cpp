@@ -119,6 +119,53 @@ TEST(MenuCommands, VolumesInStepsOfTen) {
     EXPECT_EQ(a.sfxVolume, 100);
 }
 
+TEST(MenuCommands, AWaitGoesOnSettingsActAtOnceAndTheRestFollowsTheScript) {
+    const struct {
+        std::vector<int> held;
+        bool menuOpenAfter;
+    } cases[] = {
+        {{kCmdMenuSaves}, true},
+        {{kCmdMenuSaves, kCmdMenuClose}, false},
+    };
+    for (const auto& c : cases) {
+        MenuRig rig;
+        FakeHost& h = rig.h;
+        h.globals.debug = true;
+        rig.audio.setMusicVolume(50);
+        int result = -1, volumeInWait = -1;
+        bool subtitlesInWait = false, menuOpenInWait = true;
+        h.ctx.testLocations = [&](GameContext& ctx, int location, int scene, int from) -> std::unique_ptr<Game> {
+            h.addHero(200, 250);
+            return std::make_unique<ScriptedLocation>(ctx, location, scene, from, [&](ScriptedLocation& g, int type) {
+                if (type != test::kStartEvent) return;
+                result = g.waitMs(400);
+                volumeInWait = rig.audio.musicVolume;
+                subtitlesInWait = h.globals.subtitles;
+                menuOpenInWait = h.globals.menuOpen;
+            });
+        };
+        h.onFrame = [&](int frame) {
+            if (frame != 3) return;
+            h.queue.insert(h.queue.end(), c.held.begin(), c.held.end());
+            h.queue.push_back(kCmdMusicUp);
+            h.queue.push_back(kCmdSubtitlesOn);
+        };
+        h.request(10, 38);
+        testing::internal::CaptureStderr();
+        h.run(60);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(volumeInWait, 60);
+        EXPECT_TRUE(subtitlesInWait);
+        EXPECT_FALSE(menuOpenInWait);
+        EXPECT_EQ(h.carriedOut, c.held);
+        EXPECT_NE(err.find("[debug] Menü öffnen (Modus 2)\n"), std::string::npos) << err;
+        EXPECT_EQ(err.find("Menü nicht geöffnet"), std::string::npos) << err;
+        EXPECT_EQ(h.globals.menuOpen, c.menuOpenAfter);
+        EXPECT_TRUE(h.ctx.heldCommands.empty());
+    }
+}
+
 TEST(GameMenu, OpensOnlyFromTheMainLoop) {
     MenuRig rig;
     rig.h.globals.debug = true;

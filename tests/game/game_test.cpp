@@ -157,8 +157,6 @@ TEST(GameWait, AbortRules) {
          "Wartestelle 0 abgebrochen (Schauplatz 10)", 10},
         {"a location change", false, [](FakeHost& h) { h.running()->post(3, 0); },
          "Wartestelle 0 abgebrochen (Schauplatz 10)", 20},
-        {"a menu command", false, [](FakeHost& h) { h.queue.push_back(kCmdMenuClose); },
-         "Wartestelle 0 beendet: Command", 10},
         {"quit", false, [](FakeHost& h) { h.quit = true; }, "Wartestelle 0 beendet: Quit", 10},
         {"a superseded walk", true, [](FakeHost& h) { h.running()->hero->walkToClick(400, 200); },
          "Wartestelle 0 abgebrochen (Schauplatz 10)", 10},

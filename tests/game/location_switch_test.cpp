@@ -7,9 +7,11 @@
 #include "game/game_context.h"
 #include "kit/fake_host.h"
 #include "kit/scripted_location.h"
+#include "locations/location_table.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -32,11 +34,30 @@ TEST(LocationSwitch, RequestsOverwriteEachOther) {
     EXPECT_TRUE(r.pending);
 }
 
-TEST(LocationSwitch, NoNumberHasAClassYet) {
+TEST(LocationSwitch, NumbersWithoutAClassGiveNull) {
     EngineGlobals globals;
     GameContext ctx(&globals, nullptr, nullptr);
-    for (int location : {-1, 0, 1, 7, 11, 35, 40, 41, 42, 1000})
+    ctx.locations = &makeLocation;
+    for (int location : {0, 11, 13, 32, 33, 34, 36, 38, 39, -1, INT_MIN, 42, 1000, INT_MAX}) {
+        EXPECT_FALSE(makeLocation(ctx, location, 7, 0)) << location;
         EXPECT_FALSE(createLocation(ctx, location, 7, 0)) << location;
+    }
+}
+
+TEST(LocationSwitch, TheNewLocationStartsWithoutTheOldStatusLine) {
+    FakeHost h;
+    h.locations[10] = [](ScriptedLocation& g, int type) {
+        if (type == kStartEvent) g.changeScene(39, 11);
+    };
+    h.locations[11] = nullptr;
+    h.request(10, 38);
+    h.onFrame = [&](int frame) {
+        if (frame == 1) h.globals.statusText = "Kanaldeckel";
+    };
+    h.run(4);
+    ASSERT_TRUE(h.running());
+    EXPECT_EQ(h.running()->location, 11);
+    EXPECT_TRUE(h.globals.statusText.empty());
 }
 
 TEST(LocationSwitch, UnknownNumberFallsBackToTheSceneThePlayerWasIn) {

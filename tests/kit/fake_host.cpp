@@ -68,8 +68,12 @@ void FakeHost::run(int frames) {
             if (carryOutCommands) onCommand(ctx, ctx.command);
         }
         else if (result == kPumpIdle) stepFrame();
-        if (globals.idleDepth == 0)
+        if (globals.idleDepth == 0) {
+            carriedOut.insert(carriedOut.end(), ctx.heldCommands.begin(), ctx.heldCommands.end());
+            if (carryOutCommands) carryOutHeldCommands(ctx);
+            else ctx.heldCommands.clear();
             while (!ctx.retired.empty()) ctx.retired.pop_back();
+        }
     }
 }
 

@@ -62,7 +62,7 @@ public:
     int maxDepth = 0;
     // Command ids, or kInputEvent for an input event that does nothing.
     std::deque<int> queue;
-    // Commands that reached the main loop (a nested wait drops them).
+    // Commands that reached the main loop, held ones included.
     std::vector<int> carriedOut;
     // The main loop hands them to onCommand, as the host's does.
     bool carryOutCommands = false;

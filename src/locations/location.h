@@ -1,0 +1,158 @@
+// The base of every location class: the shared script steps (walk, play,
+// tween, say, areas), the handler keys, the origin values, the ambience and
+// bobbing steps and the release of what a location owns.
+//
+// A location derives from Location, calls Location(ctx, N, scene, from) and
+// overrides only start, destroyLocal and the destructor. A scripted sequence
+// is straight-line code over the steps below, each returning the result of
+// its wait:
+//     if (!walk(320, 300, kDirUp)) return;
+//     if (!playRange(door, kPlayStay, 0, 12)) return;
+//     changeScene(48, location);
+// A step whose object is missing (no hero, a layer of a variant that is not
+// loaded) does nothing, reserves no wait slot and returns true, so that a
+// script whose only way on lies after it goes on. An action that nobody
+// waits for gets event 0. Owned films are OwnedAnim (loadOwnedAnim), which
+// leave the scene's modal place and the speaker before they are freed;
+// destroyLocal releases owned members with release(...).
+#pragma once
+
+#include "engine/anim_layer.h"
+#include "engine/audio_buffer.h"
+#include "engine/event.h"
+#include "game/game.h"
+#include "game/game_context.h"
+#include "locations/story_flags.h"
+
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace qzt {
+
+class Area;
+class Layer;
+
+// Handler keys of the location classes; above the procedure's range and
+// apart from the wait ids and the forwarder.
+constexpr int kKeyLoc01BobGlider = 0x407DC0;
+constexpr int kKeyLoc04DescribeItem = 0x40CF50;
+constexpr int kKeyLoc06DescribeItem = 0x40F4E0;
+constexpr int kKeyLoc06RanamaBob = 0x40F4F0;
+constexpr int kKeyLoc15BobGlider = 0x41B200;
+constexpr int kKeyLoc27UseItem = 0x42C590;
+constexpr std::array<int, 6> kLocationKeys = {kKeyLoc01BobGlider, kKeyLoc04DescribeItem, kKeyLoc06DescribeItem,
+                                              kKeyLoc06RanamaBob, kKeyLoc15BobGlider,    kKeyLoc27UseItem};
+
+// Origins that are not the scene the hero left.
+constexpr int kOriginIntroEnd = 5;
+constexpr int kOriginPreset1 = 1001;
+constexpr int kOriginPreset2 = 1002;
+constexpr int kOriginPreset3 = 1003;
+constexpr int kOriginPreset4 = 1004;
+constexpr int kOriginLatePreset1 = 2001;
+constexpr int kOriginLatePreset3 = 2003;
+
+// Frees an owned film; first it leaves every place of the engine that could
+// still draw it or make it speak.
+struct OwnedAnimRelease {
+    Scene* scene = nullptr;
+    void operator()(AnimLayer* layer) const;
+};
+using OwnedAnim = std::unique_ptr<AnimLayer, OwnedAnimRelease>;
+
+// One leg of an endless bobbing tween; 0 leaves a coordinate as it is.
+struct BobLeg {
+    double x = 0;
+    double y = 0;
+    int steps = 0;
+};
+
+// A story flag or scene number from a saved game may be any int: offsets
+// saturate instead of overflowing, and keys are formatted to their full length.
+constexpr int offsetBy(int n, int k) {
+    const long long sum = static_cast<long long>(n) + k;
+    return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+}
+std::string formatKey(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+class Location : public Game {
+public:
+    Location(GameContext& context, int locationNumber, int scene, int fromScene);
+    ~Location() override;
+
+protected:
+    int32_t& flag(int k) { return ctx.state.flag(k); }
+
+    // Takes over the key's entry (made when missing) for this object; false
+    // for a number that is not one of the location keys.
+    bool registerKey(int key, std::function<void(Event&, int)> fn);
+    template <class L>
+    bool registerKey(int key, void (L::*fn)(Event&, int)) {
+        L* self = static_cast<L*>(this);
+        return registerKey(key, [self, fn](Event& event, int reason) { (self->*fn)(event, reason); });
+    }
+
+    // Waited steps.
+    bool walk(int x, int y, int dir) { return walkActor(hero, x, y, dir); }
+    bool walk2(int x, int y, int dir) { return walkActor(hero, x, y, dir); }
+    bool walkActor(Actor* actor, int x, int y, int dir);
+    bool turn(int dir);
+    bool playRange(AnimLayer* anim, unsigned mode, int fromFrame, int toFrame);
+    bool playWait(AnimLayer* anim, unsigned mode, int fromFrame, int toFrame) {
+        return playRange(anim, mode, fromFrame, toFrame);
+    }
+    bool playEnd(AnimLayer* anim, unsigned mode);
+    bool moveWait(Layer* layer, double x, double y, int steps) { return moveWait(layer, x, y, 0, 0, steps); }
+    bool moveWait(Layer* layer, double x, double y, double z, double zoom, int steps);
+    // Walks to an exit and leaves for the scene of this location.
+    bool go(int x, int y, int dir, int toScene);
+    bool commentHere(std::string_view key);
+
+    // Voice lines from the location's own text file ("Loc07").
+    bool sayLine(AnimLayer* speaker, std::string_view key, int mode, int fromFrame, int toFrame);
+    void sayLineNoWait(AnimLayer* speaker, std::string_view key, int mode, int fromFrame, int toFrame);
+    // The hero's line, then the other's; the second comes whatever the first returned.
+    template <class OtherLine>
+    bool exchange(std::string_view heroKey, OtherLine&& otherLine) {
+        heroSay(heroKey);
+        return otherLine();
+    }
+
+    // Steps without a wait.
+    void area(std::string_view name, int number);
+    void setAreaEvent(std::string_view name, int number) { area(name, number); }
+    void setLayerEvent(Layer* layer, int number);
+    void areaActive(std::string_view name, bool on);
+    void setActive(Layer* layer, bool on);
+    void arrive(int x, int y, int dir, int x2, int y2, int dir2);
+    AnimLayer* obj(std::string_view name) const;
+    void startBack(std::string_view name);
+    OwnedAnim loadOwnedAnim(std::string_view name);
+    std::string textFile() const;
+
+    // Ambience: arms the one-shot timer after random(lo, hi) units; plays a
+    // picked sound at a random place, volume 0 keeping the loaded one. The
+    // location draws its numbers itself, in its own order.
+    void armAmbience(Event* timer, int lo, int hi, int number, uint32_t unitMs = 1000);
+    void playAmbience(AudioBuffer* sound, int volume);
+
+    // One step of an endless bob: state 0 goes to `toOne`, 1 to `toZero`, with
+    // the key as the tween's completion. Any other state is the location's
+    // own (stopped, falling): nothing happens and the result is false.
+    bool bobStep(Layer* layer, int& state, int key, const BobLeg& toOne, const BobLeg& toZero);
+
+    // The line of the six procedures that report an event number they do not know.
+    void unknownEvent(int number) const;
+
+    template <class... Owned>
+    static void release(Owned&... owned) {
+        (owned.reset(), ...);
+    }
+};
+
+}  // namespace qzt
