@@ -268,6 +268,10 @@ void Actor::walkTo(int px, int py, int number, int finalDir) {
     if (number != 0) bindWalk(number);
     if (finalDir != -1) finalDirection = finalDir;
     walkCore(px, py, number != 0, false);
+    if (walkMap || number == 0) return;
+    // A script waiting for this walk would wait for ever: it ends where the actor stands.
+    dbg(globals, "Gehen nach %d,%d ohne Laufkarte: Weg %d endet sofort", px, py, number);
+    markWalk(kWalkDone);
 }
 
 void Actor::walkToClick(int px, int py) {
@@ -544,7 +548,7 @@ void Actor::startTurn(int d) {
 
 void Actor::bindWalk(int number) {
     walkEventDelivered = false;
-    if (!walkEvent) walkEvent = std::make_unique<Event>();
+    if (!walkEvent) walkEvent = std::make_shared<Event>();
     walkEvent->bind(number);
 }
 

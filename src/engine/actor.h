@@ -86,7 +86,9 @@ public:
     double refDepth = 0;
     int zoomVal = 0;
     int perCor = 100;
-    std::unique_ptr<Event> previousWalkEvent;
+    // Shared, so that the dispatcher can keep an event alive while it fires:
+    // a receiver that starts the next walk lets go of the one it was called through.
+    std::shared_ptr<Event> previousWalkEvent;
     int footPointX = 0;
     int footPointY = 0;
     int talkClearRows = 0;
@@ -110,7 +112,7 @@ public:
     std::unique_ptr<PathFinder> pathFinder;
     std::unique_ptr<AnimLayer> talkLayer;
     bool savedInputFlag = false;
-    std::unique_ptr<Event> walkEvent;
+    std::shared_ptr<Event> walkEvent;
     const FileSystem* talkFiles = nullptr;
 
 private:

@@ -222,9 +222,9 @@ void Scene::dispatchEvents() {
     for (int i = 0; i < kActorSlots; ++i) {
         Actor* actor = actors[i];
         if (!actor) continue;
-        if (actor->walkEvent) fireEvent(g, *actor->walkEvent, actor->walkEvent->reason);
-        else if (actor->previousWalkEvent)
-            fireEvent(g, *actor->previousWalkEvent, actor->previousWalkEvent->reason);
+        // Held while it fires: "on arrival, walk on" drops the actor's own hold.
+        const std::shared_ptr<Event> walk = actor->walkEvent ? actor->walkEvent : actor->previousWalkEvent;
+        if (walk) fireEvent(g, *walk, walk->reason);
     }
 
     for (int i = 0; i < kLayerSlots; ++i) {

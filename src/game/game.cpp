@@ -13,6 +13,10 @@
 #include "game/location_switch.h"
 #include "game/speech.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+
 namespace qzt {
 
 Game::Game(GameContext& context, int locationNumber, int scene, int fromScene)
@@ -100,6 +104,8 @@ bool Game::wait() {
     }
     const int slot = waitIndex;
     while (waits[slot] == kSlotWaiting) {
+        if (slotlessTimer && slotlessTimer->pending) fireEvent(globals, *slotlessTimer, slotlessTimer->reason);
+        if (waits[slot] != kSlotWaiting) break;
         // A newer wait aborts the older ones further down the stack; they
         // see it when control returns to them.
         for (int i = 0; i < slot; ++i)
@@ -137,7 +143,17 @@ void Game::delay(uint32_t ms) {
     timer.enabled = true;
     timer.number = number;
     setEventTimer(globals, timer, ms, 0);
+    Event* const outer = slotlessTimer;
+    if (std::find(std::begin(globals.timerSlots), std::end(globals.timerSlots), &timer) ==
+        std::end(globals.timerSlots)) {
+        if (!slotlessReported)
+            std::fprintf(stderr, "Zeitgeber: alle zehn Plätze belegt, Wartezeit %u ms läuft ohne Platz\n",
+                         static_cast<unsigned>(ms));
+        slotlessReported = true;
+        slotlessTimer = &timer;
+    }
     wait();
+    slotlessTimer = outer;
 }
 
 bool Game::changeScene(int scene, int location) {

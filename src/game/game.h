@@ -77,6 +77,9 @@ public:
     bool playAnimWait(AnimLayer* layer);
     bool describeItem(int item);
     void stopSpeech();
+    // Stops the running line before a new one; true when the stopped line's
+    // completion started another line, which then keeps playing.
+    bool lineStartedWhileStopping(int number);
     AudioStream* playMusic(std::string_view name);
     std::unique_ptr<AudioBuffer> loadSfx(std::string_view name);
     std::unique_ptr<AudioBuffer> loadSfxVol(std::string_view name, int volume);
@@ -104,6 +107,10 @@ public:
     const char* hintId = nullptr;
     std::unique_ptr<Speech> speech;
     bool shutDown = false;
+    // The timer of the running delay when all ten timer slots were taken: the
+    // timer pass never fires it, so the wait loop does.
+    Event* slotlessTimer = nullptr;
+    bool slotlessReported = false;
 };
 
 }  // namespace qzt

@@ -266,7 +266,13 @@ int GameMenu::dragSlider(Layer* knob) {
             scene.inputEnabled = true;
             return percent;
         }
-        if (ctx.pumpEvents && ctx.pumpEvents() == kPumpCommand) onCommand(ctx, ctx.command);
+        const int pumped = ctx.pumpEvents ? ctx.pumpEvents() : kPumpIdle;
+        // A closed window holds no button that could still be let go.
+        if (pumped == kPumpQuit) {
+            scene.inputEnabled = true;
+            return percent;
+        }
+        if (pumped == kPumpCommand) onCommand(ctx, ctx.command);
         if (ctx.stepFrame) ctx.stepFrame();
     }
 }

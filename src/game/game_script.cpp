@@ -43,7 +43,7 @@ int32_t nextSeed(int32_t seed) {
 
 bool Game::speak(std::string_view file, std::string_view line, AnimLayer* speaker, int mode, int fromFrame,
                  int toFrame, int number) {
-    stopSpeech();
+    if (lineStartedWhileStopping(number)) return true;
     std::optional<FoundFile> textFile = scene.paths->findFile(file, "GER");
     speech = std::make_unique<Speech>(globals);
     speech->load(*scene.paths, textFile, line, false);
@@ -55,7 +55,7 @@ bool Game::speak(std::string_view file, std::string_view line, AnimLayer* speake
 }
 
 bool Game::say(std::string_view file, std::string_view line) {
-    stopSpeech();
+    if (lineStartedWhileStopping(0)) return true;
     std::optional<FoundFile> textFile = scene.paths->findFile(file, "GER");
     speech = std::make_unique<Speech>(globals);
     speech->load(*scene.paths, textFile, line, true);
@@ -138,8 +138,24 @@ bool Game::describeItem(int item) {
 
 void Game::stopSpeech() {
     if (!speech) return;
+    // Let go of first: a line that the stopped line's completion starts is
+    // the next `speech` and plays on.
+    const std::unique_ptr<Speech> stopped = std::move(speech);
     speechStop(globals);
-    speech.reset();
+}
+
+bool Game::lineStartedWhileStopping(int number) {
+    stopSpeech();
+    if (!speech) return false;
+    // The stopped line's completion started a line of its own; the caller's
+    // line gives way to it and completes at once.
+    if (number != 0) {
+        Event done;
+        done.bind(number);
+        done.mark(globals, kSoundDone);
+        fireEvent(globals, done, kSoundDone);
+    }
+    return true;
 }
 
 AudioStream* Game::playMusic(std::string_view name) {

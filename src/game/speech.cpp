@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace qzt {
 
@@ -191,19 +192,18 @@ void speechEnd(EngineGlobals& globals) {
 }
 
 void speechStop(EngineGlobals& globals) {
-    if (globals.speechActive) speechEnd(globals);
-    if (AudioBuffer* sound = globals.speechSound) {
+    // The sound leaves the line state first: the stopped line's completion may
+    // start the next line, which then owns that state and its own sound.
+    const std::unique_ptr<AudioBuffer> sound(std::exchange(globals.speechSound, nullptr));
+    if (sound) {
         sound->stop();
-        quietEvent(globals.clickEvent);
-        quietEvent(globals.speechEndEvent);
-        sound->stop();
-        delete sound;
-        globals.speechSound = nullptr;
-    } else {
-        quietEvent(globals.clickEvent);
-        quietEvent(globals.speechEndEvent);
+        // Deleted, it would mark the click event, which may belong to that next line.
+        sound->endEvent = nullptr;
     }
-    globals.speechActive = false;
+    if (globals.speechActive) speechEnd(globals);
+    if (globals.speechActive) return;
+    quietEvent(globals.clickEvent);
+    quietEvent(globals.speechEndEvent);
     globals.lipSyncLoaded = false;
     globals.lipSync.clear();
 }

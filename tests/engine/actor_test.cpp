@@ -6,6 +6,8 @@
 #include "engine/path_finder.h"
 #include "kit/anim_fixtures.h"
 #include "kit/engine_fakes.h"
+#include "kit/fake_host.h"
+#include "kit/scripted_location.h"
 #include "kit/walk_map.h"
 #include "kit/wave_writer.h"
 #include "media/mixer.h"
@@ -274,6 +276,49 @@ TEST(Actor, NewWalkSupersedesTheOld) {
     EXPECT_FALSE(w.actor.walkEvent);
 }
 
+// "On arrival, walk on" in a running location: each walk's completion starts
+// the next walk, which lets go of the event that is still being fired. ASan
+// sees a use after free if the event dies inside its own firing.
+TEST(Actor, WalksChainedFromTheirCompletions) {
+    constexpr int kFirst = 101, kSecond = 102, kThird = 103;
+    struct Start {
+        Point to;
+        int number;
+        bool click;
+    };
+    struct Case {
+        const char* what;
+        Start second, third;
+        std::vector<int> delivered;
+        Point end;
+    } cases[] = {
+        {"numbered, then unnumbered", {{360, 220}, kSecond, false}, {{300, 240}, 0, false}, {kFirst, kSecond}, {300, 240}},
+        {"numbered, then a click's walk", {{360, 220}, kSecond, false}, {{300, 240}, 0, true}, {kFirst, kSecond}, {300, 240}},
+        {"all numbered", {{360, 220}, kSecond, false}, {{300, 240}, kThird, false}, {kFirst, kSecond, kThird}, {300, 240}},
+        {"a click's walk second", {{360, 220}, 0, true}, {{300, 240}, 0, false}, {kFirst}, {360, 220}},
+    };
+    for (const Case& c : cases) {
+        test::FakeHost h;
+        std::vector<int> delivered;
+        h.locations[10] = [&](test::ScriptedLocation& self, int type) {
+            const auto walk = [&](const Start& s) {
+                if (s.click) self.hero->walkToClick(s.to.first, s.to.second);
+                else self.hero->walkTo(s.to.first, s.to.second, s.number, -1);
+            };
+            if (type == test::kStartEvent) self.hero->walkTo(340, 200, kFirst, -1);
+            if (type != kFirst && type != kSecond && type != kThird) return;
+            delivered.push_back(type);
+            if (type == kFirst) walk(c.second);
+            if (type == kSecond) walk(c.third);
+        };
+        h.request(10, 38);
+        Actor* hero = h.addHero(320, 200);
+        h.run(400);
+        EXPECT_EQ(delivered, c.delivered) << c.what;
+        EXPECT_EQ(Point(hero->footX, hero->footY), c.end) << c.what;
+    }
+}
+
 TEST(Actor, FinalDirectionAndArrivalInPlace) {
     Walker w;
     w.actor.walkTo(320, 240, 7, kDirRight);
@@ -290,17 +335,31 @@ TEST(Actor, FinalDirectionAndArrivalInPlace) {
     EXPECT_EQ(w.hooks.events, (std::vector<test::RecordingHooks::Fired>{{8, kWalkDone, 8}}));
 }
 
-TEST(Actor, WithoutAWalkMapNothingMoves) {
-    Walker w;
-    w.actor.setPathMap(nullptr);
-    EXPECT_FALSE(w.actor.walkCore(100, 100, false, true));
-    w.actor.walkTo(100, 100, 7, -1);
-    EXPECT_EQ(w.actor.targetX, 0);
-    const int frame = w.actor.frame;
-    for (int i = 0; i < 50; ++i) w.actor.update(w.globals);
-    EXPECT_EQ(w.foot(), Point(320, 200));
-    EXPECT_EQ(w.actor.frame, frame) << "an idle actor keeps its picture";
-    EXPECT_FALSE(w.arrived()) << "the walk never completes";
+TEST(Actor, WithoutAWalkMapNothingMovesAndAWaitedWalkCompletes) {
+    struct Case {
+        int number;
+        int finalDir;
+        std::vector<test::RecordingHooks::Fired> delivered;
+    } cases[] = {
+        {7, -1, {{7, kWalkDone, 7}}},
+        {7, kDirLeft, {{7, kWalkDone, 7}}},
+        {0, -1, {}},  // no number: nothing to complete
+    };
+    for (const Case& c : cases) {
+        Walker w;
+        w.actor.setPathMap(nullptr);
+        EXPECT_FALSE(w.actor.walkCore(100, 100, false, true));
+        const int frame = w.actor.frame;
+        w.actor.walkTo(100, 100, c.number, c.finalDir);
+        EXPECT_EQ(w.actor.targetX, 0);
+        w.hooks.events.clear();
+        if (w.actor.walkEvent) fireEvent(w.globals, *w.actor.walkEvent, w.actor.walkEvent->reason);
+        EXPECT_EQ(w.hooks.events, c.delivered) << c.number;
+        for (int i = 0; i < 50; ++i) w.actor.update(w.globals);
+        EXPECT_EQ(w.foot(), Point(320, 200)) << c.number;
+        EXPECT_EQ(w.actor.frame, frame) << "an idle actor keeps its picture";
+        EXPECT_FALSE(w.arrived()) << "delivered once";
+    }
 }
 
 TEST(Actor, DirectionsOutsideTheTable) {

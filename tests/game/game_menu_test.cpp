@@ -215,6 +215,35 @@ TEST(GameMenu, OptionsPagePlacesTheKnobsAndDragsThem) {
     EXPECT_FALSE(m.subtitlesOff->visible);
 }
 
+// Closing the window while a knob is held: the drag ends with the knob where
+// it is, and the quit reaches the main loop.
+TEST(GameMenu, QuitEndsASliderDrag) {
+    struct Case {
+        int quitInFrame;  // frames into the drag; -1: before it starts
+        int frames;       // frame steps the drag runs
+    } cases[] = {{-1, 0}, {0, 1}, {3, 4}};
+    for (const Case& c : cases) {
+        MenuRig rig;
+        rig.command(kCmdMenu);
+        ASSERT_TRUE(rig.h.globals.menuOpen);
+        GameMenu& m = rig.menu();
+        int passes = 0;
+        rig.h.ctx.mouseHeld = [&] { return ++passes < 100; };  // never let go within a test's patience
+        const int start = rig.h.frame;
+        if (c.quitInFrame < 0) rig.h.quit = true;
+        rig.h.onFrame = [&](int frame) {
+            if (frame == start + c.quitInFrame) rig.h.quit = true;
+        };
+        rig.menuScene->mouseX = 530;
+        EXPECT_EQ(m.dragSlider(m.musicKnob), 53) << c.quitInFrame;
+        EXPECT_EQ(rig.h.frame - start, c.frames) << c.quitInFrame;
+        EXPECT_EQ(rig.audio.musicVolume, 53) << c.quitInFrame;
+        EXPECT_TRUE(rig.menuScene->inputEnabled) << c.quitInFrame;
+        rig.h.run(10);
+        EXPECT_EQ(rig.h.frame - start, c.frames) << "the main loop ends too";
+    }
+}
+
 TEST(GameMenu, SavesIntoTheSelectedSlotAndLoadsItBack) {
     MenuRig rig;
     rig.h.request(11, 38);

@@ -241,6 +241,41 @@ TEST(Game, DelayAndTimers) {
     EXPECT_EQ(taken, 2);
 }
 
+// With all ten timer slots taken the timer pass never fires a delay's timer;
+// the delay still ends on time, and says once why it runs without a slot.
+TEST(Game, DelayEndsOnTimeWhenEveryTimerSlotIsTaken) {
+    struct Case {
+        int taken;  // slots the script fills besides the start cue's
+        const char* printed;
+    } cases[] = {
+        {8, ""},
+        {9, "Zeitgeber: alle zehn Plätze belegt, Wartezeit 100 ms läuft ohne Platz\n"},
+    };
+    for (const Case& c : cases) {
+        FakeHost h;
+        h.frameLimit = 100;  // a delay that never ends unwinds by quit
+        std::vector<std::unique_ptr<Event>> others;
+        std::vector<uint32_t> ends;
+        h.locations[10] = [&](ScriptedLocation& g, int type) {
+            if (type != kStartEvent) return;
+            for (int i = 0; i < c.taken; ++i) {
+                others.push_back(std::make_unique<Event>());
+                g.setTimerHandler(*others.back(), 3600000, 0, 7);
+            }
+            for (int i = 0; i < 2; ++i) {
+                g.delay(100);
+                ends.push_back(h.clock.ms);
+            }
+        };
+        testing::internal::CaptureStderr();
+        h.request(10, 38);
+        h.run(50);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.printed) << c.taken;
+        EXPECT_EQ(ends, (std::vector<uint32_t>{140, 240})) << c.taken;
+        EXPECT_FALSE(h.quit) << c.taken;
+    }
+}
+
 TEST(Game, ForwardEventReachesTheProcedure) {
     FakeHost h;
     std::vector<int> types;

@@ -136,6 +136,70 @@ TEST(Speech, ClickedSilentLineLeavesNoTimerToCutTheNextLineShort) {
     EXPECT_LT(s.ends[1].at - secondStarted, 3000u + s.h.frameMs);
 }
 
+// A line cut short by the next one delivers its completion inside the stop;
+// a line that the completion starts there is the one that plays on, with its
+// sound, and the line that cut in gives way and completes at once.
+TEST(Speech, LineStartedFromAStoppedLinesCompletionPlaysOn) {
+    constexpr int kFirstEnded = 30, kFollowUpEnded = 31, kCutInEnded = 33;
+    struct Case {
+        const char* what;
+        bool cutInStreamed;  // the line that cuts in is a `say`
+        std::vector<int> ends;
+    } cases[] = {
+        {"cut in by a spoken line", false, {kFirstEnded, kCutInEnded, kFollowUpEnded}},
+        {"cut in by a streamed line", true, {kFirstEnded, kFollowUpEnded}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> ends;
+        uint32_t followUpAt = 0;
+        uint32_t followUpEndedAt = 0;
+        SpeechHost s([](ScriptedLocation&) {});
+        s.h.locations[10] = [&](ScriptedLocation& self, int type) {
+            switch (type) {
+            case kStartEvent:
+                self.speak("Loc10", "First", nullptr, 0, -1, -1, kFirstEnded);
+                self.post(20, 200);
+                break;
+            case 20:
+                if (c.cutInStreamed) self.say("Loc10", "CutIn");
+                else self.speak("Loc10", "CutIn", nullptr, 0, -1, -1, kCutInEnded);
+                break;
+            case kFirstEnded:
+                ends.push_back(type);
+                followUpAt = s.h.clock.ms;
+                self.speak("Loc10", "FollowUp", nullptr, 0, -1, -1, kFollowUpEnded);
+                break;
+            case kFollowUpEnded:
+                ends.push_back(type);
+                followUpEndedAt = s.h.clock.ms;
+                break;
+            case kCutInEnded: ends.push_back(type); break;
+            }
+        };
+        s.addText("First=Eins\nCutIn=Dazwischen\nFollowUp=Danach\n");
+        s.h.files.add("First.WAV", millisecondWave(3000));
+        s.h.files.add("CutIn.WAV", millisecondWave(3000));
+        s.h.files.add("FollowUp.WAV", millisecondWave(500));
+        AudioBuffer* followUp = nullptr;
+        bool followUpPlayed = false;
+        std::string subtitle;
+        s.h.onFrame = [&](int) {
+            if (!followUpAt || !s.h.globals.speechActive) return;
+            followUp = s.h.globals.speechSound;
+            followUpPlayed = followUpPlayed || (followUp && s.mixer.playing(followUp->voice));
+            subtitle = s.h.globals.statusText;
+        };
+        s.h.run(100);
+        ASSERT_NE(followUpAt, 0u) << c.what;
+        EXPECT_EQ(ends, c.ends) << c.what;
+        EXPECT_TRUE(followUpPlayed) << c.what;
+        EXPECT_EQ(subtitle, "Danach") << c.what;
+        // It ends with its sound, not with the second of a line without one.
+        EXPECT_GE(followUpEndedAt - followUpAt, 500u) << c.what;
+        EXPECT_LT(followUpEndedAt - followUpAt, 500u + s.h.frameMs) << c.what;
+    }
+}
+
 // A talk animation of 20 numbered frames outside any scene, speaking on the engine alone.
 struct Speaker {
     Speaker() {
@@ -255,7 +319,7 @@ TEST(Speech, StopDeletesTheSoundAndQuietsBothEvents) {
     // A running line still delivers its completion once.
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(s.globals.speechSound, nullptr);
-    // The deleted sound marks its end once more, but on a disabled event that cannot fire.
+    // Nothing is left that could fire: the click event is disabled.
     EXPECT_FALSE(s.globals.clickEvent.enabled);
     EXPECT_FALSE(s.globals.speechEndEvent.enabled || s.globals.speechEndEvent.pending);
     EXPECT_FALSE(s.globals.lipSyncLoaded);
