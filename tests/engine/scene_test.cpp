@@ -171,10 +171,11 @@ TEST(Scene, AreasNamesGridAndRetirement) {
     EXPECT_EQ(s.addArea(&fifty, nullptr, 0)->name.size(), 50u);
 
     std::fill(room.globals.hotspotGrid, room.globals.hotspotGrid + 3600, 0);
-    Rect narrow{1, 1, 9, 9};  // columns 1 to 8: only the first cell is marked
+    Rect narrow{1, 1, 9, 9};  // columns 1 to 8 touch two cells in each direction
     s.addArea(nullptr, &narrow, 0);
-    EXPECT_EQ(room.globals.hotspotGrid[0], 1);
-    EXPECT_EQ(room.globals.hotspotGrid[1], 0);
+    for (int cell : {0, 1, 80, 81}) EXPECT_EQ(room.globals.hotspotGrid[cell], 1) << cell;
+    EXPECT_EQ(room.globals.hotspotGrid[2], 0);
+    EXPECT_EQ(room.globals.hotspotGrid[160], 0);
     const std::string hero = "Revuvuz";
     Rect heroRect{200, 200, 300, 300};
     s.addArea(&hero, nullptr, 0)->markGrid(heroRect);
