@@ -224,6 +224,43 @@ TEST(Scene, UpdateRateClassesInOneWindow) {
     EXPECT_EQ(s.windowStart, room.clock.ms);
 }
 
+// Each rate class makes its 1, 2, 3 or 4 steps per 200 ms window whatever the
+// frame rate: a slice that falls between two frames is made up at the next.
+TEST(Scene, UpdateRateClassesAtAnyFrameRate) {
+    struct Case {
+        int fps, perSecond;
+        uint32_t frameNum, frameDen;  // one frame every frameNum / frameDen ms
+    } cases[] = {
+        {5, 5, 50, 3},   {10, 10, 50, 3},  {15, 15, 50, 3},  {20, 20, 50, 3},
+        {5, 5, 50, 1},   {10, 10, 50, 1},  {15, 15, 50, 1},  {20, 20, 50, 1},
+        {5, 5, 200, 1},  {10, 10, 200, 1}, {15, 15, 200, 1}, {20, 20, 200, 1},
+    };
+    for (const Case& c : cases) {
+        Room room;
+        SznWriter szn;
+        szn.background("Raum", "BACK.BMP");
+        szn.layer("A", "RED.TCC");
+        room.load(szn);
+        Scene& s = *room.scene;
+        Layer* layer = s.layers[0];
+        layer->fps = c.fps;
+        layer->tweenTo(500, 0, 0, 0, 0, 0, 0, 10000, 0);
+        const uint32_t start = s.windowStart;
+        int countedFrom = 0;
+        // One second to settle, then one second counted.
+        for (uint32_t k = 0;; ++k) {
+            const uint32_t t = k * c.frameNum / c.frameDen;
+            if (t >= 2000) break;
+            if (t >= 1000 && countedFrom == 0) countedFrom = layer->tweenSteps;
+            room.clock.ms = start + t;
+            layer->needsRedraw = false;
+            s.update(true);
+        }
+        EXPECT_EQ(countedFrom - layer->tweenSteps, c.perSecond)
+            << c.fps << " fps, frames every " << c.frameNum << "/" << c.frameDen << " ms";
+    }
+}
+
 TEST(Scene, InfoTextShowsAfterTheDelayAndHidesLater) {
     Room room;
     room.load(standardRoom());
