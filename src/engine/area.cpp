@@ -13,10 +13,11 @@ void Area::markGrid(const Rect& r) const {
     if (r.left > 639 || r.top > 359 || r.right <= 0 || r.bottom <= 0) return;
     const Rect c{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, 640), std::min(r.bottom, 360)};
     if (c.empty() || name.rfind("Revuvuz", 0) == 0) return;
-    // Steps 8 pixels from the clipped edges, not cell by cell: a last partial
-    // cell column or row can stay unmarked, as the game's grid did.
-    for (int py = c.top; py < c.bottom; py += 8)
-        for (int px = c.left; px < c.right; px += 8) grid[(py / 8) * kHotspotGridColumns + px / 8] = 1;
+    // Every cell the rectangle touches, the partly covered last column and row
+    // included: stepping 8 pixels from the edges left those unmarked, so their
+    // pixels never hit. The hit test checks the rectangle itself afterwards.
+    for (int cy = c.top / 8; cy <= (c.bottom - 1) / 8; ++cy)
+        for (int cx = c.left / 8; cx <= (c.right - 1) / 8; ++cx) grid[cy * kHotspotGridColumns + cx] = 1;
 }
 
 void Area::attach(Layer& target) {

@@ -63,14 +63,7 @@ bool Layer::load(const FoundFile& found, uint16_t key, std::string* error) {
         height = static_cast<int32_t>(tccPlanes.height);
         hasPlanes = !tccPlanes.alpha.empty();
         imageValid = true;
-        if (!hasPlanes) {
-            // Opaque pictures are rendered once and then drawn as plain pictures.
-            Surface565 target(width, height);
-            sprite.draw(target, tccPlanes, Rect{0, 0, width, height}, 0, nullptr, 0, 100);
-            image.width = static_cast<uint32_t>(width);
-            image.height = static_cast<uint32_t>(height);
-            image.pixels = std::move(target.pixels);
-        }
+        if (!hasPlanes) renderOpaqueImage();
     } else {
         if (error) *error = "Ebenenart noch nicht portiert: " + found.path;
         return false;
@@ -122,10 +115,25 @@ bool Layer::drawImageDirect(Surface565&, const Rect&) { return false; }
 
 const TccPlanes& Layer::planes() const { return tccPlanes; }
 
+void Layer::renderOpaqueImage() {
+    Surface565 target(width, height);
+    sprite.draw(target, tccPlanes, Rect{0, 0, width, height}, 0, nullptr, 0, 100);
+    image.width = static_cast<uint32_t>(width);
+    image.height = static_cast<uint32_t>(height);
+    image.pixels = std::move(target.pixels);
+}
+
 void Layer::applyImageColor(int red, int green, int blue) {
     if (kind != LayerKind::Tcc || !imageValid) return;
-    colorAdd = TccColorAdd{red, green, blue};
-    if (tccRedecode(tccBytes, tccPlanes, colorAdd) && sprite.useAlphaBounds) sprite.calcAlphaBounds(tccPlanes);
+    const TccColorAdd add{red, green, blue};
+    const bool changed = add != colorAdd;
+    colorAdd = add;
+    if (!tccRedecode(tccBytes, tccPlanes, colorAdd)) return;
+    if (sprite.useAlphaBounds) sprite.calcAlphaBounds(tccPlanes);
+    // Opaque pictures are drawn from their rendered image, which must follow
+    // the new colours (the game menu darkens its save button this way).
+    if (!hasPlanes) renderOpaqueImage();
+    if (changed && visible) needsRedraw = true;
 }
 
 void Layer::setPos(int newX, int newY) {

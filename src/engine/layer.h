@@ -106,6 +106,10 @@ protected:
     // The first steps of every load: the file's bytes, its kind and the key;
     // "Datei fehlt: " and the path when it cannot be read.
     std::optional<std::vector<uint8_t>> readPicture(const FoundFile& found, uint16_t key, std::string* error);
+
+private:
+    // A TCC picture without alpha is drawn from `image`: its planes rendered opaque.
+    void renderOpaqueImage();
 };
 
 }  // namespace qzt

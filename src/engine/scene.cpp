@@ -33,6 +33,16 @@ bool overlaps(const Rect& a, const Rect& b) {
 
 int rateClass(int fps) { return std::clamp((fps - 1) / 5, 0, 3); }
 
+// Where in a 200 ms window each rate class's steps fall (5, 10, 15, 20 per second).
+constexpr int kWindowSlices[4] = {1, 2, 3, 4};
+constexpr uint32_t kSliceStart[4][4] = {{0}, {0, 100}, {0, 67, 134}, {0, 50, 100, 150}};
+
+int slicesBegunBy(int rateClassIndex, uint32_t d) {
+    int n = 0;
+    while (n < kWindowSlices[rateClassIndex] && kSliceStart[rateClassIndex][n] <= d) ++n;
+    return n;
+}
+
 }  // namespace
 
 void joinRect(Rect& into, const Rect& r) {
@@ -459,50 +469,49 @@ Area* Scene::getArea(std::string_view name) const {
 
 void Scene::update(bool timed) {
     if (!loaded) return;
-    bool steps[4] = {false, false, false, false};
-    bool tick = false;
+    // Steps each rate class owes this frame. A slice that passed between two
+    // frames is made up at the next one, so every class makes all its steps
+    // in a window whatever the frame rate; only after a pause of a whole
+    // window or more, or before the first timed frame, are missed ones dropped.
+    int steps[4] = {0, 0, 0, 0};
     if (!timed) {
-        std::fill(std::begin(steps), std::end(steps), true);
-        tick = true;
+        std::fill(std::begin(steps), std::end(steps), 1);
     } else {
         const uint32_t now = globals->now();
         const uint32_t d = now - windowStart;
-        if (d >= 200) {
-            // After a pause the window starts now: missed windows are not made up.
+        const bool firstFrame = windowSteps[0] == 0;
+        if (d >= 200 || firstFrame) {
+            const bool paused = d >= 400 || firstFrame;
             const uint32_t next = windowStart + 200;
-            windowStart = static_cast<int32_t>(now - next) > 0 ? now : next;
-            std::fill(std::begin(steps), std::end(steps), true);
-            tick = true;
-            std::fill(std::begin(windowSteps), std::end(windowSteps), 1);
-        } else if (d >= 150) {
-            if (windowSteps[3] < 4) steps[3] = true, ++windowSteps[3];
-        } else if (d >= 134) {
-            if (windowSteps[2] < 3) steps[2] = true, ++windowSteps[2];
-        } else if (d >= 100) {
-            if (windowSteps[1] < 2) {
-                steps[1] = steps[3] = true;
-                ++windowSteps[1];
-                ++windowSteps[3];
-                tick = true;
+            windowStart = firstFrame || static_cast<int32_t>(now - next) > 0 ? now : next;
+            for (int c = 0; c < 4; ++c) {
+                steps[c] = 1 + (paused ? 0 : std::max(0, kWindowSlices[c] - windowSteps[c]));
+                windowSteps[c] = 1;
             }
-        } else if (d >= 67) {
-            if (windowSteps[2] < 2) steps[2] = true, ++windowSteps[2];
-        } else if (d >= 50) {
-            if (windowSteps[3] < 2) steps[3] = true, ++windowSteps[3];
+        } else {
+            for (int c = 0; c < 4; ++c) {
+                steps[c] = std::max(0, slicesBegunBy(c, d) - windowSteps[c]);
+                windowSteps[c] += steps[c];
+            }
         }
     }
+    // The 100 ms tick goes with the 10-per-second class.
+    const int ticks = steps[1];
+    auto updatesFor = [&](const Layer& layer) {
+        return std::max(steps[rateClass(layer.fps)], layer.needsRedraw ? 1 : 0);
+    };
 
     if (modal) {
-        if (modal->needsRedraw || steps[rateClass(modal->fps)]) {
-            modal->update(*globals);
-            if (modal->needsRedraw) globals->dirty = true;
-        }
+        for (int n = updatesFor(*modal); n > 0; --n) modal->update(*globals);
+        if (modal->needsRedraw) globals->dirty = true;
     } else {
-        if (background && background->animated &&
-            (background->needsRedraw || steps[rateClass(background->fps)])) {
-            background->update(*globals);
-            widenToRoom(repaintRect);
-            if (background->needsRedraw) globals->dirty = true;
+        if (background && background->animated) {
+            const int n = updatesFor(*background);
+            for (int i = 0; i < n; ++i) background->update(*globals);
+            if (n > 0) {
+                widenToRoom(repaintRect);
+                if (background->needsRedraw) globals->dirty = true;
+            }
         }
         for (Actor* actor : actors) {
             if (!actor) continue;
@@ -510,8 +519,8 @@ void Scene::update(bool timed) {
                 actor->needsRedraw = true;
                 actor->update(*globals);
                 globals->dirty = true;
-            } else if (actor->needsRedraw || steps[rateClass(actor->fps)]) {
-                actor->update(*globals);
+            } else if (const int n = updatesFor(*actor); n > 0) {
+                for (int i = 0; i < n; ++i) actor->update(*globals);
                 if (actor->needsRedraw) globals->dirty = true;
             }
         }
@@ -521,9 +530,8 @@ void Scene::update(bool timed) {
                 moveZ(static_cast<unsigned>(trunc(layer->oldZ)), static_cast<unsigned>(trunc(layer->z)));
                 layer->oldZ = -1;
             }
-            const bool due = layer->fps != 0 ? (layer->needsRedraw || steps[rateClass(layer->fps)])
-                                             : (tick && layer->tweenSteps != 0);
-            if (due) {
+            const int n = layer->fps != 0 ? updatesFor(*layer) : ticks;
+            for (int i = 0; i < n && (layer->fps != 0 || layer->tweenSteps != 0); ++i) {
                 const int before = trunc(layer->z);
                 if (layer->animated) static_cast<AnimLayer*>(layer)->AnimLayer::update(*globals);
                 else layer->update(*globals);
@@ -533,7 +541,7 @@ void Scene::update(bool timed) {
             if (layer->needsRedraw) globals->dirty = true;
         }
     }
-    if (inventory && (tick || inventory->dirty)) inventory->tick();
+    if (inventory && (ticks > 0 || inventory->dirty)) inventory->tick();
 }
 
 void Scene::moveZ(unsigned from, unsigned to) {

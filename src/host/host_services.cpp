@@ -5,6 +5,7 @@
 #include "engine/area.h"
 #include "engine/event.h"
 #include "engine/scene.h"
+#include "media/code_page.h"
 
 #include <SDL3/SDL.h>
 
@@ -26,15 +27,15 @@ void copySceneToScreen(const Surface565& scene, Surface565& screen, const Rect& 
 }
 
 void printEvent(const Scene& scene, const Event& event, int reason) {
-    const char* name = "";
-    const char* text = "";
+    std::string name, text;
     if (event.type >= 1 && event.type <= 60) {
         if (const Area* area = scene.areas[event.type - 1].get()) {
-            name = area->name.c_str();
-            text = area->text.c_str();
+            name = cp1252ToUtf8(area->name);
+            text = cp1252ToUtf8(area->text);
         }
     }
-    std::fprintf(stderr, "Ereignis %d Typ 0x%02X %s %s\n", event.type, static_cast<unsigned>(reason), name, text);
+    std::fprintf(stderr, "Ereignis %d Typ 0x%02X %s %s\n", event.type, static_cast<unsigned>(reason), name.c_str(),
+                 text.c_str());
 }
 
 void printExtractProgress(int done, int total) {

@@ -2,6 +2,7 @@
 // the command line comes first so that a usage error has set up nothing.
 #include "host/run.h"
 
+#include "media/code_page.h"
 #include "media/ffmpeg_video.h"
 #include "media/font.h"
 #include "media/text_layout.h"
@@ -281,8 +282,8 @@ int run(int argc, char** argv) {
             const Actor* actor = scene.actors[slot];
             if (!actor) continue;
             std::fprintf(stderr, "Figur %d: %s Typ %d Fuß (%d, %d) Z %.0f Zoom %.1f Richtung %d Kopf %s\n", slot,
-                         actor->name.c_str(), actor->type, actor->footX, actor->footY, actor->z, actor->zoom,
-                         actor->direction, actor->talkLayer ? "ja" : "nein");
+                         cp1252ToUtf8(actor->name).c_str(), actor->type, actor->footX, actor->footY, actor->z,
+                         actor->zoom, actor->direction, actor->talkLayer ? "ja" : "nein");
         }
     }
 

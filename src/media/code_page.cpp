@@ -28,7 +28,48 @@ std::optional<uint8_t> cp1252ByteOf(char32_t cp) {
     return std::nullopt;
 }
 
+// Length of the well-formed UTF-8 sequence at the start of text, 0 when there is none.
+size_t utf8SequenceLength(std::string_view text) {
+    const uint8_t lead = uint8_t(text[0]);
+    size_t length = 0;
+    uint8_t low = 0x80, high = 0xBF;  // range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;   // overlong
+        if (lead == 0xED) high = 0x9F;  // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (text.size() < length) return 0;
+    for (size_t i = 1; i < length; ++i) {
+        const uint8_t b = uint8_t(text[i]);
+        if (b < (i == 1 ? low : 0x80) || b > (i == 1 ? high : 0xBF)) return 0;
+    }
+    return length;
+}
+
 }  // namespace
+
+std::string mixedToUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        if (const size_t n = uint8_t(text[i]) >= 0x80 ? utf8SequenceLength(text.substr(i)) : 0; n != 0) {
+            out.append(text.substr(i, n));
+            i += n;
+        } else {
+            appendUtf8(out, cp1252ToUnicode(uint8_t(text[i++])));
+        }
+    }
+    return out;
+}
 
 std::string cp1252ToUtf8(std::string_view text) {
     std::string out;

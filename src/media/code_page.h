@@ -23,6 +23,11 @@ constexpr char32_t cp1252ToUnicode(uint8_t byte) {
 
 std::string cp1252ToUtf8(std::string_view text);
 
+// For the console and the log, where the program's own UTF-8 messages carry
+// the game's Windows-1252 names: well-formed UTF-8 sequences stay, every other
+// byte is read as Windows-1252.
+std::string mixedToUtf8(std::string_view text);
+
 // Drops what the code page cannot show, control characters included.
 std::string utf8ToCp1252(std::string_view text);
 

@@ -290,7 +290,7 @@ std::unique_ptr<VideoDecoder> openFfmpegVideo(std::vector<uint8_t> bytes, std::s
 
 void keepPacketMask(Indeo5Mask& decoder, std::span<const uint8_t> packet, int64_t time, int width, int height,
                     VideoMasks& masks) {
-    if (decoder.decode(packet.data(), packet.size()) != Indeo5Mask::kMask) return;
+    if (decoder.decode(packet.data(), packet.size(), width, height) != Indeo5Mask::kMask) return;
     if (decoder.width != width || decoder.height != height) return;
     if (decoder.mask.size() != size_t(width) * size_t(height)) return;
     masks.insert_or_assign(time, decoder.mask);

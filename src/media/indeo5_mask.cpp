@@ -156,7 +156,7 @@ bool Indeo5Mask::decodeRuns(const uint8_t* bytes, size_t size, int rows, int str
     return true;
 }
 
-int Indeo5Mask::decode(const uint8_t* bytes, size_t size) {
+int Indeo5Mask::decode(const uint8_t* bytes, size_t size, int frameWidth, int frameHeight) {
     if (bytes == nullptr || size == 0 || (bytes[0] & kPictureStartCode) != kPictureStartCode) return kNoMask;
     const int frameType = bytes[0] >> 5;
     if (frameType >= kFirstInvalidFrameType) return kNoMask;
@@ -214,6 +214,8 @@ int Indeo5Mask::decode(const uint8_t* bytes, size_t size) {
     if (!plane.byteLeft()) return kNoMask;
     const uint64_t headerEnd = plane.bytePos();
 
+    // A damaged header can ask for up to 8191 x 8191, which no frame of the video has.
+    if (frameWidth > 0 && frameHeight > 0 && (width != frameWidth || height != frameHeight)) return kNoMask;
     const bool fillAll = plane.get(1);
     const bool value = plane.get(1);
     if (fillAll) {

@@ -27,7 +27,9 @@ public:
     static constexpr int kMask = 1;
     static constexpr int kNoMask = 2;
 
-    int decode(const uint8_t* bytes, size_t size);
+    // With the video's frame size (both above 0), a picture of another size
+    // gives no mask, before any mask memory is taken for it.
+    int decode(const uint8_t* bytes, size_t size, int frameWidth = 0, int frameHeight = 0);
 
     bool parseGop(BitReader& bits);
     void buildCodes();

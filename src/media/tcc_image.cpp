@@ -215,10 +215,26 @@ bool A16Anim::decodeAt(int64_t offset, bool init) {
     // Set before decoding so that a failed record is passed over by the next step.
     dataSize = int64_t(header.streamBytes());
     dataPos = offset + kTccHeaderSize;
-    if (!decodeInto(data, uint64_t(offset), planes, init, nullptr)) return false;
-    colorAdd.apply(planes);
+    if (!decodeOver(offset, init)) return false;
     ++decodedCount;
     return true;
+}
+
+// A delta record rewrites only what changed, so it is decoded over the frame
+// without its add, and the add is applied afterwards to the whole picture.
+// Otherwise the unchanged pixels would take the add once more with every frame.
+bool A16Anim::decodeOver(int64_t record, bool init) {
+    std::vector<uint8_t>* colour[] = {&planes.red, &planes.green, &planes.blue};
+    if (addShown && !init)
+        for (int c = 0; c < 3; ++c)
+            if (plainColour[c].size() == colour[c]->size()) *colour[c] = plainColour[c];
+    const bool ok = decodeInto(data, uint64_t(record), planes, init, nullptr);
+    addShown = colorAdd != TccColorAdd{};
+    if (addShown) {
+        for (int c = 0; c < 3; ++c) plainColour[c] = *colour[c];
+        colorAdd.apply(planes);
+    }
+    return ok;
 }
 
 // The record after the current one, decoded over the current picture.
@@ -304,8 +320,7 @@ void A16Anim::setColor(const TccColorAdd& add, bool redecode) {
     TccHeader header;
     if (!tccReadHeader(data, uint64_t(record), header)) return;
     dataSize = int64_t(header.streamBytes());
-    if (!decodeInto(data, uint64_t(record), planes, false, nullptr)) return;
-    colorAdd.apply(planes);
+    if (!decodeOver(record, false)) return;
     ++decodedCount;
 }
 

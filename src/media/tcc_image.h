@@ -89,6 +89,12 @@ struct A16Anim {
 
 private:
     bool decodeFollowing();
+    bool decodeOver(int64_t record, bool init);
+
+    // The colour planes as decoded, before the add; kept while an add is
+    // shown, so that a delta frame is drawn over them and the add acts once.
+    std::vector<uint8_t> plainColour[3];
+    bool addShown = false;
 };
 
 }  // namespace qzt

@@ -111,7 +111,10 @@ TEST(Dbg, SilentWithoutDebugAndSafeWithGameText) {
     dbg(globals, "%s", "x");
     globals.debug = true;
     dbg(globals, "%s", "100%s \xE4");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[debug] 100%s \xE4\n");
+    dbg(globals, "Ebene %s l\xC3\xA4uft", "T\xFCr");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "[debug] 100%s \xC3\xA4\n"
+              "[debug] Ebene T\xC3\xBCr l\xC3\xA4uft\n");
 }
 
 TEST(Timers, OneShotAndRepeatingWithLatePolls) {

@@ -44,6 +44,24 @@ std::vector<uint8_t> itemAnim(int item) {
     return test::a16File(frames);
 }
 
+// A 40-frame item animation of one cell: a key frame, then delta frames that
+// each move one bright column and leave everything else to the frame before.
+std::array<uint8_t, 4> movingColumn(uint32_t x, int frame) {
+    if (x == uint32_t(frame)) return {250, 240, 230, 255};
+    return {200, 170, 140, 255};
+}
+
+std::vector<uint8_t> deltaItemAnim() {
+    std::vector<test::TccRecord> frames;
+    TccPlanes previous;
+    for (int f = 0; f < 40; ++f) {
+        TccPlanes picture = test::tccPlanesOf(64, 60, false, [&](uint32_t x, uint32_t) { return movingColumn(x, f); });
+        frames.push_back(f == 0 ? test::tccEncode(picture) : test::tccEncode(picture, &previous));
+        previous = std::move(picture);
+    }
+    return test::a16File(frames);
+}
+
 std::string itemFile(int item) {
     char name[40];
     std::snprintf(name, sizeof name, "GAME/MENU/Item%03d.A16", item);
@@ -250,6 +268,30 @@ TEST_F(Strip, ClicksRaiseTheUseEventOrDescribe) {
         EXPECT_EQ(hooks.events, c.events) << c.what;
         EXPECT_EQ(described, c.described) << c.what;
         EXPECT_EQ(bar().selectedItem, c.clickX < 64 ? 1 : 2) << c.what;
+    }
+}
+
+// Darkened and playing through its frames, a delta-framed item shows each
+// frame with the strip's add applied once, however often it is drawn.
+TEST_F(Strip, DeltaFramedItemShowsEachFrameWithOneAdd) {
+    cd.add(itemFile(3), deltaItemAnim());
+    ASSERT_TRUE(bar().add(3));
+    const AnimLayer& layer = *bar().entries[0].layer;
+    scene->loaded = true;
+    for (int step = 0; step < 40; ++step) {
+        scene->update(false);
+        bar().dirty = true;
+        ASSERT_TRUE(bar().draw());
+        const int frame = layer.anim.curFrame;
+        int wrong = 0;
+        for (int y = 360; y < 420; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const auto c = movingColumn(uint32_t(x), frame);
+                const uint16_t expected = rgb565(uint8_t(std::max(c[0] - 128, 0)), uint8_t(std::max(c[1] - 128, 0)),
+                                                 uint8_t(std::max(c[2] - 128, 0)));
+                if (surface.pixels[size_t(y) * 640 + x] != expected) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << "step " << step << ", frame " << frame;
     }
 }
 

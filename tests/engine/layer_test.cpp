@@ -2,8 +2,12 @@
 
 #include "engine/engine_globals.h"
 #include "engine/event.h"
+#include "kit/memory_file_system.h"
+#include "kit/tcc_writer.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace qzt {
 namespace {
@@ -39,6 +43,39 @@ TEST(Layer, TweenOfNoStepsEndsLikeOneStep) {
         EXPECT_TRUE(layer.tweenEvent->pending);
         EXPECT_EQ(layer.tweenEvent->reason, kTweenDone);
         EXPECT_EQ(layer.tweenEvent->number, 9);
+    }
+}
+
+// A still TCC picture, with or without alpha, shows every colour add it is
+// given, each acting once on the picture as decoded.
+TEST(Layer, StillTccDrawsWithItsColourAdd) {
+    constexpr uint8_t kBase[3] = {200, 150, 100};
+    const TccColorAdd adds[] = {{-128, -128, -128}, {-128, -128, -128}, {40, 0, -100}, {0, 0, 0}};
+    for (const bool withAlpha : {true, false}) {
+        test::MemoryFileSystem cd;
+        const TccPlanes picture = test::tccPlanesOf(8, 4, withAlpha, [&](uint32_t, uint32_t) {
+            return std::array<uint8_t, 4>{kBase[0], kBase[1], kBase[2], 255};
+        });
+        cd.add("GAME/LOC01/KNOPF.TCC", test::tccEncode(picture).bytes());
+        Layer layer;
+        std::string error;
+        ASSERT_TRUE(layer.load(FoundFile{&cd, "GAME/LOC01/KNOPF.TCC"}, 0, &error)) << error;
+        layer.enable();
+        layer.setPos(10, 20);
+        TccColorAdd previous;
+        for (const TccColorAdd& add : adds) {
+            layer.needsRedraw = false;
+            layer.setColor(add.red, add.green, add.blue);
+            EXPECT_EQ(layer.needsRedraw, add != previous) << "a new colour is drawn again";
+            previous = add;
+            Surface565 target(64, 48);
+            ASSERT_TRUE(layer.draw(target, 0, layer.srcRect, nullptr));
+            const auto shade = [](int v, int a) { return uint8_t(std::clamp(v + a, 0, 255)); };
+            const uint16_t expected =
+                rgb565(shade(kBase[0], add.red), shade(kBase[1], add.green), shade(kBase[2], add.blue));
+            EXPECT_EQ(target.pixels[size_t(22) * 64 + 13], expected)
+                << (withAlpha ? "alpha" : "opaque") << " add " << add.red << "," << add.green << "," << add.blue;
+        }
     }
 }
 

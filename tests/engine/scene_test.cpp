@@ -171,10 +171,11 @@ TEST(Scene, AreasNamesGridAndRetirement) {
     EXPECT_EQ(s.addArea(&fifty, nullptr, 0)->name.size(), 50u);
 
     std::fill(room.globals.hotspotGrid, room.globals.hotspotGrid + 3600, 0);
-    Rect narrow{1, 1, 9, 9};  // columns 1 to 8: only the first cell is marked
+    Rect narrow{1, 1, 9, 9};  // columns 1 to 8 touch two cells in each direction
     s.addArea(nullptr, &narrow, 0);
-    EXPECT_EQ(room.globals.hotspotGrid[0], 1);
-    EXPECT_EQ(room.globals.hotspotGrid[1], 0);
+    for (int cell : {0, 1, 80, 81}) EXPECT_EQ(room.globals.hotspotGrid[cell], 1) << cell;
+    EXPECT_EQ(room.globals.hotspotGrid[2], 0);
+    EXPECT_EQ(room.globals.hotspotGrid[160], 0);
     const std::string hero = "Revuvuz";
     Rect heroRect{200, 200, 300, 300};
     s.addArea(&hero, nullptr, 0)->markGrid(heroRect);
@@ -221,6 +222,43 @@ TEST(Scene, UpdateRateClassesInOneWindow) {
     room.clock.ms = s.windowStart + 1000;
     s.update(true);
     EXPECT_EQ(s.windowStart, room.clock.ms);
+}
+
+// Each rate class makes its 1, 2, 3 or 4 steps per 200 ms window whatever the
+// frame rate: a slice that falls between two frames is made up at the next.
+TEST(Scene, UpdateRateClassesAtAnyFrameRate) {
+    struct Case {
+        int fps, perSecond;
+        uint32_t frameNum, frameDen;  // one frame every frameNum / frameDen ms
+    } cases[] = {
+        {5, 5, 50, 3},   {10, 10, 50, 3},  {15, 15, 50, 3},  {20, 20, 50, 3},
+        {5, 5, 50, 1},   {10, 10, 50, 1},  {15, 15, 50, 1},  {20, 20, 50, 1},
+        {5, 5, 200, 1},  {10, 10, 200, 1}, {15, 15, 200, 1}, {20, 20, 200, 1},
+    };
+    for (const Case& c : cases) {
+        Room room;
+        SznWriter szn;
+        szn.background("Raum", "BACK.BMP");
+        szn.layer("A", "RED.TCC");
+        room.load(szn);
+        Scene& s = *room.scene;
+        Layer* layer = s.layers[0];
+        layer->fps = c.fps;
+        layer->tweenTo(500, 0, 0, 0, 0, 0, 0, 10000, 0);
+        const uint32_t start = s.windowStart;
+        int countedFrom = 0;
+        // One second to settle, then one second counted.
+        for (uint32_t k = 0;; ++k) {
+            const uint32_t t = k * c.frameNum / c.frameDen;
+            if (t >= 2000) break;
+            if (t >= 1000 && countedFrom == 0) countedFrom = layer->tweenSteps;
+            room.clock.ms = start + t;
+            layer->needsRedraw = false;
+            s.update(true);
+        }
+        EXPECT_EQ(countedFrom - layer->tweenSteps, c.perSecond)
+            << c.fps << " fps, frames every " << c.frameNum << "/" << c.frameDen << " ms";
+    }
 }
 
 TEST(Scene, InfoTextShowsAfterTheDelayAndHidesLater) {

@@ -52,7 +52,7 @@ TEST(Viewer, SummaryAndEventsOfClicks) {
         << result.err;
     // The plain renderer cannot run picture filters; the picture shows unfiltered.
     EXPECT_NE(result.err.find("Bildfilter xBR (lv2): Bildfilter brauchen OpenGL 3.3\n"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("Ereignis 4 Typ 0x0B Tuer Eine T\xFCr\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Ereignis 4 Typ 0x0B Tuer Eine T\xC3\xBCr\n"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("Ereignis 1000 Typ 0x16  \n"), std::string::npos) << result.err;
 }
 

@@ -31,6 +31,24 @@ TEST(CodePage, Cp1252ToUtf8) {
     for (const Case& c : cases) EXPECT_EQ(cp1252ToUtf8(c.in), c.out) << c.in;
 }
 
+TEST(CodePage, MixedToUtf8) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"", ""},
+        {"Eine T\xFCr", "Eine T\xC3\xBCr"},
+        {"Vollbild-Ebene T\xFCr l\xC3\xA4uft", "Vollbild-Ebene T\xC3\xBCr l\xC3\xA4uft"},  // both in one line
+        {"\xE2\x86\x92 \x80", "\xE2\x86\x92 \xE2\x82\xAC"},
+        {"\xC3", "\xC3\x83"},                      // a lead byte cut off by the end
+        {"\xC3(", "\xC3\x83("},                    // a lead byte without its follower
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},           // overlong forms are no UTF-8
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},  // nor are surrogates
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+        {"\xF5\x80", "\xC3\xB5\xE2\x82\xAC"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(mixedToUtf8(c.in), c.out) << c.in;
+}
+
 TEST(CodePage, Utf8ToCp1252) {
     struct Case {
         std::string in, out;

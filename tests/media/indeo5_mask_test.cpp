@@ -197,6 +197,44 @@ TEST(Indeo5Mask, RunsRebuildTheMask) {
     }
 }
 
+// Checked against the video's frame size before the mask is allocated; only
+// a picture of exactly that size gives a mask.
+TEST(Indeo5Mask, PictureOfAnotherSizeThanTheVideoGivesNoMask) {
+    struct Case {
+        const char* name;
+        Indeo5Packet packet;
+        int frameWidth, frameHeight, result;
+    };
+    Indeo5Packet huge = explicitSize(8191, 8191);
+    huge.plane.fill = true;
+    Indeo5Packet quarter;
+    quarter.gop.sizeIndex = 1;  // 320 x 240
+    quarter.plane.fill = true;
+    quarter.plane.value = true;
+    const std::vector<uint8_t> small = noise(70, 9, 3);
+    const Indeo5Packet runs = withRuns(explicitSize(70, 9), small, 70, 9, false);
+    const Case cases[] = {
+        {"8191 x 8191 in a 640 x 480 video", huge, 640, 480, Indeo5Mask::kNoMask},
+        {"320 x 240 in a 640 x 480 video", quarter, 640, 480, Indeo5Mask::kNoMask},
+        {"70 x 9 runs in a 70 x 10 video", runs, 70, 10, Indeo5Mask::kNoMask},
+        {"70 x 9 runs in a 70 x 9 video", runs, 70, 9, Indeo5Mask::kMask},
+        {"320 x 240 in a 320 x 240 video", quarter, 320, 240, Indeo5Mask::kMask},
+    };
+    for (const Case& c : cases) {
+        Indeo5Mask decoder;
+        const std::vector<uint8_t> bytes = indeo5Packet(c.packet);
+        EXPECT_EQ(decoder.decode(bytes.data(), bytes.size(), c.frameWidth, c.frameHeight), c.result) << c.name;
+        if (c.result == Indeo5Mask::kNoMask) {
+            EXPECT_EQ(decoder.mask.capacity(), 0u) << c.name << ": no mask memory taken";
+        } else {
+            // The same mask as without the frame size.
+            Indeo5Mask unchecked;
+            ASSERT_EQ(decode(unchecked, bytes), Indeo5Mask::kMask) << c.name;
+            EXPECT_EQ(decoder.mask, unchecked.mask) << c.name;
+        }
+    }
+}
+
 TEST(Indeo5Mask, SymbolZeroAddsLongRunsWithoutFlipping) {
     Indeo5Mask decoder;
     Indeo5Packet p = explicitSize(32, 20);  // 640 values
