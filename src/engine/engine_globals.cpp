@@ -24,4 +24,12 @@ void dbg(const EngineGlobals& globals, const char* format, ...) {
     std::fputc('\n', stderr);
 }
 
+void warn(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fputc('\n', stderr);
+}
+
 }  // namespace qzt
