@@ -20,7 +20,7 @@ void writeSeeds(Seeds& seeds) {
     seeds.add("game", writeCabinetV5(c));
     seeds.add("empty", writeCabinetV5({}));
     std::vector<uint8_t> looped = writeCabinetV5(c);
-    loopFileGroupList(looped);
+    addCabListNode(looped, CabList::FileGroups, kCabZeroEntry, true);
     seeds.add("looped-groups", looped);
 }
 

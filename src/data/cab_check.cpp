@@ -85,6 +85,8 @@ bool checkLists(const CabinetBounds& cab, int major, std::string* reason) {
                 if (!cab.fits(next, kListNodeBytes)) return fail(reason, "Liste der %s reicht über das Dateiende", what);
                 const uint32_t entry = cab.le32(uint64_t(next) + 4);
                 next = cab.le32(uint64_t(next) + 8);
+                // The library reads through a null offset as through any other.
+                if (entry == 0) return fail(reason, "Liste der %s nennt keinen Eintrag", what);
                 if (!cab.fits(entry, groups ? kGroupBytes : kComponentBytes) || !cab.string(cab.le32(entry)))
                     return fail(reason, "Eintrag der %s reicht über das Dateiende", what);
                 if (groups) continue;
@@ -93,7 +95,7 @@ bool checkLists(const CabinetBounds& cab, int major, std::string* reason) {
                 // The library aborts the whole program on more.
                 if (count > kListSlots) return fail(reason, "Komponente mit %u Dateigruppen", unsigned(count));
                 const uint32_t table = cab.le32(countAt + 2);
-                if (count && !cab.fits(table, uint64_t(count) * 4))
+                if (count && (table == 0 || !cab.fits(table, uint64_t(count) * 4)))
                     return fail(reason, "Dateigruppen einer Komponente reichen über das Dateiende");
                 for (uint16_t i = 0; i < count; ++i)
                     if (!cab.string(cab.le32(uint64_t(table) + uint64_t(i) * 4)))

@@ -77,7 +77,18 @@ TEST(CabCheck, RefusesCountsAndOffsetsPastTheFile) {
          "Liste der Dateigruppen reicht über das Dateiende"},
         {"component list past the end", [far](auto& b) { test::setCabField(b, CabField::FirstComponentList, far); },
          "Liste der Komponenten reicht über das Dateiende"},
-        {"file group list in a loop", [](auto& b) { test::loopFileGroupList(b); }, "Liste der Dateigruppen läuft im Kreis"},
+        {"file group list in a loop",
+         [](auto& b) { test::addCabListNode(b, test::CabList::FileGroups, test::kCabZeroEntry, true); },
+         "Liste der Dateigruppen läuft im Kreis"},
+        {"component list in a loop",
+         [](auto& b) { test::addCabListNode(b, test::CabList::Components, test::kCabZeroEntry, true); },
+         "Liste der Komponenten läuft im Kreis"},
+        {"component without its entry",
+         [](auto& b) { test::addCabListNode(b, test::CabList::Components, 0, false); },
+         "Liste der Komponenten nennt keinen Eintrag"},
+        {"file group without its entry",
+         [](auto& b) { test::addCabListNode(b, test::CabList::FileGroups, 0, false); },
+         "Liste der Dateigruppen nennt keinen Eintrag"},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = good;

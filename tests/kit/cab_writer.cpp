@@ -102,10 +102,11 @@ void setCabField(std::vector<uint8_t>& cabinet, CabField field, uint32_t value) 
     }
 }
 
-void loopFileGroupList(std::vector<uint8_t>& cabinet) {
-    patchLe32(cabinet, kDescriptorOffset + kDescriptorGap + 4, kDescriptorGap);  // the group: the node itself
-    patchLe32(cabinet, kDescriptorOffset + kDescriptorGap + 8, kDescriptorGap);
-    setCabField(cabinet, CabField::FirstFileGroupList, kDescriptorGap);
+void addCabListNode(std::vector<uint8_t>& cabinet, CabList list, uint32_t entry, bool loops) {
+    patchLe32(cabinet, kDescriptorOffset + kDescriptorGap + 4, entry);
+    patchLe32(cabinet, kDescriptorOffset + kDescriptorGap + 8, loops ? kDescriptorGap : 0);
+    setCabField(cabinet, list == CabList::FileGroups ? CabField::FirstFileGroupList : CabField::FirstComponentList,
+                kDescriptorGap);
 }
 
 }  // namespace qzt::test

@@ -40,8 +40,11 @@ enum class CabField {
 };
 void setCabField(std::vector<uint8_t>& cabinet, CabField field, uint32_t value);
 
-// A list node in the descriptor's unused gap, whose next node is itself,
-// made the first file group list.
-void loopFileGroupList(std::vector<uint8_t>& cabinet);
+// A list node in the descriptor's unused gap made the first file group or
+// component list: its entry at `entry` (0 names none, the gap one of zeros),
+// its next node itself when it loops.
+enum class CabList { FileGroups, Components };
+constexpr uint32_t kCabZeroEntry = 0x28C;  // right after the node, zeros up to the file table
+void addCabListNode(std::vector<uint8_t>& cabinet, CabList list, uint32_t entry, bool loops);
 
 }  // namespace qzt::test
