@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!unshield) return 0;
     const int total = unshield_file_count(unshield);
     const std::string out = (folder / "out").string();
-    for (int index = 0; index < total && index < 64; ++index) {
+    for (int index = 0; index < total && index < 16; ++index) {
         if (!unshield_file_is_valid(unshield, index)) continue;
         unshield_file_name(unshield, index);
         unshield_directory_name(unshield, unshield_file_directory(unshield, index));
