@@ -6,10 +6,13 @@
 #include "kit/tcc_writer.h"
 #include "media/tcc_image.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int kMaxSteps = 64;  // frames played per input: a long animation stays quick
-// Valid sizes go up to 4096 x 4096; planes that big would slow every run to a crawl.
-constexpr uint64_t kMaxPixels = 1 << 16;
+// Every valid size up to 4096 x 4096 is loaded; big frames only make fewer
+// steps, so that the pixels decoded per input stay within this budget.
+constexpr uint64_t kPixelBudget = uint64_t(1) << 22;
 }
 
 namespace qzt::fuzz {
@@ -32,11 +35,11 @@ void writeSeeds(Seeds& seeds) {
 }  // namespace qzt::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    qzt::TccHeader header;
-    if (qzt::tccReadHeader({data, size}, 0, header) && uint64_t(header.width) * header.height > kMaxPixels) return 0;
     qzt::A16Anim anim;
     if (!anim.load(std::vector<uint8_t>(data, data + size))) return 0;
-    for (int i = 0; i < kMaxSteps && anim.next(); ++i) {
+    const uint64_t pixels = std::max<uint64_t>(anim.planes.pixelCount(), 1);
+    const int steps = int(std::min<uint64_t>(kMaxSteps, kPixelBudget / pixels));
+    for (int i = 0; i < steps && anim.next(); ++i) {
     }
     const int last = anim.frameCount - 1;
     for (int frame : {last, 0, last / 2, -1, last + 1, 1 << 30}) anim.seek(frame);

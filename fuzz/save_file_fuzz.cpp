@@ -8,15 +8,7 @@
 namespace qzt::fuzz {
 
 void writeSeeds(Seeds& seeds) {
-    qzt::test::SaveFields fields;
-    fields.name = "Am Turm";
-    fields.location = 11;
-    fields.scene = 38;
-    fields.heroX = 320;
-    fields.heroY = 300;
-    fields.heroDir = 5;
-    fields.heldItems = {1, 7, 99};
-    fields.state = {{0, 4}, {4163, -1}};
+    qzt::test::SaveFields fields = qzt::test::sampleSaveFields();
     seeds.add("whole", qzt::test::saveFileBytes(fields));
     fields.stateSize = 40;
     std::vector<uint8_t> shortState = qzt::test::saveFileBytes(fields);

@@ -22,15 +22,9 @@ void writeSeeds(Seeds& seeds) {
 
 }  // namespace qzt::fuzz
 
-namespace {
-// Pictures up to 4096 x 4096 are valid, but planes of that size would slow
-// every run to a crawl; the size checks themselves run before this bound.
-constexpr uint64_t kMaxPixels = 1 << 16;
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    qzt::TccHeader header;
-    if (qzt::tccReadHeader({data, size}, 0, header) && uint64_t(header.width) * header.height > kMaxPixels) return 0;
+    // Every valid size is decoded, up to 4096 x 4096: four planes of 64 MB at
+    // most, well inside the fuzzer's memory limit.
     qzt::TccImage image;
     if (!image.load({data, size})) return 0;
     const qzt::TccPlanes& p = image.planes;

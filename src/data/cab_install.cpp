@@ -2,6 +2,8 @@
 // it with libunshield, which only opens cabinets that are host files.
 #include "data/cab_install.h"
 
+#include "data/cab_check.h"
+
 #include <libunshield.h>
 
 #include <fstream>
@@ -59,6 +61,8 @@ bool installFromCab(const FileSystem& fs, const std::filesystem::path& folder, s
 
     const std::optional<std::vector<uint8_t>> cabinet = fs.read(kCabinet);
     if (!cabinet) return fail("SETUP/DATA1.CAB nicht gefunden (CD1 angeben)");
+    std::string damage;
+    if (!checkCabinet(*cabinet, &damage)) return fail("DATA1.CAB beschädigt: " + damage);
 
     const std::filesystem::path work = folder / ".cab";
     const std::filesystem::path copy = work / "DATA1.CAB";

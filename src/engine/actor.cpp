@@ -194,7 +194,7 @@ void Actor::setPosition(int px, int py, bool force) {
             z = v;
             double scaled;
             if (walkMap->z1 == 0) scaled = zoomVal * (double(zpos) / v);
-            else scaled = zoomVal * (refDepth / ((v - walkMap->y0) * walkMap->dzPerDy + walkMap->z0));
+            else scaled = zoomVal * (refDepth / ((double(v) - walkMap->y0) * walkMap->dzPerDy + walkMap->z0));
             // Equal reference rows or depths make the ratio infinite or not a
             // number; the actor then keeps the zoom of its reference.
             zoom = std::isfinite(scaled) && std::fabs(scaled) <= kMaxZoom ? scaled : zoomVal;

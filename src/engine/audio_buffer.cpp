@@ -41,9 +41,16 @@ int fadeStep(int from, int to, int ms) {
 std::shared_ptr<const Wave> loadWave(const FoundFile& file) {
     if (!file.fs) return nullptr;
     std::optional<std::vector<uint8_t>> bytes = file.fs->read(file.path);
-    if (!bytes) return nullptr;
-    std::optional<Wave> wave = parseWave(*bytes);
-    if (!wave) return nullptr;
+    if (!bytes) {
+        warn("Ton %s nicht lesbar", file.path.c_str());
+        return nullptr;
+    }
+    std::string error;
+    std::optional<Wave> wave = parseWave(*bytes, &error);
+    if (!wave) {
+        warn("Ton %s nicht geladen: %s", file.path.c_str(), error.c_str());
+        return nullptr;
+    }
     return std::make_shared<const Wave>(std::move(*wave));
 }
 

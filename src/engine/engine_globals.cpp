@@ -36,4 +36,12 @@ void dbg(const EngineGlobals& globals, const char* format, ...) {
     std::fprintf(stderr, "[debug] %s\n", mixedToUtf8(line).c_str());
 }
 
+void warn(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fputc('\n', stderr);
+}
+
 }  // namespace qzt

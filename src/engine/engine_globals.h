@@ -87,4 +87,8 @@ struct EngineGlobals {
 // Game texts go in as arguments, never as the format.
 void dbg(const EngineGlobals& globals, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// One line on standard error, always: a damaged game file that the engine
+// leaves out, with its name and the reason.
+void warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 }  // namespace qzt

@@ -100,10 +100,11 @@ void HelpOverlay::show(std::string_view id) {
     const auto found = scene->paths->findFile(id, "hlp");
     if (!found || !found->fs) return;
     const auto bytes = found->fs->read(found->path);
-    if (!bytes) return;
+    if (!bytes) return warn("Hinweisseite %s nicht lesbar", found->path.c_str());
     std::string text(bytes->begin(), bytes->end());
     hlpDecode(text);
     if (const size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+    if (text.empty()) warn("Hinweisseite %s ist leer", found->path.c_str());
 
     const Actor* hero = scene->actors[0];
     if (hero && hero->footX < 320) useRight();

@@ -18,6 +18,19 @@ namespace {
 constexpr Rect kRoom{0, 0, 640, 360};
 constexpr Rect kFrame{0, 0, 640, 480};
 
+// Numbers from a scene description are brought into ranges where every sum
+// the scene and its layers make still fits an int. Depths outside 0..255 are
+// never drawn; one step beyond each end keeps them so while the depth loop
+// and maxZ + 1 stay small.
+constexpr int32_t kFileDepthMin = -1;
+constexpr int32_t kFileDepthMax = 256;
+// A million pixels is far outside any room, and pictures, zoom and offsets
+// added to it stay far below the int limits.
+constexpr int32_t kFilePositionLimit = 1 << 20;
+constexpr int32_t kFileZoomLimit = 100000;  // percent, as far as an actor's zoom may go
+
+int32_t filePosition(int32_t v) { return std::clamp(v, -kFilePositionLimit, kFilePositionLimit); }
+
 int trunc(double v) { return static_cast<int>(v); }
 
 Rect clipTo(const Rect& r, const Rect& bounds) {
@@ -125,14 +138,17 @@ bool Scene::load(std::string_view name, unsigned loadFlags) {
     IniFile ini;
     if (bytes) ini.parse(*bytes);
     loadSzn(ini, loadFlags);
+    if (!bytes && !background) backgroundError = file + " nicht gefunden";
     return true;
 }
 
 bool Scene::loadSzn(const IniFile& ini, unsigned loadFlags) {
     SceneDesc desc = readSceneDesc(ini, loadFlags);
+    if (!background) backgroundError = "keine Angabe des Hintergrunds";
     if (desc.background) {
         const SznBackground& bg = *desc.background;
-        createBackground(paths->findPath(bg.file));
+        if (!createBackground(paths->findPath(bg.file)) && backgroundError.empty())
+            backgroundError = "Hintergrund " + bg.file + " nicht gefunden";
         if (background) background->name = bg.section;
         if (bg.zBuf) loadMap(paths->findPath(*bg.zBuf), depthMap);
         if (bg.wBuf) loadMap(paths->findPath(*bg.wBuf), walkMap);
@@ -148,18 +164,19 @@ bool Scene::loadSzn(const IniFile& ini, unsigned loadFlags) {
                 layer->sprite.calcAlphaBounds(layer->planes());
             }
         }
-        layer->setPos(entry.x, entry.y + yOffset);
+        const int32_t z = std::clamp(entry.z, kFileDepthMin, kFileDepthMax);
+        layer->setPos(filePosition(entry.x), filePosition(entry.y) + yOffset);
         layer->fps = entry.fps;
-        layer->z = entry.z;
+        layer->z = z;
         layer->zBuffered = entry.zBuffered != 0;
         layer->name = entry.section;
-        maxZ = std::max(maxZ, entry.z);
-        minZ = std::min(minZ, entry.z);
-        if (entry.z >= 0 && entry.z <= 255) ++zCount[entry.z];
-        if (entry.zoomVal != 100) layer->setZoom(entry.zoomVal);
+        maxZ = std::max(maxZ, z);
+        minZ = std::min(minZ, z);
+        if (z >= 0 && z <= 255) ++zCount[z];
+        if (entry.zoomVal != 100) layer->setZoom(std::clamp(entry.zoomVal, -kFileZoomLimit, kFileZoomLimit));
     }
     for (const SznArea& entry : desc.areas) {
-        Rect r{entry.x1, entry.y1, entry.x2, entry.y2};
+        Rect r{filePosition(entry.x1), filePosition(entry.y1), filePosition(entry.x2), filePosition(entry.y2)};
         addArea(&entry.section, &r, entry.cursorType);
     }
     for (int slot = 0; slot < kActorSlots; ++slot) {
@@ -203,12 +220,12 @@ bool Scene::loadSzn(const IniFile& ini, unsigned loadFlags) {
             anyLight |= light.red || light.green || light.blue || light.x || light.y || light.range;
         }
         if (anyLight) actor->lightsOn = true;
-        actor->zpos = ch.zpos;
+        actor->zpos = filePosition(ch.zpos);
         actor->zBuffered = ch.zBuffered != 0;
-        if (walkMap) actor->refDepth = (ch.zpos - walkMap->y0) * walkMap->dzPerDy + walkMap->z0;
-        actor->zoomVal = ch.zoomVal;
+        if (walkMap) actor->refDepth = (double(actor->zpos) - walkMap->y0) * walkMap->dzPerDy + walkMap->z0;
+        actor->zoomVal = std::clamp(ch.zoomVal, -kFileZoomLimit, kFileZoomLimit);
         actor->name = ch.section;
-        actor->setPosition(ch.x, ch.y, false);
+        actor->setPosition(filePosition(ch.x), filePosition(ch.y), false);
         actor->targetX = actor->targetY = 0;
         actor->setDirection(ch.direction);
     }
@@ -219,12 +236,16 @@ bool Scene::loadSzn(const IniFile& ini, unsigned loadFlags) {
 
 bool Scene::createBackground(const std::optional<FoundFile>& found) {
     background = nullptr;
+    backgroundError.clear();
     if (!found) return false;
     std::unique_ptr<Layer> layer;
     if (layerKindFromName(found->path) == LayerKind::Avi) layer = std::make_unique<AnimLayer>(*globals);
     else layer = std::make_unique<Layer>();
     std::string error;
-    if (!layer->load(*found, colorKey, &error)) return false;
+    if (!layer->load(*found, colorKey, &error)) {
+        backgroundError = "Hintergrund " + found->path + ": " + error;
+        return false;
+    }
     layer->z = 255;
     layer->renderToSurface();
     layer->setPos(0, yOffset);
@@ -241,9 +262,10 @@ void Scene::loadMap(const std::optional<FoundFile>& found, ZMap*& out) {
     out = nullptr;
     if (!found || !found->fs) return;
     const auto bytes = found->fs->read(found->path);
-    if (!bytes) return;
+    if (!bytes) return warn("Karte %s nicht lesbar", found->path.c_str());
     auto map = std::make_unique<ZMap>();
-    if (!loadZMap(*bytes, *map, nullptr)) return;
+    std::string error;
+    if (!loadZMap(*bytes, *map, &error)) return warn("Karte %s nicht geladen: %s", found->path.c_str(), error.c_str());
     out = map.get();
     ownedMaps.push_back(std::move(map));
 }
@@ -256,8 +278,10 @@ Layer* Scene::createLayer(const std::optional<FoundFile>& found, bool animatedLa
     if (animatedLayer) layer = std::make_unique<AnimLayer>(*globals);
     else layer = std::make_unique<Layer>();
     std::string error;
-    if (!found || !layer->load(*found, colorKey, &error)) {
-        if (animatedLayer && found && layerKindFromName(found->path) != LayerKind::A16) ++unsupportedLayers;
+    if (!found) return nullptr;
+    if (!layer->load(*found, colorKey, &error)) {
+        if (animatedLayer && layerKindFromName(found->path) != LayerKind::A16) ++unsupportedLayers;
+        warn("Ebene %s nicht geladen: %s", found->path.c_str(), error.c_str());
         return nullptr;
     }
     layer->renderToSurface();

@@ -88,6 +88,8 @@ public:
     uint16_t colorKey;
     int32_t yOffset;
     bool loaded = false;
+    // Why the last load left the room without a background; empty when it has one.
+    std::string backgroundError;
     Layer* layers[kLayerSlots] = {};
     Layer* background = nullptr;
     ZMap* depthMap = nullptr;

@@ -254,7 +254,7 @@ int run(int argc, char** argv) {
 
     if (!gameMode) {
         if (!scene.load(options.scene, options.mask) || !scene.background) {
-            std::fprintf(stderr, "Szene %s nicht geladen\n", options.scene.c_str());
+            std::fprintf(stderr, "Szene %s nicht geladen: %s\n", options.scene.c_str(), scene.backgroundError.c_str());
             return 1;
         }
         scene.background->enable();

@@ -17,6 +17,7 @@ extern "C" {
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <cstdio>
 #include <utility>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -30,8 +31,26 @@ namespace {
 constexpr int kIoBufferSize = 65536;
 constexpr AVRational kHundredNanoseconds = {1, 10000000};
 
+// A layer shows at most the 640 x 480 screen; twice that in each direction
+// leaves room for odd videos, and a header may not make the source allocate
+// more before a single frame has decoded.
+constexpr int kMaxVideoWidth = 1280;
+constexpr int kMaxVideoHeight = 960;
+
 void setError(std::string* error, const char* text) {
     if (error) *error = text;
+}
+
+bool tooLarge(const AVCodecParameters& parameters, std::string* error) {
+    if (parameters.codec_type != AVMEDIA_TYPE_VIDEO) return false;
+    if (parameters.width <= kMaxVideoWidth && parameters.height <= kMaxVideoHeight) return false;
+    if (error) {
+        char text[96];
+        std::snprintf(text, sizeof text, "Videobild %dx%d größer als %dx%d", parameters.width, parameters.height,
+                      kMaxVideoWidth, kMaxVideoHeight);
+        *error = text;
+    }
+    return true;
 }
 
 class FfmpegVideo final : public VideoDecoder {
@@ -149,6 +168,9 @@ bool FfmpegVideo::open(std::vector<uint8_t> fileBytes, std::string* error) {
         setError(error, "kein lesbares AVI");
         return false;
     }
+    // Reading the stream information decodes frames already.
+    for (unsigned i = 0; i < formatContext->nb_streams; ++i)
+        if (tooLarge(*formatContext->streams[i]->codecpar, error)) return false;
     if (avformat_find_stream_info(formatContext, nullptr) < 0) {
         setError(error, "keine Stream-Infos");
         return false;
@@ -160,6 +182,7 @@ bool FfmpegVideo::open(std::vector<uint8_t> fileBytes, std::string* error) {
     }
     const AVStream* stream = formatContext->streams[streamIndex];
     const AVCodecParameters* parameters = stream->codecpar;
+    if (tooLarge(*parameters, error)) return false;
     const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
     if (!codec) {
         setError(error, "Codec fehlt in FFmpeg");

@@ -144,6 +144,8 @@ TEST(CabInstall, FailuresSayWhy) {
     CabContents noExe = gameCabinet();
     noExe.files.erase(noExe.files.begin());
     const std::vector<uint8_t> good = test::writeCabinetV5(gameCabinet());
+    std::vector<uint8_t> manyFiles = good;
+    test::setCabField(manyFiles, test::CabField::FileCount, 0x7FFFFFFF);
     struct Case {
         const char* what;
         std::vector<uint8_t> cabinet;
@@ -160,6 +162,10 @@ TEST(CabInstall, FailuresSayWhy) {
         {"not a cabinet", test::bytesOf("MSCF garbage that is no InstallShield cabinet"),
          [](const TempDir& d) { return d / "Install"; },
          [](const fs::path&) { return std::string("DATA1.CAB lässt sich nicht öffnen (libunshield)"); }},
+        {"descriptor claims 0x7FFFFFFF files", manyFiles, [](const TempDir& d) { return d / "Install"; },
+         [](const fs::path&) {
+             return std::string("DATA1.CAB beschädigt: Dateitabelle mit 2147483651 Einträgen reicht über das Dateiende");
+         }},
         {"a file cannot be saved", good,
          [](const TempDir& d) { return d.makeDir("Install/C.TXT").parent_path(); },
          [](const fs::path&) { return std::string("Entpacken von C.TXT fehlgeschlagen"); }},

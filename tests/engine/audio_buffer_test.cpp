@@ -21,7 +21,9 @@ TEST(AudioBuffer, LoadWave) {
     rig.files.add("GAME/Bad.wav", "RIFF....WAVE");
     EXPECT_EQ(loadWave(FoundFile{}), nullptr);
     EXPECT_EQ(loadWave(FoundFile{&rig.files, "GAME/None.wav"}), nullptr);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(loadWave(FoundFile{&rig.files, "GAME/Bad.wav"}), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Ton GAME/Bad.wav nicht geladen: fmt- oder data-Block fehlt\n");
     const auto wave = loadWave(good);
     ASSERT_NE(wave, nullptr);
     EXPECT_EQ(wave->samples.size(), 10u);

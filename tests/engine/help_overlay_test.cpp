@@ -192,17 +192,21 @@ TEST(HelpOverlay, PageTextIsUnscrambledAndCutAtNul) {
         std::string stored;
         bool scrambled;
         std::string shown;
+        std::string warning = {};  // a page with nothing to show is named
     } cases[] = {
         {"plain", "Nimm das Seil.", false, "Nimm das Seil."},
         {"scrambled", "Geh nach Norden.\r\n\xC4rger", true, "Geh nach Norden.\r\n\xC4rger"},
         {"plain cut", std::string("Vorn\0Hinten", 11), false, "Vorn"},
         {"scrambled cut", std::string("Vorn\0Hinten", 11), true, "Vorn"},
-        {"empty", "", false, ""},
+        {"empty", "", false, "", "Hinweisseite GAME/COMMONCD/10_040_A.hlp ist leer\n"},
+        {"cut at the start", std::string("\0Hinten", 7), true, "", "Hinweisseite GAME/COMMONCD/10_040_A.hlp ist leer\n"},
     };
     for (const Case& c : cases) {
         Fixture f;
         f.cd.add("GAME/COMMONCD/10_040_A.HLP", test::hlpPage(c.stored, c.scrambled));
+        testing::internal::CaptureStderr();
         f.help.show("10_040_A");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.warning) << c.what;
         ASSERT_EQ(f.texts.size(), 1u) << c.what;
         EXPECT_EQ(f.texts[0].text, c.shown) << c.what;
     }

@@ -1,7 +1,10 @@
 #include "engine/scene.h"
 
 #include "engine/engine_globals.h"
+#include "engine/actor.h"
+#include "kit/anim_fixtures.h"
 #include "kit/bmp_writer.h"
+#include "kit/byte_writer.h"
 #include "kit/engine_fakes.h"
 #include "kit/memory_file_system.h"
 #include "kit/szn_writer.h"
@@ -9,6 +12,11 @@
 #include "kit/zbf_writer.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <tuple>
 
 namespace qzt {
 namespace {
@@ -329,6 +337,99 @@ TEST(Scene, FrameRectColourAndRoomUnion) {
     EXPECT_EQ(room.at(10, 15), 0xF800);
     EXPECT_EQ(room.at(15, 19), 0xF800);
     EXPECT_EQ(room.at(15, 15), kGrey);
+}
+
+// Numbers at the int limits in a description or a depth map: the room loads
+// and composes, with depths and positions brought into range.
+TEST(Scene, ExtremeNumbersFromTheFilesStayInRange) {
+    constexpr int kMax = std::numeric_limits<int32_t>::max();
+    constexpr int kMin = std::numeric_limits<int32_t>::min();
+    struct Case {
+        const char* what;
+        int zA, zB, x, y;
+        int32_t mapY0;
+        int minZ, maxZ;
+    } cases[] = {
+        {"depths at both limits", kMax, kMin, 10, 10, 0, -1, 256},
+        {"depths just outside the drawn range", 256, -1, 10, 10, 0, -1, 256},
+        {"positions near the top limit", 50, 60, kMax - 5, kMax - 1, 0, 50, 60},
+        {"positions at the bottom limit", 50, 60, kMin, kMin, 0, 50, 60},
+        {"depth map reference row at the bottom limit", 50, 60, 10, 10, kMin, 50, 60},
+        {"depth map reference row at the top limit", 50, 60, 10, 10, kMax, 50, 60},
+    };
+    for (const Case& c : cases) {
+        Room room;
+        test::Zbf walk;
+        walk.depth.assign(640 * 360, 120);
+        walk.y0 = c.mapY0;
+        walk.z0 = 1;
+        walk.y1 = 300;
+        walk.z1 = 2;
+        room.cd.add("GAME/LOC01/W.ZBF", walk.bytes());
+        room.cd.add("GAME/LOC01/HERO.A16", test::numberedA16(110));
+        SznWriter szn;
+        szn.background("Raum", "BACK.BMP").key("zBuf", "Z.ZBF").key("wBuf", "W.ZBF");
+        szn.layer("Eins", "RED.TCC").key("X", c.x).key("Y", c.y).key("Z", c.zA).key("ZoomVal", kMax);
+        szn.layer("Zwei", "BLUE.TCC").key("X", c.x).key("Y", c.y).key("Z", c.zB);
+        szn.area("Weit", kMin, kMin, kMax, kMax);
+        szn.character("Held", "HERO.A16").key("X", c.x).key("Y", c.y).key("Zpos", c.mapY0 == 0 ? kMin : 200);
+        room.load(szn);
+        Scene& s = *room.scene;
+        EXPECT_EQ(s.minZ, c.minZ) << c.what;
+        EXPECT_EQ(s.maxZ, c.maxZ) << c.what;
+        ASSERT_TRUE(s.walkMap) << c.what;
+        ASSERT_TRUE(s.actors[0]) << c.what;
+        s.actors[0]->visible = true;
+        s.actors[0]->setPosition(320, 300, true);
+        EXPECT_TRUE(std::isfinite(s.actors[0]->refDepth)) << c.what;
+        EXPECT_TRUE(s.compose(true)) << c.what;
+        for (Layer* layer : s.layers) {
+            if (!layer) break;
+            const Rect r = layer->getRect();
+            EXPECT_LE(r.left, r.right) << c.what;
+            EXPECT_LE(r.top, r.bottom) << c.what;
+        }
+    }
+}
+
+// A damaged file the room leaves out is named on one line with its reason;
+// a room left without its background keeps the reason for the caller.
+TEST(Scene, DamagedFilesAreNamedWithTheirReason) {
+    struct Case {
+        const char* what;
+        const char* file;  // replaced by a few bytes that are no picture or map
+        const char* line;  // the warning, empty for none
+        const char* backgroundError;
+    } cases[] = {
+        {"layer picture", "GAME/LOC01/RED.TCC", "Ebene GAME/LOC01/RED.TCC nicht geladen: ", ""},
+        {"depth map", "GAME/LOC01/Z.ZBF", "Karte GAME/LOC01/Z.ZBF nicht geladen: ZBF zu kurz\n", ""},
+        {"background", "GAME/LOC01/BACK.BMP", "", "Hintergrund GAME/LOC01/BACK.BMP: "},
+    };
+    for (const Case& c : cases) {
+        Room room;
+        room.cd.add(c.file, test::bytesOf("kaputt"));
+        room.cd.add("GAME/LOC01/T.szn", standardRoom().bytes());
+        testing::internal::CaptureStderr();
+        room.scene->load("T", 0xFFFF);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (*c.line) EXPECT_EQ(err.substr(0, std::string(c.line).size()), c.line) << c.what << ": " << err;
+        else EXPECT_EQ(err, "") << c.what;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), *c.line ? 1 : 0) << c.what << ": " << err;
+        const std::string& why = room.scene->backgroundError;
+        EXPECT_EQ(why.substr(0, std::string(c.backgroundError).size()), c.backgroundError) << c.what;
+        EXPECT_EQ(why.empty(), !*c.backgroundError) << c.what << ": " << why;
+        EXPECT_EQ(room.scene->background == nullptr, *c.backgroundError != 0) << c.what;
+    }
+    // Rooms without a background at all say why.
+    for (const auto& [what, szn, reason] : {std::tuple{"no description", "", "Fehlt.szn nicht gefunden"},
+                                             std::tuple{"no background entry", "[GENERAL]\n", "keine Angabe des Hintergrunds"},
+                                             std::tuple{"background not found", "[GENERAL]\nBackground1=R\n[R]\nFilename=WEG.BMP\n",
+                                                        "Hintergrund WEG.BMP nicht gefunden"}}) {
+        Room room;
+        if (*szn) room.cd.add("GAME/LOC01/Fehlt.szn", szn);
+        room.scene->load("Fehlt", 0xFFFF);
+        EXPECT_EQ(room.scene->backgroundError, reason) << what;
+    }
 }
 
 }  // namespace

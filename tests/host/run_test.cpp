@@ -76,7 +76,7 @@ TEST(Run, WithoutStdoutTheOutputGoesIntoTheLog) {
     // A folder without the scene: the start fails, and its line lands in the log.
     result = runProgram({"--cd", pathToUtf8(home.path()), "--hidden"}, isolated(home, true));
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(readText(logPath(home)), "Szene 7A nicht geladen\n");
+    EXPECT_EQ(readText(logPath(home)), "Szene 7A nicht geladen: 7A.szn nicht gefunden\n");
 }
 
 }  // namespace

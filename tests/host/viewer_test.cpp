@@ -92,7 +92,7 @@ TEST(Viewer, MissingSceneAndWildClicks) {
     Viewer viewer;
     auto result = viewer.run({"--scene", "99Z", "--frames", "1"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("Szene 99Z nicht geladen\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Szene 99Z nicht geladen: 99Z.szn nicht gefunden\n"), std::string::npos) << result.err;
     // Points far outside the frame reach the scene unchanged and must hit nothing.
     result = viewer.run({"--frames", "4", "--click-at", "1", "-100000", "-5", "--click-at", "2", "99999", "470",
                          "--click-at", "3", "639", "100000", "--mouse", "-7", "9999"});

@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -83,6 +84,39 @@ std::vector<uint8_t> makeAvi(const AviOptions& options) {
     args.insert(args.end(), {"-f", "avi", out.string()});
     runFfmpeg(args, dir / "ffmpeg.log");
     return readAll(out);
+}
+
+namespace {
+
+void patchLe32(std::vector<uint8_t>& bytes, size_t at, int32_t value) {
+    for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<uint8_t>(uint32_t(value) >> (8 * i));
+}
+
+bool tagAt(const std::vector<uint8_t>& bytes, size_t at, const char* tag) {
+    return at + 4 <= bytes.size() && std::equal(tag, tag + 4, bytes.begin() + ptrdiff_t(at));
+}
+
+}  // namespace
+
+void setAviFrameSize(std::vector<uint8_t>& avi, int width, int height) {
+    // The main header has the size at 32 and 36 bytes into its data; a video
+    // stream's format (after its "strh" of type "vids") is a bitmap header
+    // with the size at 4 and 8.
+    bool video = false;
+    for (size_t at = 0; at + 8 <= avi.size(); ++at) {
+        if (tagAt(avi, at, "avih")) {
+            patchLe32(avi, at + 8 + 32, width);
+            patchLe32(avi, at + 8 + 36, height);
+        } else if (tagAt(avi, at, "strh")) {
+            video = tagAt(avi, at + 8, "vids");
+        } else if (tagAt(avi, at, "strf") && video) {
+            patchLe32(avi, at + 8 + 4, width);
+            patchLe32(avi, at + 8 + 8, height);
+            video = false;
+        } else if (tagAt(avi, at, "movi")) {
+            break;
+        }
+    }
 }
 
 }  // namespace qzt::test

@@ -26,6 +26,10 @@ struct AviOptions {
 // The file's bytes; throws with ffmpeg's message when it fails.
 std::vector<uint8_t> makeAvi(const AviOptions& options);
 
+// Writes another frame size into an AVI's main header and every video
+// stream's format, leaving the frames as they are.
+void setAviFrameSize(std::vector<uint8_t>& avi, int width, int height);
+
 // The colour that frame n of a numbered AVI has at (x, y).
 struct Rgb {
     uint8_t r, g, b;

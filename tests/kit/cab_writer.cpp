@@ -15,6 +15,18 @@ constexpr uint32_t kDescriptorOffset = 0x200;
 constexpr uint32_t kFileTableOffset = 0x300;  // from the descriptor; past its group/component tables
 constexpr uint16_t kFlagInvalid = 8;
 constexpr size_t kFileDescriptorSize = 0x3A;
+constexpr uint32_t kGroupListsAt = 0x3E;
+constexpr uint32_t kComponentListsAt = kGroupListsAt + 71 * 4;
+constexpr uint32_t kDescriptorGap = 0x280;  // past the component lists, before the file table
+
+void patchLe32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.at(at + i) = uint8_t(v >> (8 * i));
+}
+uint32_t le32(const std::vector<uint8_t>& bytes, size_t at) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= uint32_t(bytes.at(at + i)) << (8 * i);
+    return v;
+}
 
 }  // namespace
 
@@ -69,6 +81,32 @@ std::vector<uint8_t> writeCabinetV5(const CabContents& contents) {
     cab.padTo(dataStart);
     for (const CabFile& f : contents.files) cab.raw(f.data);
     return cab.bytes;
+}
+
+void setCabField(std::vector<uint8_t>& cabinet, CabField field, uint32_t value) {
+    const uint32_t table = kDescriptorOffset + kFileTableOffset;
+    const uint32_t dirCount = le32(cabinet, kDescriptorOffset + 0x1C);
+    switch (field) {
+        case CabField::Version: patchLe32(cabinet, 4, value); break;
+        case CabField::DescriptorOffset: patchLe32(cabinet, 0x0C, value); break;
+        case CabField::FileTableOffset: patchLe32(cabinet, kDescriptorOffset + 0x0C, value); break;
+        case CabField::DirectoryCount: patchLe32(cabinet, kDescriptorOffset + 0x1C, value); break;
+        case CabField::FileCount: patchLe32(cabinet, kDescriptorOffset + 0x28, value); break;
+        case CabField::FirstDirectoryName: patchLe32(cabinet, table, value); break;
+        case CabField::FirstFileEntry: patchLe32(cabinet, table + dirCount * 4, value); break;
+        case CabField::FirstFileName:
+            patchLe32(cabinet, table + le32(cabinet, table + dirCount * 4), value);
+            break;
+        case CabField::FirstFileGroupList: patchLe32(cabinet, kDescriptorOffset + kGroupListsAt, value); break;
+        case CabField::FirstComponentList: patchLe32(cabinet, kDescriptorOffset + kComponentListsAt, value); break;
+    }
+}
+
+void addCabListNode(std::vector<uint8_t>& cabinet, CabList list, uint32_t entry, bool loops) {
+    patchLe32(cabinet, kDescriptorOffset + kDescriptorGap + 4, entry);
+    patchLe32(cabinet, kDescriptorOffset + kDescriptorGap + 8, loops ? kDescriptorGap : 0);
+    setCabField(cabinet, list == CabList::FileGroups ? CabField::FirstFileGroupList : CabField::FirstComponentList,
+                kDescriptorGap);
 }
 
 }  // namespace qzt::test

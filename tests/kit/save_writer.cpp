@@ -20,4 +20,19 @@ std::vector<uint8_t> saveFileBytes(const SaveFields& f) {
     return w.bytes;
 }
 
+SaveFields sampleSaveFields() {
+    SaveFields f;
+    f.name = "Vor der H\xF6hle";
+    f.prevLocation = 10;
+    f.from = 37;
+    f.location = 11;
+    f.scene = 38;
+    f.heroX = 321;
+    f.heroY = -4;
+    f.heroDir = 5;
+    f.heldItems = {3, 99};
+    f.state = {{38, 12345}, {4103, -1}, {4163, 7}};
+    return f;
+}
+
 }  // namespace qzt::test

@@ -22,4 +22,8 @@ struct SaveFields {
 // All 17122 bytes.
 std::vector<uint8_t> saveFileBytes(const SaveFields& fields);
 
+// A save in scene 38 of location 11 with a name outside ASCII, held items and
+// a few state entries, for tests and fuzz seeds alike.
+SaveFields sampleSaveFields();
+
 }  // namespace qzt::test

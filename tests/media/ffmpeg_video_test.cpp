@@ -69,6 +69,12 @@ TEST(FfmpegVideo, OpenFailuresNameTheStep) {
     auto unknownCodec = makeAvi({.codec = "mpeg4", .frames = 3});
     for (size_t at = 0; at + 4 <= unknownCodec.size(); ++at)
         if (std::equal(unknownCodec.begin() + at, unknownCodec.begin() + at + 4, "FMP4")) std::copy_n("QZTX", 4, unknownCodec.begin() + at);
+    const std::vector<uint8_t> small = makeAvi({.frames = 2});
+    auto resized = [&small](int width, int height) {
+        std::vector<uint8_t> avi = small;
+        qzt::test::setAviFrameSize(avi, width, height);
+        return avi;
+    };
 
     struct Case {
         const char* name;
@@ -80,6 +86,9 @@ TEST(FfmpegVideo, OpenFailuresNameTheStep) {
         {"garbage", garbage, "kein lesbares AVI"},
         {"audio only", makeAvi({.audioOnly = true}), "kein Videostream"},
         {"unknown codec", unknownCodec, "Codec fehlt in FFmpeg"},
+        {"16000 x 16000", resized(16000, 16000), "Videobild 16000x16000 größer als 1280x960"},
+        {"one column too wide", resized(1281, 48), "Videobild 1281x48 größer als 1280x960"},
+        {"one row too high", resized(64, 961), "Videobild 64x961 größer als 1280x960"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -1,0 +1,48 @@
+// checkCabinet over a damaged cabinet, and libunshield opening and
+// extracting what the check lets through, as the install does.
+#include "fuzz_support.h"
+
+#include "data/cab_check.h"
+#include "kit/cab_writer.h"
+
+#include <libunshield.h>
+
+#include <string>
+
+namespace qzt::fuzz {
+
+void writeSeeds(Seeds& seeds) {
+    using namespace qzt::test;
+    CabContents c;
+    c.directories = {"<TARGETDIR>", "<TARGETDIR>\\Common"};
+    c.files = {cabFile("Borkwin.exe", 0, "MZ exe"), cabFile("A.TCC", 1, "picture"), cabFile("B.WAV", 9, "sound")};
+    c.files.back().invalid = true;
+    seeds.add("game", writeCabinetV5(c));
+    seeds.add("empty", writeCabinetV5({}));
+    std::vector<uint8_t> looped = writeCabinetV5(c);
+    addCabListNode(looped, CabList::FileGroups, kCabZeroEntry, true);
+    seeds.add("looped-groups", looped);
+}
+
+}  // namespace qzt::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (!qzt::checkCabinet({data, size}, nullptr)) return 0;
+    // The library opens cabinets by path only.
+    const std::filesystem::path folder = qzt::fuzz::scratchDir();
+    const std::filesystem::path copy = folder / "data1.cab";
+    if (!qzt::fuzz::writeScratchFile(copy, {data, size})) return 0;
+    unshield_set_log_level(0);
+    Unshield* unshield = unshield_open(copy.c_str());
+    if (!unshield) return 0;
+    const int total = unshield_file_count(unshield);
+    const std::string out = (folder / "out").string();
+    for (int index = 0; index < total && index < 16; ++index) {
+        if (!unshield_file_is_valid(unshield, index)) continue;
+        unshield_file_name(unshield, index);
+        unshield_directory_name(unshield, unshield_file_directory(unshield, index));
+        unshield_file_save(unshield, index, out.c_str());
+    }
+    unshield_close(unshield);
+    return 0;
+}

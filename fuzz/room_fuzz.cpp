@@ -1,0 +1,119 @@
+// A whole room from a damaged scene description and depth map: loaded into a
+// scene, its actors placed, updated, composed and pointed at, as a location
+// does. The input carries the map's reference pairs and a depth pattern in
+// front of the description, since a real map is larger than any input.
+#include "fuzz_support.h"
+
+#include "data/byte_reader.h"
+#include "engine/actor.h"
+#include "engine/engine_globals.h"
+#include "engine/scene.h"
+#include "kit/anim_fixtures.h"
+#include "kit/bmp_writer.h"
+#include "kit/memory_file_system.h"
+#include "kit/szn_writer.h"
+#include "kit/tcc_writer.h"
+#include "kit/zbf_writer.h"
+
+#include <bit>
+#include <limits>
+
+namespace {
+
+constexpr size_t kMapFieldsBytes = 16;  // z0, y0, z1, y1 as in a depth map's header
+
+// The description follows the map fields, a pattern length byte and the pattern.
+std::vector<uint8_t> roomInput(float z0, int32_t y0, float z1, int32_t y1, std::vector<uint8_t> pattern,
+                               const qzt::test::SznWriter& szn) {
+    std::vector<uint8_t> out;
+    for (uint32_t v : {std::bit_cast<uint32_t>(z0), uint32_t(y0), std::bit_cast<uint32_t>(z1), uint32_t(y1)})
+        for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+    out.push_back(uint8_t(pattern.size()));
+    out.insert(out.end(), pattern.begin(), pattern.end());
+    const std::vector<uint8_t> text = szn.bytes();
+    out.insert(out.end(), text.begin(), text.end());
+    return out;
+}
+
+qzt::test::SznWriter sampleRoom() {
+    qzt::test::SznWriter szn;
+    szn.background("Raum", "BACK.BMP").key("zBuf", "Z.ZBF").key("wBuf", "Z.ZBF");
+    szn.layer("Lampe", "LAMP.TCC").key("X", 100).key("Y", 50).key("Z", 50).key("ZoomVal", 150);
+    szn.layer("Feuer", "FIRE.A16").key("Z", 200).key("fps", 15).key("DirtyAlpha", 1);
+    szn.area("Tuer", 520, 40, 600, 200).key("CursorType", 4);
+    szn.character("Held", "HERO.A16").key("X", 300).key("Y", 330).key("Zpos", 300).key("ZoomVal", 80);
+    return szn;
+}
+
+}  // namespace
+
+namespace qzt::fuzz {
+
+void writeSeeds(Seeds& seeds) {
+    seeds.add("room", roomInput(10, 100, 200, 350, {120, 130, 0, 255}, sampleRoom()));
+    qzt::test::SznWriter extreme = sampleRoom();
+    extreme.layer("Weit", "LAMP.TCC").key("X", std::numeric_limits<int>::max()).key("Y", std::numeric_limits<int>::min());
+    extreme.key("Z", std::numeric_limits<int>::max());
+    extreme.layer("Nah", "LAMP.TCC").key("Z", std::numeric_limits<int>::min());
+    seeds.add("extreme", roomInput(0, std::numeric_limits<int32_t>::min(), 0, std::numeric_limits<int32_t>::max(),
+                                   {1}, extreme));
+}
+
+}  // namespace qzt::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace qzt;
+    const std::span<const uint8_t> input(data, size);
+    if (size < kMapFieldsBytes + 1) return 0;
+    test::Zbf map;
+    map.z0 = std::bit_cast<float>(*ByteReader::le32At(input, 0));
+    map.y0 = int32_t(*ByteReader::le32At(input, 4));
+    map.z1 = std::bit_cast<float>(*ByteReader::le32At(input, 8));
+    map.y1 = int32_t(*ByteReader::le32At(input, 12));
+    const size_t patternBytes = std::min<size_t>(input[kMapFieldsBytes], size - kMapFieldsBytes - 1);
+    const std::span<const uint8_t> pattern = input.subspan(kMapFieldsBytes + 1, patternBytes);
+    if (!pattern.empty())
+        for (size_t i = 0; i < map.depth.size(); ++i) map.depth[i] = pattern[i % pattern.size()];
+    const std::span<const uint8_t> description = input.subspan(kMapFieldsBytes + 1 + patternBytes);
+
+    // The room's pictures are small and fixed; only the numbers vary.
+    static const std::vector<uint8_t> back = test::Bmp24(64, 36).bytes();
+    static const std::vector<uint8_t> lamp = test::tccEncode(test::tccSamplePicture(12, 8)).bytes();
+    static const std::vector<uint8_t> fire = test::numberedA16(3, 6, 4);
+    static const std::vector<uint8_t> hero = test::numberedA16(110);
+    test::MemoryFileSystem cd;
+    cd.add("GAME/LOC01/BACK.BMP", back);
+    cd.add("GAME/LOC01/LAMP.TCC", lamp);
+    cd.add("GAME/LOC01/FIRE.A16", fire);
+    cd.add("GAME/LOC01/HERO.A16", hero);
+    cd.add("GAME/LOC01/Z.ZBF", map.bytes());
+    cd.add("GAME/LOC01/R.szn", std::vector<uint8_t>(description.begin(), description.end()));
+
+    DataPaths paths{&cd, nullptr};
+    paths.setLocation(1);
+    EngineGlobals globals;
+    uint32_t now = 0;
+    globals.now = [&now] { return now; };
+    Surface565 surface{640, 420};
+    Scene scene(paths, globals, surface, 0, 0);
+    scene.load("R", 0xFFFFFFFFu);
+    if (scene.background) scene.background->enable();
+    for (Layer* layer : scene.layers)
+        if (layer) layer->enable();
+    for (Actor* actor : scene.actors) {
+        if (!actor) continue;
+        actor->visible = true;
+        actor->setPosition(320, 300, true);
+        actor->setPosition(actor->footX, actor->footY + 7, false);
+    }
+    for (int step = 0; step < 3; ++step) {
+        now += 70;
+        scene.update(true);
+        scene.compose(step == 0);
+    }
+    for (auto [x, y] : {std::pair{0, 0}, {320, 200}, {639, 359}, {-5, 1000}}) {
+        scene.onMouseMove(x, y);
+        scene.hitTest(x, y);
+    }
+    return 0;
+}

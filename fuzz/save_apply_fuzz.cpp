@@ -1,0 +1,49 @@
+// A damaged saved game applied to a running game: saveReadBytes over a
+// location with a hero and held items, then the frame steps that carry out
+// the location switch and the hero's restored place, as a load from the
+// menu does.
+#include "fuzz_support.h"
+
+#include "game/game_context.h"
+#include "game/saved_games.h"
+#include "kit/anim_fixtures.h"
+#include "kit/fake_host.h"
+#include "kit/save_writer.h"
+
+#include <cstdio>
+
+namespace qzt::fuzz {
+
+void writeSeeds(Seeds& seeds) {
+    qzt::test::SaveFields fields = qzt::test::sampleSaveFields();
+    seeds.add("whole", qzt::test::saveFileBytes(fields));
+    fields.location = -7;
+    fields.scene = 1 << 30;
+    fields.heroX = -2147483647 - 1;
+    fields.heroY = 2147483647;
+    fields.heroDir = 1000;
+    seeds.add("extreme", qzt::test::saveFileBytes(fields));
+}
+
+}  // namespace qzt::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace qzt;
+    test::FakeHost h;
+    h.frameLimit = 8;
+    h.ctx.testLocations = [&h](GameContext& c, int location, int scene, int from) -> std::unique_ptr<Game> {
+        h.addHero(200, 250);
+        return std::make_unique<test::ScriptedLocation>(c, location, scene, from, nullptr);
+    };
+    static const std::vector<uint8_t> item = test::numberedA16(2);
+    for (int held : {3, 7}) {
+        char name[40];
+        std::snprintf(name, sizeof name, "GAME/COMMONCD/Item%03d.A16", held);
+        h.files.add(name, item);
+    }
+    h.request(11, 38);
+    h.run(1);
+    if (!saveReadBytes(h.ctx, {data, size}, nullptr)) return 0;
+    h.run(3);
+    return 0;
+}
