@@ -405,6 +405,8 @@ void Scene::setBackground(Layer* layer) {
 }
 
 bool Scene::insertLayer(Layer* layer) {
+    // A script may hand on an object of a variant that was not loaded.
+    if (!layer) return false;
     int slot = 0;
     while (slot < kLayerSlots && layers[slot]) ++slot;
     if (slot == kLayerSlots) return false;

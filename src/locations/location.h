@@ -3,9 +3,12 @@
 // bobbing steps and the release of what a location owns.
 //
 // A location derives from Location, calls Location(ctx, N, scene, from) and
-// overrides only start, destroyLocal and the destructor. A scripted sequence
-// is straight-line code over the steps below, each returning the result of
-// its wait:
+// overrides only start, destroyLocal and the destructor; its members get
+// default initialisers, so they are zero before its constructor body, and its
+// destructor calls shutdown() first, so that its own destroyLocal runs while
+// its members still exist (the base's destructor can only reach the base's).
+// A scripted sequence is straight-line code over the steps below, each
+// returning the result of its wait:
 //     if (!walk(320, 300, kDirUp)) return;
 //     if (!playRange(door, kPlayStay, 0, 12)) return;
 //     changeScene(48, location);

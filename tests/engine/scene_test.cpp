@@ -1,5 +1,6 @@
 #include "engine/scene.h"
 
+#include "engine/anim_layer.h"
 #include "engine/engine_globals.h"
 #include "engine/actor.h"
 #include "kit/anim_fixtures.h"
@@ -430,6 +431,49 @@ TEST(Scene, DamagedFilesAreNamedWithTheirReason) {
         room.scene->load("Fehlt", 0xFFFF);
         EXPECT_EQ(room.scene->backgroundError, reason) << what;
     }
+}
+
+TEST(Scene, WhatScriptsDoToTheRoom) {
+    auto own = std::make_unique<Layer>();
+    Room room;
+    room.load(standardRoom());
+    Scene& s = *room.scene;
+    for (Layer* layer : s.layers)
+        if (layer) layer->enable();
+    s.getArea("Schild")->active = true;
+    s.inputEnabled = true;
+    s.disableAll();
+    EXPECT_FALSE(s.inputEnabled);
+    EXPECT_FALSE(s.background->visible);
+    for (Layer* layer : s.layers)
+        if (layer) EXPECT_FALSE(layer->visible) << layer->name;
+    for (const auto& area : s.areas)
+        if (area) EXPECT_FALSE(area->active) << area->name;
+
+    // A layer the script owns joins the slots with an area of its name; a
+    // missing one is refused.
+    own->name = "Eigen";
+    own->z = 50;
+    ASSERT_TRUE(s.insertLayer(own.get()));
+    EXPECT_EQ(s.getObject("EIGEN"), own.get());
+    ASSERT_TRUE(own->area);
+    EXPECT_EQ(s.getArea("eigen"), own->area);
+    EXPECT_FALSE(s.insertLayer(nullptr));
+    EXPECT_TRUE(s.removeLayer(own.get()));
+    EXPECT_FALSE(s.getObject("Eigen"));
+    EXPECT_FALSE(s.removeLayer(nullptr));
+
+    // Backgrounds: null leaves the old one to its owner, a new one is owned by the scene.
+    Layer* described = s.background;
+    s.setBackground(nullptr);
+    EXPECT_EQ(s.background, nullptr);
+    EXPECT_TRUE(s.createBackground(room.paths.findFile("BACK", "BMP")));
+    EXPECT_NE(s.background, described);
+    EXPECT_EQ(s.background->name, "BACK");
+    EXPECT_EQ(s.ownedBackgrounds.size(), 2u);
+    EXPECT_FALSE(s.createBackground(std::nullopt));
+    EXPECT_EQ(s.background, nullptr);
+    EXPECT_FALSE(s.loadAnim("Fehlt"));
 }
 
 }  // namespace
