@@ -1,6 +1,7 @@
 // Saved-game fixtures, each field patched in at its offset.
 #include "kit/save_writer.h"
 
+#include "game/game_state.h"
 #include "kit/byte_writer.h"
 
 #include <algorithm>
@@ -18,6 +19,12 @@ std::vector<uint8_t> saveFileBytes(const SaveFields& f) {
     w.patchLe32(462, static_cast<uint32_t>(f.stateSize));
     for (const auto& [index, value] : f.state) w.patchLe32(466 + 4 * static_cast<size_t>(index), static_cast<uint32_t>(value));
     return w.bytes;
+}
+
+std::map<int, int32_t> startFlags() {
+    std::map<int, int32_t> state;
+    for (int i = 0; i < kStoryFlags; ++i) state[kSceneValues + i] = kStart[size_t(i)];
+    return state;
 }
 
 }  // namespace qzt::test
