@@ -149,10 +149,21 @@ bool LocationHarness::waitForInput(int frameLimit) {
 }
 
 bool LocationHarness::clickArea(const std::string& name, int frameLimit) {
-    if (!waitForInput(frameLimit)) return false;
-    const Area* area = host.scene.getArea(name);
-    if (!area) return false;
-    clickAt((area->rect.left + area->rect.right) / 2, (area->rect.top + area->rect.bottom) / 2 + 60);
+    // Looked up without the missing-key hook: the scene may still be loading.
+    auto find = [&]() -> const Area* {
+        for (const auto& area : host.scene.areas)
+            if (area && area->active && equalsNoCase(area->name, name)) return area.get();
+        return nullptr;
+    };
+    if (!runUntil([&] { return inputOn() && host.ctx.game && find(); }, frameLimit)) {
+        if (!find()) host.scene.getArea(name);  // a name the scene does not have is a missing key
+        return false;
+    }
+    // An area that follows a layer has the layer's place, which the stand-in knows.
+    const Rect r = find()->rect;
+    const auto known = layout.clickPoints.find(name);
+    if (r.empty() && known != layout.clickPoints.end()) clickAt(known->second.x, known->second.y);
+    else clickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2 + 60);
     runUntil([this] { return clicks_.empty(); }, frameLimit);
     return true;
 }

@@ -51,9 +51,9 @@ public:
     // Main-loop passes until the predicate holds (true) or frameLimit frame
     // steps ran (false).
     bool runUntil(const std::function<bool()>& done, int frameLimit = 3000);
-    // Waits until input is on, then clicks the middle of the running scene's
-    // area of that name in one frame step; false when input stayed off or
-    // there is no such area. A script the click starts runs inside that
+    // Waits until input is on and the running scene has an active area of
+    // that name, then clicks its middle in one frame step; false when that
+    // did not come about within the frame limit. A script the click starts runs inside that
     // step, waits and all, until it returns or the frame limit of the
     // surrounding runUntil (or the host's) ends it.
     bool clickArea(const std::string& name, int frameLimit = 3000);

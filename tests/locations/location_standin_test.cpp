@@ -45,6 +45,7 @@ TEST(LocationStandin, LoadsAsTheSceneOfItsManifest) {
     // A variant layer and a second room without a hero on a perspective floor.
     manifest.scenes[0].layers.push_back({.key = "90_Vorhang", .loadCond = 2, .depth = 40});
     manifest.scenes.push_back({.name = "91", .areas = {"091_Leiter"}, .hero = false});
+    manifest.scenes.push_back({.name = "92", .walk = test::StandinWalk::Perspective});
     LoadedStandin s(manifest);
     Scene& scene = s.host.scene;
 
@@ -99,6 +100,13 @@ TEST(LocationStandin, LoadsAsTheSceneOfItsManifest) {
     ASSERT_TRUE(scene.load("91", 0xffff));
     EXPECT_EQ(scene.actors[0], nullptr);
     EXPECT_NE(scene.getArea("091_Leiter"), nullptr);
+
+    // The perspective floor rises from the back of the room to the front.
+    scene.reset();
+    ASSERT_TRUE(scene.load("92", 0xffff));
+    ASSERT_NE(scene.walkMap, nullptr);
+    ASSERT_NE(scene.actors[0], nullptr);
+    EXPECT_LT(scene.walkMap->depth[10 * 640], scene.walkMap->depth[350 * 640]);
 }
 
 TEST(LocationStandin, SceneViewerShowsTheColoursWhereTheManifestPutThem) {
