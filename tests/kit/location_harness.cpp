@@ -71,6 +71,7 @@ LocationHarness::~LocationHarness() {
     host.ctx.retired.clear();
     host.ctx.music.reset();
     speechStop(host.globals);
+    host.scene.reset();  // the actors' step sounds
     host.globals.keyMissing = nullptr;
     host.onFrame = nullptr;
     ::testing::internal::GetCapturedStderr();

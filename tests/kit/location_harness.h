@@ -84,7 +84,9 @@ public:
     bool inputOn() const { return host.scene.inputEnabled; }
     std::vector<int> inventory() const;
     // Standard error so far (German reasons, "Unknown_Event" lines, and with
-    // `debug` set the "[debug] " lines), and the debug lines on their own.
+    // host.globals.debug set the "[debug] " lines), and the debug lines on
+    // their own. The harness captures standard error for its whole life, so
+    // a test using it does not capture it itself.
     std::string errors();
     std::vector<std::string> debugLines();
 
