@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qzt {
@@ -44,6 +45,9 @@ struct EngineGlobals {
     bool fixWalkJump = false;
     std::function<void(Event&, int)> eventProc;
     std::function<std::unique_ptr<VideoDecoder>(const FoundFile&, std::string*)> openVideo;
+    // Told of every layer or area name a scene was asked for and does not
+    // hold ("Ebene", "Bereich"), so that test runs can list keys the data lacks.
+    std::function<void(const char* kind, std::string_view name)> keyMissing;
     uint8_t hotspotGrid[kHotspotGridSize] = {};
     Event clickEvent;
     Event* timerSlots[10] = {};

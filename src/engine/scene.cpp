@@ -339,6 +339,7 @@ bool Scene::setStepSounds(Actor* actor, const std::optional<FoundFile>& left, co
 Layer* Scene::getObject(std::string_view name) const {
     for (Layer* layer : layers)
         if (layer && equalsNoCase(layer->name, name)) return layer;
+    if (globals->keyMissing) globals->keyMissing("Ebene", name);
     return nullptr;
 }
 
@@ -487,6 +488,7 @@ Area* Scene::getArea(std::string_view name) const {
         if (!area) break;
         if (equalsNoCase(area->name, name)) return area.get();
     }
+    if (globals->keyMissing) globals->keyMissing("Bereich", name);
     return nullptr;
 }
 

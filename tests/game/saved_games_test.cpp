@@ -53,9 +53,11 @@ struct SaveRig {
     std::string slot(int i) const { return slotPath(h.ctx.save, i); }
 };
 
-TEST(SavedGames, SaveInScene38RestoresEverythingOnLoad) {
+TEST(SavedGames, SaveInAHintSceneRestoresEverythingOnLoad) {
     SaveRig rig;
-    rig.enter(11, 38);
+    // Scene 31 has a hint while items 1, 3, 4 and 14 are not all held, so its
+    // countdown runs on through the frame steps' ticks.
+    rig.enter(11, 31);
     ASSERT_TRUE(rig.h.running());
     Game& game = *rig.h.ctx.game;
     game.hero->setPosition(410, 300, false);
@@ -72,26 +74,26 @@ TEST(SavedGames, SaveInScene38RestoresEverythingOnLoad) {
     test::SaveFields expected;
     expected.name = "Am Fluss";
     expected.location = 11;
-    expected.scene = 38;
+    expected.scene = 31;
     expected.heroX = 410;
     expected.heroY = 300;
     expected.heroDir = kDirLeft;
     expected.heldItems = {3, 7};
     for (int i = 0; i < kStateValues; ++i)
         if (rig.h.ctx.state.values[i] != 0) expected.state[i] = rig.h.ctx.state.values[i];
-    EXPECT_EQ(expected.state[38], 4321);  // the running countdown
+    EXPECT_EQ(expected.state[31], 4321);  // the running countdown
     EXPECT_EQ(*bytes, test::saveFileBytes(expected));
 
-    // Loading it elsewhere comes back to 11/38 with the hero, items and flags.
+    // Loading it elsewhere comes back to 11/31 with the hero, items and flags.
     rig.enter(12, 40);
     rig.h.scene.inventory->clear();
     rig.h.ctx.state.flag(20) = 0;
-    rig.h.ctx.state.values[38] = 0;
+    rig.h.ctx.state.values[31] = 0;
     rig.ask(kRequestLoad, rig.slot(3));
     ScriptedLocation* loaded = rig.h.running();
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->location, 11);
-    EXPECT_EQ(loaded->sceneNumber, 38);
+    EXPECT_EQ(loaded->sceneNumber, 31);
     EXPECT_TRUE(loaded->restoredAtStart);
     EXPECT_EQ(loaded->hero->footX, 410);
     EXPECT_EQ(loaded->hero->direction, kDirLeft);

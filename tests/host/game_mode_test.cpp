@@ -15,15 +15,11 @@
 namespace qzt {
 namespace {
 
-using test::runProgram;
 using test::SyntheticCd;
 using test::TempDir;
 
 test::ProgramResult borkwin(const TempDir& home, std::vector<std::string> args) {
-    args.insert(args.end(), {"--hidden", "--renderer", "sdl"});
-    test::ProgramOptions options;
-    options.env = {{"XDG_DATA_HOME", pathToUtf8(home.path())}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEO_DRIVER", "dummy"}};
-    return runProgram(args, options);
+    return test::runBorkwin({.home = home.path()}, std::move(args));
 }
 
 TEST(GameMode, LocationWithoutAClassFallsBack) {

@@ -26,12 +26,9 @@ struct Program {
         SyntheticCd::writeMenu(cd.path());
     }
     test::ProgramResult run(std::vector<std::string> args) const {
-        args.insert(args.begin(), {"--cd", pathToUtf8(cd.path()), "--common", pathToUtf8(common.path()),
-                                   "--save-dir", pathToUtf8(saves.path()), "--hidden", "--renderer", "sdl", "--mute"});
-        test::ProgramOptions options;
-        options.env = {{"XDG_DATA_HOME", pathToUtf8(home.path())}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""},
-                       {"SDL_VIDEO_DRIVER", "dummy"}};
-        return runProgram(args, options);
+        return test::runBorkwin(
+            {.home = home.path(), .cd = cd.path(), .common = common.path(), .saveDir = saves.path(), .mute = true},
+            std::move(args));
     }
     void writeSave(const std::string& name, int location, int scene, int version = 1) const {
         test::SaveFields fields;

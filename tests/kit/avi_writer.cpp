@@ -64,7 +64,10 @@ std::vector<uint8_t> makeAvi(const AviOptions& options) {
         std::ostringstream source;
         source << (options.testCard ? "testsrc2=" : "color=c=black:") << "s=" << options.width << "x" << options.height
                << ":r=" << options.fps;
-        if (!options.testCard)
+        if (options.solid)
+            source << ",format=gbrp,geq=r='" << int(options.solid->r) << "':g='" << int(options.solid->g) << "':b='"
+                   << int(options.solid->b) << "'";
+        else if (!options.testCard)
             source << ",format=gbrp,geq=r='mod(N*" << options.redStep << ",256)':g='mod(Y*4,256)':b='mod(X*4,256)'";
         if (!options.timing.empty()) source << ",setpts='(" << options.timing << ")/FRAME_RATE/TB'";
         args = {"-f", "lavfi", "-i", source.str()};

@@ -4,10 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace qzt::test {
+
+struct Rgb {
+    uint8_t r, g, b;
+};
 
 struct AviOptions {
     std::string codec = "rawvideo";  // rawvideo (bgr24), mjpeg, mpeg4, ...
@@ -21,6 +26,7 @@ struct AviOptions {
     int keyFrameInterval = 0;  // 0: the encoder's default
     std::string timing = {};   // a setpts expression of N, e.g. to leave gaps
     int redStep = 16;          // red of the numbered frame n: (redStep n) mod 256
+    std::optional<Rgb> solid = std::nullopt;  // every frame this one colour instead of numbered
 };
 
 // The file's bytes; throws with ffmpeg's message when it fails.
@@ -31,9 +37,6 @@ std::vector<uint8_t> makeAvi(const AviOptions& options);
 void setAviFrameSize(std::vector<uint8_t>& avi, int width, int height);
 
 // The colour that frame n of a numbered AVI has at (x, y).
-struct Rgb {
-    uint8_t r, g, b;
-};
 Rgb numberedColour(int n, int x, int y, int redStep = 16);
 
 }  // namespace qzt::test

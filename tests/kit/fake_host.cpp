@@ -1,10 +1,13 @@
 // A window-less host loop for tests of scripts, waits and location switches.
 #include "kit/fake_host.h"
 
+#include "engine/inventory_bar.h"
+#include "engine/status_line.h"
 #include "game/game.h"
 #include "game/game_menu.h"
 #include "game/location_switch.h"
 #include "game/saved_games.h"
+#include "host/host_services.h"
 #include "kit/anim_fixtures.h"
 #include "kit/walk_map.h"
 
@@ -14,6 +17,8 @@ namespace qzt::test {
 
 FakeHost::FakeHost(uint32_t frameDuration) : frameMs(frameDuration) {
     clock.install(globals);
+    globals.screen = &screen;
+    globals.blitSceneRect = [this](const Rect& r) { copySceneToScreen(surface, screen, r); };
     globals.postCommand = [this](int id) { queue.push_back(id); };
     ctx.pumpEvents = [this] { return pump(); };
     ctx.stepFrame = [this] { stepFrame(); };
@@ -48,11 +53,23 @@ void FakeHost::stepFrame() {
     ++globals.idleDepth;
     maxDepth = std::max(maxDepth, globals.idleDepth);
     clock.advance(frameMs);
+    // The host's order: scripted input, timers, update, composition, the
+    // inventory bar with the status line, dispatch, the running location's
+    // tick, the location change, the save request.
+    Scene& input = globals.menuOpen && ctx.menuScene ? *ctx.menuScene : scene;
     if (onFrame) onFrame(frame);
     pollTimers(globals);
-    Scene& input = globals.menuOpen && ctx.menuScene ? *ctx.menuScene : scene;
     input.update(true);
+    if (input.compose(false)) {
+        copySceneToScreen(surface, screen, input.presentRect);
+        input.presentRect = Rect{};
+    }
+    if (!globals.menuOpen && scene.inventory && scene.inventory->draw()) {
+        copySceneToScreen(surface, screen, scene.inventory->takeOutputRect());
+        rendererRedrawStatusText(globals);
+    }
     input.dispatchEvents();
+    if (!globals.menuOpen && ctx.game) ctx.game->tick();
     if (!globals.menuOpen) processLocationChange(ctx);
     saveProcess(ctx);
     if (++frame >= frameLimit) quit = true;

@@ -1,6 +1,7 @@
 // The host's loop around a game context without a window: a pump that
 // answers from a queue, a frame step in the host's order (timers, scene
-// update, dispatch, location change) on a fake clock, and the main loop that
+// update, composition into `screen`, the inventory bar, dispatch, the
+// location's tick, location change) on a fake clock, and the main loop that
 // deletes retired locations when no frame step runs. While the game menu is
 // open the frame step drives the menu scene; saved-game requests are carried
 // out at its end.
@@ -50,6 +51,7 @@ public:
     MemoryFileSystem files;
     DataPaths paths{&files, &files};
     Surface565 surface{640, 420};
+    Surface565 screen{640, 480};  // the composed frame, the room 60 rows down
     Scene scene{paths, globals, surface, 0, 0};
     GameContext ctx{&globals, &paths, &scene};
 

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "data/data_paths.h"
+#include "data/file_system.h"
 #include "media/video_decoder.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,10 +51,13 @@ struct FakeVideo : VideoDecoder {
 };
 
 // A factory for EngineGlobals::openVideo that hands out one FakeVideo of the
-// given size and length per call and notes the paths it was asked for.
+// given size and length per call and notes the paths it was asked for. A
+// film named in `frames` (by file name, any case) has that many frames, each
+// a tenth of a second, as the engine numbers them.
 struct FakeVideoFactory {
     int width = 4, height = 3;
     int64_t length = 10 * kVideoSecond;
+    std::map<std::string, int> frames;
     FakeVideo::Log log;
     FakeVideo* last = nullptr;
     std::vector<std::string> paths;
@@ -61,6 +66,12 @@ struct FakeVideoFactory {
         return [this](const FoundFile& found, std::string*) -> std::unique_ptr<VideoDecoder> {
             paths.push_back(found.path);
             auto video = std::make_unique<FakeVideo>(width, height, 0, length, &log);
+            const std::string name = found.path.substr(found.path.find_last_of("/\\") + 1);
+            for (const auto& [file, count] : frames)
+                if (equalsNoCase(file, name)) {
+                    video->length = int64_t(count) * (kVideoSecond / 10);
+                    video->framesLeft = count;
+                }
             last = video.get();
             return video;
         };

@@ -48,13 +48,17 @@ const MemoryFileSystem::Node* MemoryFileSystem::find(std::string_view path) cons
 
 bool MemoryFileSystem::exists(std::string_view name) const {
     ++existsCalls;
-    return find(name) != nullptr;
+    const bool found = find(name) != nullptr;
+    if (recordLookups) lookups.push_back({std::string(name), found});
+    return found;
 }
 
 std::optional<std::vector<uint8_t>> MemoryFileSystem::read(std::string_view name) const {
     ++readCalls;
     const Node* node = find(name);
-    if (!node || node->isDir) return std::nullopt;
+    const bool found = node && !node->isDir;
+    if (recordLookups) lookups.push_back({std::string(name), found});
+    if (!found) return std::nullopt;
     return node->bytes;
 }
 

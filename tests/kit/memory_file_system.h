@@ -5,6 +5,8 @@
 #include "data/file_system.h"
 
 #include <map>
+#include <string>
+#include <vector>
 
 namespace qzt::test {
 
@@ -22,6 +24,14 @@ public:
     // How often exists/read were asked, for tests of search order and caching.
     mutable int existsCalls = 0;
     mutable int readCalls = 0;
+    // Every path exists/read was asked for and whether it was there, while
+    // recordLookups is on: the data keys a run asked for.
+    struct Lookup {
+        std::string path;
+        bool found = false;
+    };
+    bool recordLookups = false;
+    mutable std::vector<Lookup> lookups;
 
 private:
     struct Node {

@@ -1,5 +1,7 @@
 #include "kit/run_program.h"
 
+#include "data/file_system.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -102,6 +104,25 @@ ProgramResult runProgram(const std::vector<std::string>& args, const ProgramOpti
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     return result;
+}
+
+ProgramResult runBorkwin(const GameRun& run, std::vector<std::string> args, ProgramOptions options) {
+    std::vector<std::string> front;
+    auto path = [&](const char* option, const std::filesystem::path& value) {
+        if (!value.empty()) front.insert(front.end(), {option, pathToUtf8(value)});
+    };
+    path("--cd", run.cd);
+    path("--common", run.common);
+    path("--save-dir", run.saveDir);
+    front.insert(front.end(), {"--hidden", "--renderer", "sdl"});
+    if (run.mute) front.push_back("--mute");
+    args.insert(args.begin(), front.begin(), front.end());
+    // Without a display of its own the run must not find the desktop's.
+    options.env.insert(options.env.begin(), {{"XDG_DATA_HOME", pathToUtf8(run.home)},
+                                             {"DISPLAY", ""},
+                                             {"WAYLAND_DISPLAY", ""},
+                                             {"SDL_VIDEO_DRIVER", "dummy"}});
+    return runProgram(args, options);
 }
 
 }  // namespace qzt::test

@@ -26,6 +26,21 @@ struct ProgramOptions {
 
 ProgramResult runProgram(const std::vector<std::string>& args, const ProgramOptions& options = {});
 
+// A run of the game as a player starts it, hidden and on SDL's dummy video
+// driver, with a user data folder of the test's own. Empty paths leave their
+// option out.
+struct GameRun {
+    std::filesystem::path home;  // XDG_DATA_HOME
+    std::filesystem::path cd;
+    std::filesystem::path common;
+    std::filesystem::path saveDir;
+    bool mute = false;
+};
+
+// runProgram with --cd, --common, --save-dir, --hidden, --renderer sdl and
+// --mute as the run asks, then the test's own arguments.
+ProgramResult runBorkwin(const GameRun& run, std::vector<std::string> args, ProgramOptions options = {});
+
 // The borkwin binary built next to the tests.
 std::filesystem::path programPath();
 

@@ -1,6 +1,7 @@
 // Saved-game fixtures, each field patched in at its offset.
 #include "kit/save_writer.h"
 
+#include "game/game_state.h"
 #include "kit/byte_writer.h"
 
 #include <algorithm>
@@ -33,6 +34,12 @@ SaveFields sampleSaveFields() {
     f.heldItems = {3, 99};
     f.state = {{38, 12345}, {4103, -1}, {4163, 7}};
     return f;
+}
+
+std::map<int, int32_t> startFlags() {
+    std::map<int, int32_t> state;
+    for (int i = 0; i < kStoryFlags; ++i) state[kSceneValues + i] = kStart[size_t(i)];
+    return state;
 }
 
 }  // namespace qzt::test

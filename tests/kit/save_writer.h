@@ -1,5 +1,6 @@
 // Saved-game files of version 1 written field by field at their offsets,
-// apart from the engine's own writer, for golden and loading tests.
+// apart from the engine's own writer, for golden and loading tests;
+// decodeSave (game/save_file.h) reads one back.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,14 @@ struct SaveFields {
     int32_t heroX = 0, heroY = 0, heroDir = 0;
     std::vector<int> heldItems;       // item numbers below 100 stored as 1
     int32_t stateSize = 16656;
-    std::map<int, int32_t> state;     // state entries that are not 0
+    // GameState entries by index (story flag i is entry 4000 + i); an entry
+    // left out is written as 0, not as its start value.
+    std::map<int, int32_t> state;
 };
+
+// The story flags at their start values (kStart), as state entries: a save
+// of a game that has just begun, for a test to change a few flags of.
+std::map<int, int32_t> startFlags();
 
 // All 17122 bytes.
 std::vector<uint8_t> saveFileBytes(const SaveFields& fields);

@@ -179,11 +179,7 @@ void SyntheticCd::write(const std::filesystem::path& folder, const Extras& extra
     put(folder / "GAME" / "MENU" / "README.TXT", std::string("synthetic"));
 }
 
-void SyntheticCd::writeMotionRoom(const std::filesystem::path& folder) {
-    const auto loc = folder / "GAME" / "LOC01";
-    put(loc / "FILM.AVI",
-        makeAvi({.width = kFilmW, .height = kFilmH, .fps = kFilmFps, .frames = kFilmFrames, .redStep = kFilmRedStep}));
-
+std::vector<uint8_t> SyntheticCd::walkerA16() {
     // Eight directions of twelve walking pictures (0 to 95), then the standing
     // ones (97 to 104); the green of the figure tells the pictures apart.
     constexpr int kPictureW = 110, kPictureH = 170, kPictures = 105;
@@ -196,7 +192,15 @@ void SyntheticCd::writeMotionRoom(const std::filesystem::path& folder) {
             return std::array<uint8_t, 4>{255, green, 255, static_cast<uint8_t>(body ? 255 : 0)};
         })));
     }
-    put(loc / "WALKER.A16", a16File(frames));
+    return a16File(frames);
+}
+
+void SyntheticCd::writeMotionRoom(const std::filesystem::path& folder) {
+    const auto loc = folder / "GAME" / "LOC01";
+    put(loc / "FILM.AVI",
+        makeAvi({.width = kFilmW, .height = kFilmH, .fps = kFilmFps, .frames = kFilmFrames, .redStep = kFilmRedStep}));
+
+    put(loc / "WALKER.A16", walkerA16());
 
     SznWriter szn;
     szn.background("Hintergrund", "BACK.BMP").key("zBuf", "7A.ZBF").key("wBuf", "7AW.ZBF");

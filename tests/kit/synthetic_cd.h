@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 namespace qzt::test {
 
@@ -66,6 +67,9 @@ struct SyntheticCd {
     // full width above a black lower half.
     static constexpr const char* kFilmScene = "7C";
     static constexpr int kWideFrames = 60, kWideRedStep = 4;
+    // The motion room's hero: 105 pictures of 110 x 170 (walking 0 to 95,
+    // standing 97 to 104), picture i of green 2 i.
+    static std::vector<uint8_t> walkerA16();
     // Adds both scenes to a folder that write() has filled; needs Debian's
     // ffmpeg command.
     static void writeMotionRoom(const std::filesystem::path& folder);

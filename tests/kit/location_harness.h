@@ -1,0 +1,120 @@
+// Plays a location in-process on its generated stand-in: a FakeHost with the
+// host's class table, the stand-in's files in its file system, films handed
+// out with the manifest's frame counts, and calls that start or restore a
+// game, click what the player would click and read back what came of it.
+// Every data key the location asked for and the stand-in lacks is listed.
+#pragma once
+
+#include "engine/audio_manager.h"
+#include "game/game_context.h"
+#include "kit/fake_host.h"
+#include "kit/fake_video.h"
+#include "kit/location_standin.h"
+#include "media/mixer.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qzt::test {
+
+// Without audio every sound is null; with a mixer (no device) sounds, music
+// and voice lines are real objects that never reach a speaker.
+enum class HarnessSound { Off, Mixer };
+
+class LocationHarness {
+public:
+    explicit LocationHarness(const LocationManifest& manifest, HarnessSound sound = HarnessSound::Off);
+    ~LocationHarness();
+    LocationHarness(const LocationHarness&) = delete;
+    LocationHarness& operator=(const LocationHarness&) = delete;
+
+    // Story flags by index and held items; flags not named keep their start values.
+    using Flags = std::map<int, int32_t>;
+    struct HeroPlace {
+        int x = 0, y = 0, direction = 0;
+    };
+
+    // A new game at the location, as the host's --game starts it. False when
+    // no location came up within a few frames.
+    bool startGame(int location, int scene, int origin, const Flags& flags = {}, const std::vector<int>& items = {});
+    // The same as a loaded saved game: the hero stands where he was saved and
+    // the location sees Game::restored.
+    bool restore(int location, int scene, int origin, const Flags& flags, const std::vector<int>& items,
+                 HeroPlace hero);
+
+    // Main-loop passes until the predicate holds (true) or frameLimit frame
+    // steps ran (false).
+    bool runUntil(const std::function<bool()>& done, int frameLimit = 3000);
+    // Waits until input is on and the running scene has an active area of
+    // that name, then clicks its middle in one frame step; false when that
+    // did not come about within the frame limit. A script the click starts runs inside that
+    // step, waits and all, until it returns or the frame limit of the
+    // surrounding runUntil (or the host's) ends it.
+    bool clickArea(const std::string& name, int frameLimit = 3000);
+    // Clicks an item's cell in the inventory strip, once input is on.
+    bool clickItem(int item, int frameLimit = 3000);
+    // A click at frame coordinates at the start of the next frame step.
+    void clickAt(int x, int y);
+    // The player closes the window: the next pump answers quit and every
+    // wait ends. Call it from duringFrame to end a wait that runs.
+    void quit();
+    // Called at the start of every frame step, also inside a script's waits.
+    std::function<void(int frame)> duringFrame;
+
+    // What the run came to.
+    int flag(int index) const { return host.ctx.state.flag(index); }
+    int location() const;  // -1 while none runs
+    int scene() const;
+    int origin() const;
+    const LocationRequest& request() const { return host.ctx.request; }
+    // A location switch named the exit's target (the request, or a class
+    // asked for): it need not have landed, and a number without a class yet
+    // counts as well.
+    bool exitReached(int location, int scene) const;
+    struct Switch {
+        int location, scene, from;
+    };
+    const std::vector<Switch>& switches() const { return switches_; }
+    bool inputOn() const { return host.scene.inputEnabled; }
+    std::vector<int> inventory() const;
+    // Standard error so far (German reasons, "Unknown_Event" lines, and with
+    // host.globals.debug set the "[debug] " lines), and the debug lines on
+    // their own. The harness captures standard error for its whole life, so
+    // a test using it does not capture it itself.
+    std::string errors();
+    std::vector<std::string> debugLines();
+
+    // Keys the location asked for and the stand-in does not have, one line
+    // each: "Datei LOC07/52_SEIL.A16", "Ebene 52_Seil", "Bereich 052_DoorTo56",
+    // "Sprache 047_ROD_01".
+    std::vector<std::string> missingKeys() const;
+
+    FakeHost host;
+    FakeVideoFactory videos;
+    StandinLayout layout;
+    // Test classes, asked before the ScriptedLocation scripts of
+    // host.locations and then the host's class table.
+    std::function<std::unique_ptr<Game>(GameContext&, int location, int scene, int from)> testLocations;
+
+private:
+    void onFrame();
+    bool waitForInput(int frameLimit);
+
+    std::unique_ptr<Mixer> mixer_;
+    std::unique_ptr<AudioManager> audio_;
+    std::vector<std::string> missingNames_;
+    std::vector<Switch> switches_;
+    std::deque<ClickPoint> clicks_;
+    std::string captured_;
+};
+
+// For play-throughs: fails, listing them, when any key was missing.
+::testing::AssertionResult noMissingKeys(const LocationHarness& harness);
+
+}  // namespace qzt::test
