@@ -3,6 +3,7 @@
 #include "data/cab_install.h"
 
 #include "data/cab_check.h"
+#include "data/host_file.h"
 
 #include <libunshield.h>
 
@@ -29,12 +30,44 @@ bool isPlainFileName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string_view::npos;
 }
 
+// The files and folders one extraction made. Unless kept, they go when the
+// extraction ends, the work folder always; folders only when nothing else
+// has come into them.
+struct ExtractionTrail {
+    explicit ExtractionTrail(std::filesystem::path workFolder) : work(std::move(workFolder)) {}
+    ~ExtractionTrail() {
+        std::error_code ec;
+        std::filesystem::remove_all(work, ec);
+        if (kept) return;
+        // Only files: a folder of a file's name was in the way, not written.
+        for (const std::filesystem::path& file : files)
+            if (hostFileKind(file) == HostFileKind::kRegular) std::filesystem::remove(file, ec);
+        for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) std::filesystem::remove(*folder, ec);
+    }
+    ExtractionTrail(const ExtractionTrail&) = delete;
+    ExtractionTrail& operator=(const ExtractionTrail&) = delete;
+
+    void makeFolder(const std::filesystem::path& folder) {
+        std::error_code ec;
+        if (std::filesystem::exists(folder, ec) || ec) return;
+        std::filesystem::create_directories(folder, ec);
+        if (!ec) folders.push_back(folder);
+    }
+    void keep() { kept = true; }
+
+    std::filesystem::path work;
+    std::vector<std::filesystem::path> files;
+    std::vector<std::filesystem::path> folders;
+    bool kept = false;
+};
+
 }  // namespace
 
 bool installComplete(const std::filesystem::path& folder) {
+    // No folder would mean the working folder; a marker that is no file was
+    // not written by an extraction.
+    if (folder.empty() || hostFileKind(folder / kInstallMarker) != HostFileKind::kRegular) return false;
     std::error_code ec;
-    const bool marker = std::filesystem::exists(folder / kInstallMarker, ec);
-    if (ec || !marker) return false;
     const bool common = std::filesystem::is_directory(folder / "Common", ec);
     return !ec && common;
 }
@@ -56,7 +89,7 @@ bool installFromCab(const FileSystem& fs, const std::filesystem::path& folder, s
     };
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) return fail("Ordner " + pathToUtf8(folder) + ": " + ec.message());
+    if (ec) return fail("Ordner " + pathToUtf8(folder) + ": " + hostErrorText(ec.value()));
     std::filesystem::remove(folder / kInstallMarker, ec);
 
     const std::optional<std::vector<uint8_t>> cabinet = fs.read(kCabinet);
@@ -66,19 +99,20 @@ bool installFromCab(const FileSystem& fs, const std::filesystem::path& folder, s
 
     const std::filesystem::path work = folder / ".cab";
     const std::filesystem::path copy = work / "DATA1.CAB";
+    // What this run made, so that a failure takes it away again: a half
+    // extraction on a full disk must not stay behind.
+    ExtractionTrail trail(work);
     std::filesystem::create_directories(work, ec);
     {
         std::ofstream out(copy, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(cabinet->data()), static_cast<std::streamsize>(cabinet->size()));
+        out.close();
         if (!out) return fail("Schreiben von " + pathToUtf8(copy) + " fehlgeschlagen");
     }
 
     unshield_set_log_level(0);
     Unshield* unshield = unshield_open(unshieldPath(copy).c_str());
-    if (!unshield) {
-        std::filesystem::remove_all(work, ec);
-        return fail("DATA1.CAB lässt sich nicht öffnen (libunshield)");
-    }
+    if (!unshield) return fail("DATA1.CAB lässt sich nicht öffnen (libunshield)");
 
     const int total = unshield_file_count(unshield);
     int done = 0;
@@ -88,12 +122,12 @@ bool installFromCab(const FileSystem& fs, const std::filesystem::path& folder, s
         const char* directory = unshield_directory_name(unshield, unshield_file_directory(unshield, index));
         if (!name || !isPlainFileName(name)) continue;
         const std::filesystem::path target = folder / installSubdir(directory ? directory : "");
-        std::filesystem::create_directories(target, ec);
+        trail.makeFolder(target);
         const std::string targetFile = unshieldPath(target) + "/" + name;
+        trail.files.push_back(target / name);
         if (!unshield_file_save(unshield, index, targetFile.c_str())) {
             const std::string failed = name;
             unshield_close(unshield);
-            std::filesystem::remove_all(work, ec);
             return fail("Entpacken von " + failed + " fehlgeschlagen");
         }
         ++done;
@@ -106,8 +140,12 @@ bool installFromCab(const FileSystem& fs, const std::filesystem::path& folder, s
     const bool common = std::filesystem::is_directory(folder / "Common", ec);
     if (!exe || !common) return fail("DATA1.CAB enthielt nicht Borkwin.exe und Common/");
 
-    std::ofstream marker(folder / kInstallMarker);
-    marker << done << "\n";
+    const std::string count = std::to_string(done) + "\n";
+    std::string reason;
+    if (!writeFileReplacing(folder / kInstallMarker,
+                            std::span(reinterpret_cast<const uint8_t*>(count.data()), count.size()), &reason))
+        return fail("Markierung nicht geschrieben: " + reason);
+    trail.keep();
     return true;
 }
 

@@ -1,9 +1,9 @@
 // Host folders, the stacked Vfs, and the name rules shared by all file systems.
 #include "data/file_system.h"
 
+#include "data/host_file.h"
 #include "data/iso_file_system.h"
 
-#include <fstream>
 #include <set>
 #include <system_error>
 
@@ -108,15 +108,14 @@ std::string fileStem(const std::string& name) {
     return base;
 }
 
-std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0) return std::nullopt;
-    in.seekg(0, std::ios::beg);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path, std::string* error) {
+    HostFile file;
+    if (!file.open(path, error)) return std::nullopt;
+    std::vector<uint8_t> bytes(static_cast<size_t>(file.size()));
+    if (!file.readAt(0, bytes.data(), bytes.size())) {
+        if (error) *error = "nicht ganz lesbar";
+        return std::nullopt;
+    }
     return bytes;
 }
 

@@ -57,7 +57,9 @@ private:
     mutable std::map<std::filesystem::path, std::map<std::string, std::string>> cache;
 };
 
-std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path);
+// A whole regular host file; none, with a German reason (without the path),
+// for anything else: a folder, a pipe, a file that cannot be read.
+std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path, std::string* error = nullptr);
 
 std::string fileNameKey(std::string_view name);
 std::string toUpperAscii(std::string_view text);

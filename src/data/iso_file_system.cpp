@@ -81,11 +81,9 @@ std::unique_ptr<IsoFileSystem> IsoFileSystem::open(const std::filesystem::path& 
         image->dataOffset = track->dataOffset;
     }
 
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(file, ec);
-    image->stream.open(file, std::ios::binary);
-    if (ec || !image->stream) return fail("Image nicht lesbar: " + pathToUtf8(file));
-    image->imageSize = size;
+    std::string reason;
+    if (!image->file.open(file, &reason)) return fail("Image nicht lesbar: " + pathToUtf8(file) + ": " + reason);
+    image->imageSize = image->file.size();
 
     std::vector<uint8_t> descriptor, primary, jolietDescriptor;
     for (uint32_t sector = kFirstDescriptor; sector <= kLastDescriptor; ++sector) {
@@ -117,10 +115,7 @@ bool IsoFileSystem::readSectors(uint32_t sector, uint32_t bytes, std::vector<uin
     out.resize(bytes);
 
     auto readAt = [this](uint64_t position, void* into, uint64_t count) {
-        stream.clear();
-        stream.seekg(static_cast<std::streamoff>(position));
-        stream.read(static_cast<char*>(into), static_cast<std::streamsize>(count));
-        return stream && static_cast<uint64_t>(stream.gcount()) == count;
+        return file.readAt(position, into, static_cast<size_t>(count));
     };
 
     if (sectorSize == kUserBytes) return readAt(uint64_t(sector) * sectorSize + dataOffset, out.data(), bytes);

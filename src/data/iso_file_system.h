@@ -5,8 +5,7 @@
 
 #include "data/cue_sheet.h"
 #include "data/file_system.h"
-
-#include <fstream>
+#include "data/host_file.h"
 
 namespace qzt {
 
@@ -36,7 +35,7 @@ public:
 private:
     IsoFileSystem() = default;
 
-    mutable std::ifstream stream;
+    HostFile file;
     mutable std::mutex mutex;
     uint32_t sectorSize = 2048;
     uint32_t dataOffset = 0;

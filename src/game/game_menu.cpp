@@ -228,6 +228,7 @@ void GameMenu::readSlots() {
         Area* area = slotAreas[i];
         if (!area) continue;
         area->text = kEmptySlotLabel;
+        if (ctx.save.folder.empty()) continue;
         const auto header = readSaveHeader(savePath(slotPath(ctx.save, i)));
         if (!header || !header->versionRead || header->version != kSaveVersion) continue;
         const auto end = std::find(header->name.begin(), header->name.begin() + header->nameLength, '\0');
@@ -418,7 +419,8 @@ void gameMenuOpen(GameContext& ctx) {
     dbg(globals, "Menü öffnen (Modus %d)", ctx.menuMode);
     globals.menuOpen = true;
     if (Game* game = ctx.game.get()) {
-        ctx.save.canSave = game->hero && game->hero->visible;
+        // Without a save folder the host found no place for the user's data.
+        ctx.save.canSave = game->hero && game->hero->visible && !ctx.save.folder.empty();
         menu->bindEventVariant();
         ctx.menuScene->snapshotBackground();
         menu->music = game->music;

@@ -2,10 +2,10 @@
 #include "game/save_file.h"
 
 #include "data/byte_reader.h"
+#include "data/host_file.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 namespace qzt {
 
@@ -101,11 +101,10 @@ SaveHeader readSaveHeader(std::span<const uint8_t> bytes) {
 }
 
 std::optional<SaveHeader> readSaveHeader(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    HostFile file;
+    if (!file.open(path, nullptr)) return std::nullopt;
     uint8_t bytes[kSaveNameAt + kSaveNameBytes];
-    in.read(reinterpret_cast<char*>(bytes), sizeof bytes);
-    return readSaveHeader(std::span<const uint8_t>(bytes, static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0))));
+    return readSaveHeader(std::span<const uint8_t>(bytes, file.readUpTo(0, bytes, sizeof bytes)));
 }
 
 std::string saveName(std::span<const char, kSaveNameBytes> name) {

@@ -3,6 +3,7 @@
 #include "game/saved_games.h"
 
 #include "data/file_system.h"
+#include "data/host_file.h"
 #include "engine/actor.h"
 #include "engine/engine_globals.h"
 #include "engine/inventory_bar.h"
@@ -13,7 +14,6 @@
 #include "game/save_file.h"
 
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 
 namespace qzt {
@@ -66,32 +66,15 @@ std::filesystem::path savePath(std::string_view utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-bool writeFileReplacing(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string* error) {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            if (error) *error = "Datei " + pathToUtf8(temporary) + " nicht anlegbar";
-            return false;
-        }
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            if (error) *error = "Datei " + pathToUtf8(temporary) + " nicht geschrieben";
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        if (error) *error = "Umbenennen fehlgeschlagen: " + ec.message();
+bool checkSaveFile(const std::string& path, std::string* error, std::vector<uint8_t>* bytes) {
+    std::string reason;
+    std::optional<std::vector<uint8_t>> read = readFile(savePath(path), &reason);
+    SaveFile probe;
+    if (!read || !decodeSave(*read, probe, &reason)) {
+        if (error) *error = reason;
         return false;
     }
+    if (bytes) *bytes = std::move(*read);
     return true;
 }
 
@@ -102,6 +85,12 @@ bool saveWrite(GameContext& ctx, std::string* error) {
         return false;
     }
     SaveGlobals& save = ctx.save;
+    // Without a folder of its own a save would land wherever the program
+    // was started.
+    if (save.folder.empty()) {
+        if (error) *error = kNoUserDataFolder;
+        return false;
+    }
     save.version = kSaveVersion;
     save.heroX = game->hero->footX;
     save.heroY = game->hero->footY;
@@ -147,11 +136,8 @@ bool saveReadBytes(GameContext& ctx, std::span<const uint8_t> bytes, std::string
 }
 
 bool saveRead(GameContext& ctx, std::string* error) {
-    const auto bytes = readFile(savePath(ctx.save.path));
-    if (!bytes) {
-        if (error) *error = "Datei nicht lesbar";
-        return false;
-    }
+    const auto bytes = readFile(savePath(ctx.save.path), error);
+    if (!bytes) return false;
     return saveReadBytes(ctx, *bytes, error);
 }
 
@@ -170,18 +156,13 @@ void saveProcess(GameContext& ctx) {
         // Checked before anything is shut down: a file that cannot be loaded
         // leaves the running game as it is.
         std::string error;
-        const auto bytes = readFile(savePath(save.path));
-        SaveFile probe;
-        if (!bytes) {
-            report("geladen", save.path, "Datei nicht lesbar");
-            return;
-        }
-        if (!decodeSave(*bytes, probe, &error)) {
+        std::vector<uint8_t> bytes;
+        if (!checkSaveFile(save.path, &error, &bytes)) {
             report("geladen", save.path, error);
             return;
         }
         retireRunning(ctx);
-        if (saveReadBytes(ctx, *bytes, &error)) switchLocation(ctx);
+        if (saveReadBytes(ctx, bytes, &error)) switchLocation(ctx);
         return;
     }
     case kRequestSave:

@@ -18,6 +18,8 @@ struct SaveGlobals;
 inline constexpr const char* kAutoSaveFile = "SaveGameExit.qzt";
 inline constexpr const char* kAutoSaveName = "AutoSaveGame";
 constexpr int kSaveSlots = 9;
+// Why nothing is saved when the host found no folder for the user's data.
+inline constexpr const char* kNoUserDataFolder = "Benutzer-Datenordner nicht verfügbar";
 
 std::string slotPath(const SaveGlobals& save, int slot);
 // Save paths are UTF-8 like every host path.
@@ -33,8 +35,7 @@ bool saveReadBytes(GameContext& ctx, std::span<const uint8_t> bytes, std::string
 // Carries out SaveGlobals::request unless the game menu is open.
 void saveProcess(GameContext& ctx);
 
-// Writes a file beside the old one and renames it over it, so that a failed
-// or broken-off write leaves the previous file as it was.
-bool writeFileReplacing(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string* error);
+// Whether the file is a saved game that a load can apply; its bytes on the way.
+bool checkSaveFile(const std::string& path, std::string* error, std::vector<uint8_t>* bytes = nullptr);
 
 }  // namespace qzt

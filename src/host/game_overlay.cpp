@@ -98,7 +98,7 @@ bool GameOverlay::hotKey(const SDL_Event& event) {
     default:  // Return and keypad Enter
         settings.fullscreen = !settings.fullscreen;
         setFullscreen(settings.fullscreen);
-        saveLauncherSettings(settingsPath, settings);
+        storeLauncherSettings(settingsPath, settings);
         break;
     }
     return true;
@@ -140,7 +140,7 @@ void GameOverlay::changed(const std::string& text) {
     const std::string error = applyDisplay(presenter, settings.display);
     toastText = error.empty() ? text : text + " – " + error;
     toastUntil = SDL_GetTicks() + kToastMs;
-    saveLauncherSettings(settingsPath, settings);
+    storeLauncherSettings(settingsPath, settings);
 }
 
 void GameOverlay::toast(const std::string& text) {
@@ -192,7 +192,7 @@ void GameOverlay::drawPanel() {
             }
             const std::string error = applyDisplay(presenter, settings.display);
             if (!error.empty()) toast(displayLabel(settings.display) + " – " + error);
-            saveLauncherSettings(settingsPath, settings);
+            storeLauncherSettings(settingsPath, settings);
         }
         ImGui::Separator();
         ImGui::TextDisabled("%s", kPanelHelp);

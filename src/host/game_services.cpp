@@ -2,6 +2,7 @@
 #include "host/game_services.h"
 
 #include "data/file_system.h"
+#include "data/host_file.h"
 #include "engine/engine_globals.h"
 #include "engine/scene.h"
 #include "game/game.h"
@@ -139,8 +140,11 @@ void setUpGameServices(GameServices& services, GameContext& ctx, const Options& 
     };
     if (gameMode) {
         std::string folder = options.saveDir.empty() ? userDir : options.saveDir;
-        if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += '/';
+        // An empty folder stays empty: saving is then refused, where "/" would
+        // reach the root of the disk.
+        if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
         ctx.save.folder = folder;
+        if (folder.empty()) std::fprintf(stderr, "%s – Spielstände werden nicht gespeichert\n", kNoUserDataFolder);
         dbg(*ctx.globals, "Spielstände: %s", folder.c_str());
     }
     services.menuPaths = std::make_unique<DataPaths>(&vfs, common);
@@ -158,10 +162,14 @@ bool requestFirstGame(GameContext& ctx, const Options& options) {
     if (!options.load.empty()) {
         save.path = options.load;
         save.request = kRequestLoad;
-    } else if (options.autoLoad) {
+    } else if (options.autoLoad && !save.folder.empty()) {
+        // An automatic save that cannot be loaded counts as none, with its
+        // reason: loading it would leave the game without a location.
         save.path = save.folder + kAutoSaveFile;
-        std::error_code ec;
-        if (std::filesystem::exists(pathFromUtf8(save.path), ec)) save.request = kRequestLoad;
+        std::string error;
+        if (hostFileKind(pathFromUtf8(save.path)) == HostFileKind::kMissing) return true;
+        if (checkSaveFile(save.path, &error)) save.request = kRequestLoad;
+        else std::fprintf(stderr, "Spielstand %s nicht geladen: %s – neues Spiel\n", save.path.c_str(), error.c_str());
     }
     return true;
 }

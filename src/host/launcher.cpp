@@ -77,11 +77,23 @@ struct Launcher {
     void rescanSaves() { slots = scanSaves(saveFolder(settings, env), autoSave); }
 
     void start(LaunchChoice::Kind kind, std::string save) {
+        // Checked here, while the menu can still say why: once the game has
+        // started a failed load leaves it without a location.
+        std::string error;
+        if (kind != LaunchChoice::kNewGame && !checkSaveFile(save, &error)) {
+            note = "Spielstand " + save + " nicht ladbar: " + error;
+            return;
+        }
+        if (settings.common.empty() && env.installDir.empty()) {
+            note = std::string(kNoUserDataFolder) +
+                   ": unter „Datenquelle“ einen vorhandenen Common-Ordner angeben.";
+            return;
+        }
         LaunchChoice choice;
         choice.kind = kind;
         choice.save = std::move(save);
         choice.common = settings.common;
-        saveLauncherSettings(env.settingsPath, settings);
+        storeLauncherSettings(env.settingsPath, settings);
         pending = std::move(choice);
         if (settings.common.empty() && !installComplete(env.installDir)) {
             extracting = true;
@@ -155,6 +167,12 @@ void Launcher::runAutoCommand() {
     } else {
         quit = true;
     }
+    // Nobody is there to close the note: it goes to standard error.
+    if (!pending && !note.empty()) {
+        std::fprintf(stderr, "Startmenü: %s\n", note.c_str());
+        note.clear();
+        quit = true;
+    }
 }
 
 std::optional<LaunchChoice> Launcher::frame() {
@@ -201,7 +219,7 @@ std::optional<LaunchChoice> Launcher::frame() {
 
     if (quit) {
         worker.join();
-        saveLauncherSettings(env.settingsPath, settings);
+        storeLauncherSettings(env.settingsPath, settings);
         return LaunchChoice{};
     }
     if (pending && !extracting) {
@@ -224,13 +242,14 @@ void Launcher::tabPlay() {
     }
     ImGui::BeginDisabled(!valid);
     const ImVec2 large(14 * fontSize, 2.4f * fontSize);
-    ImGui::BeginDisabled(!autoSave.exists);
+    ImGui::BeginDisabled(!autoSave.exists || autoSave.damaged);
     if (ImGui::Button("Fortsetzen", large)) start(LaunchChoice::kContinue, autoSave.path);
     ImGui::EndDisabled();
     ImGui::SameLine();
     ImGui::BeginGroup();
     ImGui::Dummy(ImVec2(0, 0.3f * fontSize));
-    if (autoSave.exists) ImGui::Text("Automatisch beim Beenden gespeichert\n%s", autoSave.date.c_str());
+    if (autoSave.damaged) ImGui::TextColored(kBad, "Automatischer Spielstand beschädigt\n%s", autoSave.date.c_str());
+    else if (autoSave.exists) ImGui::Text("Automatisch beim Beenden gespeichert\n%s", autoSave.date.c_str());
     else ImGui::TextDisabled("%s", "Kein automatischer Spielstand\n(entsteht beim Beenden über das Spielmenü)");
     ImGui::EndGroup();
     if (ImGui::Button("Neues Spiel", large)) start(LaunchChoice::kNewGame, {});
@@ -242,7 +261,10 @@ void Launcher::tabPlay() {
 
     ImGui::Spacing();
     ImGui::SeparatorText("Spielstände");
-    ImGui::TextDisabled("Ordner: %s", saveFolder(settings, env).c_str());
+    if (saveFolder(settings, env).empty())
+        ImGui::TextColored(kWarn, "%s – unter „Optionen“ einen eigenen Ordner wählen", kNoUserDataFolder);
+    else
+        ImGui::TextDisabled("Ordner: %s", saveFolder(settings, env).c_str());
     const float height = std::max(6 * fontSize, ImGui::GetContentRegionAvail().y -
                                                     1.2f * ImGui::GetFrameHeightWithSpacing());
     constexpr ImGuiTableFlags kTable = ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerH | ImGuiTableFlags_ScrollY;
@@ -256,8 +278,11 @@ void Launcher::tabPlay() {
             ImGui::PushID(row);
             ImGui::TableNextRow();
             ImGui::TableSetColumnIndex(0);
-            ImGui::BeginDisabled(!entry.exists);
-            const char* label = !entry.exists ? "– leer –" : entry.name.empty() ? "(ohne Namen)" : entry.name.c_str();
+            ImGui::BeginDisabled(!entry.exists || entry.damaged);
+            const char* label = !entry.exists   ? "– leer –"
+                                : entry.damaged ? "(beschädigt)"
+                                : entry.name.empty() ? "(ohne Namen)"
+                                                     : entry.name.c_str();
             if (ImGui::Selectable(label, selected == row,
                                   ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowDoubleClick)) {
                 selected = row;
@@ -274,7 +299,7 @@ void Launcher::tabPlay() {
     ImGui::EndDisabled();
 
     const bool loadable = valid && selected >= 0 && static_cast<size_t>(selected) < slots.size() &&
-                          slots[static_cast<size_t>(selected)].exists;
+                          slots[static_cast<size_t>(selected)].exists && !slots[static_cast<size_t>(selected)].damaged;
     ImGui::BeginDisabled(!loadable);
     if (ImGui::Button("Laden") && loadable) start(LaunchChoice::kLoad, slots[static_cast<size_t>(selected)].path);
     ImGui::EndDisabled();

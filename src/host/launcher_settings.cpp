@@ -2,11 +2,12 @@
 #include "host/launcher_settings.h"
 
 #include "data/file_system.h"
+#include "data/host_file.h"
 #include "data/ini_file.h"
 #include "host/platform.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cstdio>
 #include <system_error>
 
 namespace qzt {
@@ -57,21 +58,22 @@ std::string settingsText(const LauncherSettings& s) {
 
 }  // namespace
 
-bool loadLauncherSettings(const std::filesystem::path& path, LauncherSettings& settings) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    // Read in pieces: a buffer of the whole limit would cost a megabyte for a
-    // file of a few hundred bytes.
-    std::vector<uint8_t> bytes;
-    char chunk[4096];
-    while (bytes.size() < kMaxFileBytes) {
-        in.read(chunk, static_cast<std::streamsize>(std::min(sizeof chunk, kMaxFileBytes - bytes.size())));
-        bytes.insert(bytes.end(), chunk, chunk + in.gcount());
-        if (!in) break;
-    }
-    if (in.bad()) return false;
+SettingsLoad loadLauncherSettings(const std::filesystem::path& path, LauncherSettings& settings, std::string* error) {
+    if (hostFileKind(path) == HostFileKind::kMissing) return SettingsLoad::kMissing;
+    const auto unusable = [error](const std::string& reason) {
+        if (error) *error = reason;
+        return SettingsLoad::kUnusable;
+    };
+    HostFile file;
+    std::string reason;
+    if (!file.open(path, &reason)) return unusable(reason);
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(file.size(), kMaxFileBytes)));
+    if (!file.readAt(0, bytes.data(), bytes.size())) return unusable("nicht lesbar");
     IniFile ini;
     ini.parse(bytes);
+    // An empty file is what a broken-off write by an older version leaves;
+    // taking it as "all defaults" would erase the user's sources later.
+    if (ini.keys(kSection).empty()) return unusable("keine Einstellungen im Abschnitt [Launcher]");
 
     settings = LauncherSettings();
     for (size_t i = 1; i <= kMaxSources; ++i) {
@@ -98,31 +100,21 @@ bool loadLauncherSettings(const std::filesystem::path& path, LauncherSettings& s
     display.integerScale = readFlag(ini, "IntegerScale", true);
     if (!findFilter(scalerFilters(), display.filter)) display.filter = scalerFilters()[0].id;
     if (!findFilter(crtFilters(), display.crt)) display.crt = crtFilters()[0].id;
-    return true;
+    return SettingsLoad::kLoaded;
 }
 
-bool saveLauncherSettings(const std::filesystem::path& path, const LauncherSettings& settings) {
+bool saveLauncherSettings(const std::filesystem::path& path, const LauncherSettings& settings, std::string* error) {
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
     const std::string text = settingsText(settings);
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            std::filesystem::remove(temporary, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    return writeFileReplacing(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error);
+}
+
+void storeLauncherSettings(const std::filesystem::path& path, const LauncherSettings& settings) {
+    if (path.empty()) return;
+    std::string error;
+    if (!saveLauncherSettings(path, settings, &error))
+        std::fprintf(stderr, "Einstellungen nicht gespeichert: %s\n", error.c_str());
 }
 
 DataCheck checkDataSources(const std::vector<std::string>& sources) {

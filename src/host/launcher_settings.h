@@ -49,12 +49,27 @@ inline constexpr std::array<const char*, 35> kGameDirs{
     "LOC28",    "LOC29", "LOC30", "LOC31", "LOC35", "LOC37", "LOC40", "LOC41",
 };
 
-// False when the file cannot be read; the settings are then untouched.
-// Otherwise every key the file lacks takes its default.
-bool loadLauncherSettings(const std::filesystem::path& path, LauncherSettings& settings);
+enum class SettingsLoad {
+    kLoaded,
+    kMissing,   // no file: the defaults stand and the first save makes one
+    kUnusable,  // a file that cannot be read or holds no setting
+};
 
-// Writes beside the file and renames, so a failed write keeps the old file.
-bool saveLauncherSettings(const std::filesystem::path& path, const LauncherSettings& settings);
+// Every key the file lacks takes its default. A file that is missing or
+// unusable leaves the settings untouched; an unusable one has its German
+// reason in error, and the caller must not write defaults over it (it may be
+// another instance's file, or the user's to mend).
+SettingsLoad loadLauncherSettings(const std::filesystem::path& path, LauncherSettings& settings,
+                                  std::string* error = nullptr);
+
+// Replaces the file whole, so a failed write keeps the old file and a reader
+// never sees half of it.
+bool saveLauncherSettings(const std::filesystem::path& path, const LauncherSettings& settings,
+                          std::string* error = nullptr);
+
+// The write after a change: nothing where the settings have no file (an
+// empty path), a German line on standard error when the write fails.
+void storeLauncherSettings(const std::filesystem::path& path, const LauncherSettings& settings);
 
 DataCheck checkDataSources(const std::vector<std::string>& sources);
 

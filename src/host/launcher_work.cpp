@@ -41,18 +41,24 @@ SaveEntry readSaveEntry(const std::string& path) {
     entry.path = path;
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(pathFromUtf8(path), ec);
-    // A folder of the slot's name counts as there: it shows as a row without a name.
+    // A folder of the slot's name counts as there, as a damaged row.
     entry.exists = !ec && status.type() != std::filesystem::file_type::none &&
                    status.type() != std::filesystem::file_type::not_found;
     if (!entry.exists) return entry;
-    if (const std::optional<SaveHeader> header = readSaveHeader(savePath(path)))
-        entry.name = cp1252ToUtf8(saveName(header->name));
+    const std::optional<SaveHeader> header = readSaveHeader(savePath(path));
+    entry.damaged = !header || !header->versionRead || header->version != kSaveVersion;
+    // A damaged file's bytes are no name; they would show as one.
+    if (!entry.damaged) entry.name = cp1252ToUtf8(saveName(header->name));
     entry.date = lastWriteText(path);
     return entry;
 }
 
 std::vector<SaveEntry> scanSaves(std::string folder, SaveEntry& autoSave) {
-    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+    if (folder.empty()) {
+        autoSave = SaveEntry();
+        return std::vector<SaveEntry>(kSaveSlots);
+    }
+    if (folder.back() != '/' && folder.back() != '\\') folder += '/';
     SaveGlobals save;
     save.folder = folder;
     std::vector<SaveEntry> slots;

@@ -39,6 +39,7 @@ struct SaveEntry {
     std::string name;  // UTF-8, from the header's Windows-1252 name
     std::string date;  // "%d.%m.%Y %H:%M", local time
     bool exists = false;
+    bool damaged = false;  // there, but not a saved game that can be loaded
 };
 
 struct DialogResult {
@@ -50,6 +51,8 @@ struct DialogResult {
 };
 
 // The menu's nine slots of a save folder; the automatic save goes to autoSave.
+// Without a folder every slot is empty: nothing is looked for where the
+// program happens to run.
 std::vector<SaveEntry> scanSaves(std::string folder, SaveEntry& autoSave);
 SaveEntry readSaveEntry(const std::string& path);
 

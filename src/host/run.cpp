@@ -128,16 +128,30 @@ int run(int argc, char** argv) {
     }
 
     const std::string userDir = userDataFolder();
-    const std::filesystem::path settingsPath = pathFromUtf8(userDir) / "launcher.ini";
+    // An empty settings path keeps the settings in memory only: without the
+    // user's folder they would land in the working folder, and an unusable
+    // file may be another instance's or the user's to mend.
+    std::filesystem::path settingsPath;
     LauncherSettings settings;
-    loadLauncherSettings(settingsPath, settings);
+    if (userDir.empty()) {
+        std::fprintf(stderr, "%s – Einstellungen werden nicht gespeichert\n", kNoUserDataFolder);
+    } else {
+        settingsPath = pathFromUtf8(userDir) / "launcher.ini";
+        std::string error;
+        if (loadLauncherSettings(settingsPath, settings, &error) == SettingsLoad::kUnusable) {
+            std::fprintf(stderr, "Einstellungen %s nicht lesbar: %s – Voreinstellungen, die Datei bleibt unverändert\n",
+                         pathToUtf8(settingsPath).c_str(), error.c_str());
+            settingsPath.clear();
+        }
+    }
     if (commandLine) applyPictureOptions(options, settings);
     // Declared first so that it goes last: SDL is shut down after everything
     // that holds SDL objects (cursors) is gone.
     Output output;
     if (!commandLine) {
         if (!output.create(options, settings, false)) return 1;
-        const LauncherEnv env{settingsPath, pathFromUtf8(userDir) / "Install", userDir, true};
+        const LauncherEnv env{settingsPath, userDir.empty() ? std::filesystem::path() : pathFromUtf8(userDir) / "Install",
+                              userDir, true};
         const LaunchChoice choice = runLauncher(output.window, *output.presenter, settings, env);
         if (choice.kind == LaunchChoice::kQuit) return 0;
         applyLaunchChoice(choice, settings, options);
@@ -155,7 +169,7 @@ int run(int argc, char** argv) {
 
     if (gameMode && options.common.empty()) {
         if (userDir.empty()) {
-            std::fprintf(stderr, "Benutzer-Datenordner nicht verfügbar: --common <Ordner> angeben\n");
+            std::fprintf(stderr, "%s: --common <Ordner> angeben\n", kNoUserDataFolder);
             return 1;
         }
         const std::filesystem::path installDir = pathFromUtf8(userDir) / "Install";

@@ -1,6 +1,7 @@
 #include "data/cab_install.h"
 
 #include "kit/byte_writer.h"
+#include "kit/file_size_limit.h"
 #include "kit/cab_writer.h"
 #include "kit/memory_file_system.h"
 #include "kit/temp_dir.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
+#include <set>
 #include <sstream>
 
 namespace qzt {
@@ -56,7 +59,7 @@ TEST(CabInstall, InstallCompleteNeedsMarkerAndCommonFolder) {
     struct Case {
         bool marker, markerIsDir, common, commonIsFile, complete;
     } cases[] = {
-        {true, false, true, false, true},  {true, true, true, false, true},   {true, false, false, false, false},
+        {true, false, true, false, true},  {true, true, true, false, false},   {true, false, false, false, false},
         {false, false, true, false, false}, {true, false, false, true, false},
     };
     for (const Case& c : cases) {
@@ -67,6 +70,8 @@ TEST(CabInstall, InstallCompleteNeedsMarkerAndCommonFolder) {
         EXPECT_EQ(installComplete(dir.path()), c.complete) << c.marker << c.markerIsDir << c.common << c.commonIsFile;
     }
     EXPECT_FALSE(installComplete("/nonexistent/folder"));
+    // No folder is not the working folder.
+    EXPECT_FALSE(installComplete(""));
 }
 
 TEST(CabInstall, ExtractsIntoInstallAndCommonFolders) {
@@ -184,6 +189,55 @@ TEST(CabInstall, FailuresSayWhy) {
         EXPECT_GT(error.size(), c.hostTextFollows ? expected.size() : 0) << c.what;
         EXPECT_FALSE(fs::exists(install / ".qzt-install-ok")) << c.what;
         EXPECT_FALSE(fs::is_directory(install / ".cab")) << c.what;
+    }
+}
+
+std::set<fs::path> everythingIn(const fs::path& folder) {
+    std::set<fs::path> found;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        found.insert(it->path());
+    return found;
+}
+
+// A failed extraction takes away what it wrote, so that a full disk leaves
+// no copy of the cabinet and no half of the files; the marker comes last,
+// and a marker that cannot be written is a failure, not a success.
+TEST(CabInstall, FailedExtractionTakesAwayWhatItWrote) {
+    const struct {
+        const char* what;
+        const char* obstacle;  // a folder (with a file in it) in the way
+        uint64_t sizeLimit;    // 0: none
+        std::string (*message)(const fs::path& install);
+    } cases[] = {
+        {"a file cannot be saved", "C.TXT", 0, [](const fs::path&) { return std::string("Entpacken von C.TXT fehlgeschlagen"); }},
+        {"the marker cannot be written", ".qzt-install-ok", 0,
+         [](const fs::path& f) {
+             return "Markierung nicht geschrieben: Umbenennen nach " + pathToUtf8(f / ".qzt-install-ok") +
+                    " fehlgeschlagen: ist ein Ordner";
+         }},
+        {"the disk is full", nullptr, 64,
+         [](const fs::path& f) { return "Schreiben von " + pathToUtf8(f / ".cab" / "DATA1.CAB") + " fehlgeschlagen"; }},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const fs::path install = dir / "Install";
+        fs::create_directories(install);
+        if (c.obstacle) dir.write("Install/" + std::string(c.obstacle) + "/inside", "x");
+        const std::set<fs::path> before = everythingIn(install);
+        std::string error;
+        bool ok = true;
+        {
+            std::optional<test::ScopedFileSizeLimit> full;
+            if (c.sizeLimit) full.emplace(c.sizeLimit);
+            ok = installFromCab(cdWith(gameCabinet()), install, &error, {});
+        }
+        EXPECT_FALSE(ok) << c.what;
+        EXPECT_EQ(error, c.message(install)) << c.what;
+        EXPECT_EQ(everythingIn(install), before) << c.what;
+        // The next start extracts again.
+        EXPECT_FALSE(installComplete(install)) << c.what;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "data/file_system.h"
+#include "data/host_file.h"
 
 #include "kit/byte_writer.h"
 #include "kit/memory_file_system.h"
@@ -109,6 +110,39 @@ TEST(ReadFile, EmptyAndMissing) {
     const auto empty = dir.write("empty", "");
     EXPECT_EQ(readFile(empty), std::vector<uint8_t>{});
     EXPECT_FALSE(readFile(dir / "missing"));
+}
+
+// Folders, pipes and links to folders are no files to read: on the disk a
+// folder opened as a file reported a size of 2^63 - 1 and the read threw, a
+// pipe blocked for ever.
+TEST(ReadFile, OnlyRegularFilesAreRead) {
+    TempDir dir;
+    dir.write("data.bin", "abc");
+    dir.write("empty.bin", "");
+    dir.makeDir("Borkwin.exe");
+    dir.makeFifo("pipe.qzt");
+    std::filesystem::create_directory_symlink(dir / "Borkwin.exe", dir / "link.exe");
+    const struct {
+        const char* name;
+        std::optional<std::vector<uint8_t>> bytes;
+        const char* reason;
+    } cases[] = {
+        {"data.bin", std::vector<uint8_t>{'a', 'b', 'c'}, ""},
+        {"empty.bin", std::vector<uint8_t>{}, ""},
+        {"Borkwin.exe", std::nullopt, "ist ein Ordner"},
+        {"link.exe", std::nullopt, "ist ein Ordner"},
+        // Read the usual way, a pipe without a writer blocks for ever.
+        {"pipe.qzt", std::nullopt, "keine gewöhnliche Datei"},
+        {"fehlt.bin", std::nullopt, "nicht vorhanden"},
+        {"data.bin/unter", std::nullopt, "ein Teil des Pfads ist kein Ordner"},
+    };
+    for (const auto& c : cases) {
+        std::string reason;
+        EXPECT_EQ(readFile(dir / c.name, &reason), c.bytes) << c.name;
+        EXPECT_EQ(reason, c.reason) << c.name;
+        HostFile file;
+        EXPECT_EQ(file.open(dir / c.name, nullptr), c.bytes.has_value()) << c.name;
+    }
 }
 
 TEST(Vfs, MergedListingAndMountOrder) {

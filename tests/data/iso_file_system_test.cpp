@@ -213,16 +213,27 @@ TEST(IsoFileSystem, OpenFailuresSayWhy) {
     const auto tiny = dir.write("tiny.iso", "CD001");
     const auto noTrack = dir.write("audio.cue", "FILE a.bin BINARY\nTRACK 01 AUDIO\n");
     const auto noBin = dir.write("nobin.cue", test::cueSheetText("gone.bin", "MODE1/2352"));
+    // Pipes and folders in an image's place: refused, and never waited on.
+    const auto pipeIso = dir.makeFifo("pipe.iso");
+    const auto pipeCue = dir.makeFifo("pipe.cue");
+    const auto pipeBin = dir.write("pipebin.cue", test::cueSheetText("pipe.bin", "MODE1/2352"));
+    dir.makeFifo("pipe.bin");
+    const auto folderBin = dir.write("folderbin.cue", test::cueSheetText("folder.bin", "MODE1/2352"));
+    dir.makeDir("folder.bin");
     struct Case {
         fs::path path;
         std::string message;
     } cases[] = {
-        {dir / "missing.iso", "Image nicht lesbar: " + pathToUtf8(dir / "missing.iso")},
+        {dir / "missing.iso", "Image nicht lesbar: " + pathToUtf8(dir / "missing.iso") + ": nicht vorhanden"},
+        {pipeIso, "Image nicht lesbar: " + pathToUtf8(pipeIso) + ": keine gewöhnliche Datei"},
+        {pipeCue, "CUE-Datei ohne lesbare Datenspur: " + pathToUtf8(pipeCue)},
+        {pipeBin, "Image nicht lesbar: " + pathToUtf8(dir / "pipe.bin") + ": keine gewöhnliche Datei"},
+        {folderBin, "Image nicht lesbar: " + pathToUtf8(dir / "folder.bin") + ": ist ein Ordner"},
         {zeros, "kein ISO-9660-Dateisystem: " + pathToUtf8(zeros)},
         {tiny, "kein ISO-9660-Dateisystem: " + pathToUtf8(tiny)},
         {noTrack, "CUE-Datei ohne lesbare Datenspur: " + pathToUtf8(noTrack)},
         {dir / "missing.CUE", "CUE-Datei ohne lesbare Datenspur: " + pathToUtf8(dir / "missing.CUE")},
-        {noBin, "Image nicht lesbar: " + pathToUtf8(dir / "gone.bin")},
+        {noBin, "Image nicht lesbar: " + pathToUtf8(dir / "gone.bin") + ": nicht vorhanden"},
     };
     for (const Case& c : cases) {
         std::string error;

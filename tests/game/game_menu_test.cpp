@@ -244,6 +244,20 @@ TEST(GameMenu, QuitEndsASliderDrag) {
     }
 }
 
+// Without a save folder (no user data folder) the save button is refused
+// and no slot is looked for where the program runs.
+TEST(GameMenu, NoSaveFolderRefusesSaving) {
+    MenuRig rig;
+    rig.h.ctx.save.folder.clear();
+    rig.h.request(11, 38);
+    rig.h.run(1);
+    ASSERT_TRUE(rig.h.running());
+    rig.command(kCmdMenuSaves);
+    EXPECT_FALSE(rig.h.ctx.save.canSave);
+    EXPECT_FALSE(rig.menu().saveButton->area->active);
+    EXPECT_EQ(rig.menu().slotAreas[0]->text, "Leer...");
+}
+
 TEST(GameMenu, SavesIntoTheSelectedSlotAndLoadsItBack) {
     MenuRig rig;
     rig.h.request(11, 38);

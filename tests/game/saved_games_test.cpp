@@ -9,6 +9,7 @@
 #include "game/save_file.h"
 #include "kit/anim_fixtures.h"
 #include "kit/fake_host.h"
+#include "kit/file_size_limit.h"
 #include "kit/save_writer.h"
 #include "kit/temp_dir.h"
 
@@ -112,19 +113,34 @@ TEST(SavedGames, FailedWriteLeavesThePreviousSave) {
     ASSERT_TRUE(before);
     ASSERT_EQ(before->size(), kSaveFileBytes);
 
-    // The file written beside it cannot be made: the write fails on the way.
-    rig.dir.makeDir("SaveGame00.qzt.tmp");
+    // A full disk: the write fails on the way.
     rig.h.ctx.game->hero->setPosition(100, 260, false);
     testing::internal::CaptureStderr();
-    rig.ask(kRequestSave, rig.slot(0));
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Spielstand " + rig.slot(0) + " nicht gespeichert: "), std::string::npos) << err;
-    EXPECT_EQ(readFile(rig.dir / "SaveGame00.qzt"), before);
-
     std::string error;
-    rig.h.ctx.save.path = rig.slot(0);
-    EXPECT_FALSE(saveWrite(rig.h.ctx, &error));
-    EXPECT_FALSE(error.empty());
+    bool written = true;
+    {
+        test::ScopedFileSizeLimit full(1024);
+        rig.ask(kRequestSave, rig.slot(0));
+        rig.h.ctx.save.path = rig.slot(0);
+        written = saveWrite(rig.h.ctx, &error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error.rfind("Schreiben von " + rig.slot(0) + " fehlgeschlagen: ", 0), 0u) << error;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Spielstand " + rig.slot(0) + " nicht gespeichert: Schreiben von "), std::string::npos)
+        << err;
+    EXPECT_EQ(readFile(rig.dir / "SaveGame00.qzt"), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.dir.path()), {}), 1);
+
+    // Without a save folder nothing is written where the program runs.
+    const std::string folder = rig.h.ctx.save.folder;
+    rig.h.ctx.save.folder.clear();
+    testing::internal::CaptureStderr();
+    rig.ask(kRequestSave, "SaveGame00.qzt");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Spielstand SaveGame00.qzt nicht gespeichert: Benutzer-Datenordner nicht verfügbar\n");
+    EXPECT_FALSE(std::filesystem::exists("SaveGame00.qzt"));
+    rig.h.ctx.save.folder = folder;
 }
 
 TEST(SavedGames, LoadThatCannotWorkLeavesTheRunningGame) {
@@ -140,9 +156,14 @@ TEST(SavedGames, LoadThatCannotWorkLeavesTheRunningGame) {
     } cases[] = {
         {"version2.qzt", test::saveFileBytes(other), "Spielstand-Version 2 statt 1"},
         {"short.qzt", {1, 0}, "Datei zu kurz für einen Spielstand"},
+        {"folder.qzt", {}, "ist ein Ordner"},
+        {"pipe.qzt", {}, "keine gewöhnliche Datei"},
     };
+    rig.dir.makeDir("folder.qzt");
+    rig.dir.makeFifo("pipe.qzt");
     for (const auto& c : cases) {
-        const std::string path = pathToUtf8(rig.dir.write(c.name, c.bytes));
+        const std::string path =
+            c.bytes.empty() ? pathToUtf8(rig.dir / c.name) : pathToUtf8(rig.dir.write(c.name, c.bytes));
         testing::internal::CaptureStderr();
         rig.ask(kRequestLoad, path);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -153,7 +174,7 @@ TEST(SavedGames, LoadThatCannotWorkLeavesTheRunningGame) {
     }
     testing::internal::CaptureStderr();
     rig.ask(kRequestLoad, pathToUtf8(rig.dir / "fehlt.qzt"));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("nicht geladen: Datei nicht lesbar"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("nicht geladen: nicht vorhanden"), std::string::npos);
     EXPECT_TRUE(rig.h.running());
 }
 

@@ -86,7 +86,33 @@ TEST(GameServices, PlayStartsTheGivenSaveTheAutomaticSaveOrANewGame) {
     const std::string err = arrives({"--play", "--load", broken, "--frames", "2"},
                                     "Spielstand " + broken + " nicht geladen: Spielstand-Version 7 statt 1\n");
     EXPECT_EQ(err.find("noch nicht portiert"), std::string::npos) << err;
+
+    // What is no saved game in a given save's or the automatic save's place:
+    // its reason, and the program goes on (an automatic save that cannot be
+    // loaded counts as none).
+    std::filesystem::remove(p.saves / "SaveGameExit.qzt");
+    p.saves.makeDir("SaveGameExit.qzt");
+    const std::string autoSave = pathToUtf8(p.saves / "SaveGameExit.qzt");
+    const std::string fresh =
+        arrives({"--play", "--frames", "2"}, "Spielstand " + autoSave + " nicht geladen: ist ein Ordner – neues Spiel\n");
+    EXPECT_NE(fresh.find("Schauplatz 40 / Szene 114 noch nicht portiert\n"), std::string::npos) << fresh;
+    const std::string pipe = pathToUtf8(p.saves.makeFifo("pipe.qzt"));
+    for (const auto& [path, reason] : {std::pair{autoSave, "ist ein Ordner"}, std::pair{pipe, "keine gewöhnliche Datei"}})
+        arrives({"--play", "--load", path, "--frames", "2"}, "Spielstand " + path + " nicht geladen: " + reason + "\n");
 }
+
+// Folders where the program expects files: each gives its German reason and
+// the start goes on.
+TEST(GameServices, FoldersInPlaceOfFilesGoOn) {
+    Program p;
+    const std::string exe = pathToUtf8(p.common.makeDir("exe-folder"));
+    const auto result = p.run({"--game", "11", "38", "--exe", exe, "--frames", "2"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("Zeiger: " + exe + " nicht lesbar – Systemzeiger\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("EXE " + exe + " nicht lesbar – Dialoge ohne Text\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Schauplatz 11 / Szene 38 noch nicht portiert\n"), std::string::npos) << result.err;
+}
+
 
 }  // namespace
 }  // namespace qzt

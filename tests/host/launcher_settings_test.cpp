@@ -1,5 +1,6 @@
 #include "host/launcher_settings.h"
 
+#include "kit/file_size_limit.h"
 #include "kit/game_cd_writer.h"
 #include "kit/temp_dir.h"
 
@@ -7,9 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <algorithm>
+#include <atomic>
 #include <functional>
-#include <sys/resource.h>
+#include <thread>
 
 namespace qzt {
 namespace {
@@ -69,7 +71,7 @@ TEST(LauncherSettings, RoundTrip) {
     LauncherSettings loaded;
     for (const LauncherSettings& saved : {changedSettings(), LauncherSettings()}) {
         ASSERT_TRUE(saveLauncherSettings(path, saved));
-        ASSERT_TRUE(loadLauncherSettings(path, loaded));
+        ASSERT_EQ(loadLauncherSettings(path, loaded), SettingsLoad::kLoaded);
         EXPECT_TRUE(loaded == saved);
     }
 
@@ -77,7 +79,7 @@ TEST(LauncherSettings, RoundTrip) {
     for (int i = 1; i <= 20; ++i) many.sources.push_back("cd" + std::to_string(i));
     ASSERT_TRUE(saveLauncherSettings(path, many));
     EXPECT_EQ(readText(path).find("Source17"), std::string::npos);
-    ASSERT_TRUE(loadLauncherSettings(path, loaded));
+    ASSERT_EQ(loadLauncherSettings(path, loaded), SettingsLoad::kLoaded);
     many.sources.resize(16);
     EXPECT_TRUE(loaded == many);
 }
@@ -87,7 +89,6 @@ TEST(LauncherSettings, ReadingCorrectsValues) {
         std::string lines;  // the body of the section
         std::function<void(LauncherSettings&)> expect;
     } cases[] = {
-        {"", [](LauncherSettings&) {}},
         {"Source1=\nSource3=/cd\nSource17=/ignored\n", [](LauncherSettings& s) { s.sources = {"/cd"}; }},
         {"MusicVolume=150\nSfxVolume=-5\nSpeechVolume=laut\n", [](LauncherSettings& s) {
              s.musicVolume = 100, s.sfxVolume = 0, s.speechVolume = 0;
@@ -112,7 +113,7 @@ TEST(LauncherSettings, ReadingCorrectsValues) {
         LauncherSettings expected;
         c.expect(expected);
         LauncherSettings loaded = changedSettings();  // whatever the file lacks goes back to its default
-        ASSERT_TRUE(loadLauncherSettings(path, loaded));
+        ASSERT_EQ(loadLauncherSettings(path, loaded), SettingsLoad::kLoaded);
         EXPECT_TRUE(loaded == expected) << c.lines.substr(0, 80);
     }
 }
@@ -121,22 +122,41 @@ TEST(LauncherSettings, BadFilesNeverFail) {
     TempDir dir;
     const auto path = dir / "launcher.ini";
     LauncherSettings loaded = changedSettings();
-    EXPECT_FALSE(loadLauncherSettings(path, loaded));  // missing: untouched
-    EXPECT_TRUE(loaded == changedSettings());
-    dir.makeDir("folder.ini");
-    EXPECT_FALSE(loadLauncherSettings(dir / "folder.ini", loaded));  // unreadable: untouched
+    std::string error;
+    EXPECT_EQ(loadLauncherSettings(path, loaded, &error), SettingsLoad::kMissing);
+    EXPECT_TRUE(error.empty()) << error;
     EXPECT_TRUE(loaded == changedSettings());
 
+    // What cannot be read, or holds no setting, is no load of the defaults:
+    // the settings stay as they were and the reason says why.
     std::vector<uint8_t> binary(70000);
     for (size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<uint8_t>(i * 131 + (i >> 7));
-    dir.write("launcher.ini", binary);
-    ASSERT_TRUE(loadLauncherSettings(path, loaded));
-    EXPECT_TRUE(loaded == LauncherSettings());
+    dir.makeDir("folder.ini");
+    dir.makeFifo("pipe.ini");
+    dir.write("empty.ini", "");
+    dir.write("other.ini", "[Andere]\nMute=1\n");
+    dir.write("binary.ini", binary);
+    const struct {
+        const char* name;
+        const char* reason;
+    } unusable[] = {
+        {"folder.ini", "ist ein Ordner"},
+        {"pipe.ini", "keine gewöhnliche Datei"},
+        {"empty.ini", "keine Einstellungen im Abschnitt [Launcher]"},
+        {"other.ini", "keine Einstellungen im Abschnitt [Launcher]"},
+        {"binary.ini", "keine Einstellungen im Abschnitt [Launcher]"},
+    };
+    for (const auto& c : unusable) {
+        error.clear();
+        EXPECT_EQ(loadLauncherSettings(dir / c.name, loaded, &error), SettingsLoad::kUnusable) << c.name;
+        EXPECT_EQ(error, c.reason) << c.name;
+        EXPECT_TRUE(loaded == changedSettings()) << c.name;
+    }
 
     // A huge file is read only as far as a settings file can reach.
     std::string huge = "[Launcher]\nMusicVolume=50\n;" + std::string(3 << 20, 'x') + "\nSfxVolume=10\n";
     dir.write("launcher.ini", huge);
-    ASSERT_TRUE(loadLauncherSettings(path, loaded));
+    ASSERT_EQ(loadLauncherSettings(path, loaded), SettingsLoad::kLoaded);
     EXPECT_EQ(loaded.musicVolume, 50);
     EXPECT_EQ(loaded.sfxVolume, 100);
 }
@@ -147,22 +167,56 @@ TEST(LauncherSettings, FailedWriteKeepsTheOldFile) {
     ASSERT_TRUE(saveLauncherSettings(path, LauncherSettings()));
     const std::string before = readText(path);
 
-    // A full disk, as a file size limit that even root cannot write past.
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = saveLauncherSettings(path, changedSettings());
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-
+    bool saved = true;
+    std::string error;
+    {
+        test::ScopedFileSizeLimit full(64);
+        ASSERT_TRUE(full.active());
+        saved = saveLauncherSettings(path, changedSettings(), &error);
+    }
     EXPECT_FALSE(saved);
+    EXPECT_EQ(error, "Schreiben von " + pathToUtf8(path) + " fehlgeschlagen: Datei zu groß");
     EXPECT_EQ(readText(path), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 
     EXPECT_FALSE(saveLauncherSettings(path / "below-a-file.ini", LauncherSettings()));
+}
+
+// Instances that start beside each other each write the whole file: a
+// reader sees one of them, never an empty or mixed file, and no write is lost
+// to another's temporary file.
+TEST(LauncherSettings, ConcurrentWritersAndReadersSeeWholeFiles) {
+    TempDir dir;
+    const auto path = dir / "launcher.ini";
+    constexpr int kWriters = 4, kWrites = 60;
+    std::vector<LauncherSettings> written(kWriters);
+    for (int w = 0; w < kWriters; ++w) {
+        written[w].sources.assign(static_cast<size_t>(w + 1), "/media/cd" + std::to_string(w));
+        written[w].musicVolume = w * 10;
+    }
+    ASSERT_TRUE(saveLauncherSettings(path, written[0]));
+    std::atomic<int> failedWrites{0}, badReads{0}, writersLeft{kWriters};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < kWriters; ++w)
+        threads.emplace_back([&, w] {
+            for (int i = 0; i < kWrites; ++i)
+                if (!saveLauncherSettings(path, written[w])) ++failedWrites;
+            --writersLeft;
+        });
+    threads.emplace_back([&] {
+        // Bounded: reads stop with the writers or after a fixed count.
+        for (int i = 0; i < 2000 && writersLeft.load() > 0; ++i) {
+            LauncherSettings loaded;
+            const bool whole = loadLauncherSettings(path, loaded) == SettingsLoad::kLoaded &&
+                               std::find(written.begin(), written.end(), loaded) != written.end();
+            if (!whole) ++badReads;
+        }
+    });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(failedWrites.load(), 0);
+    EXPECT_EQ(badReads.load(), 0);
+    // No temporary file stays behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(DataCheck, CountsTheGameFolders) {

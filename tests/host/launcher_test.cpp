@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace qzt {
@@ -46,7 +47,12 @@ test::ProgramResult startMenu(const TempDir& home, std::vector<std::pair<std::st
                    {"DISPLAY", ""},
                    {"WAYLAND_DISPLAY", ""},
                    {"ASAN_OPTIONS", "detect_leaks=0"}};
-    options.env.insert(options.env.end(), env.begin(), env.end());
+    for (auto& [key, value] : env) {
+        const auto same = std::find_if(options.env.begin(), options.env.end(),
+                                       [&key](const auto& entry) { return entry.first == key; });
+        if (same != options.env.end()) same->second = value;
+        else options.env.emplace_back(key, value);
+    }
     options.terminateOn = std::move(terminateOn);
     return test::runProgram({}, options);
 }
@@ -73,7 +79,7 @@ TEST(StartMenu, ShotsOfTheThreeTabsThenQuit) {
     EXPECT_FALSE(std::filesystem::exists(base + "-3.bmp"));
     // Quitting writes the settings back.
     LauncherSettings settings;
-    ASSERT_TRUE(loadLauncherSettings(home / "BorkwinNativ/launcher.ini", settings));
+    ASSERT_EQ(loadLauncherSettings(home / "BorkwinNativ/launcher.ini", settings), SettingsLoad::kLoaded);
     EXPECT_EQ(settings.sources, std::vector<std::string>{pathToUtf8(cd.path())});
 }
 
@@ -146,6 +152,69 @@ TEST(StartMenu, AutomationRefusals) {
             << c.command << result.err;
         // Nothing of the game was started.
         EXPECT_EQ(result.err.find("Zeiger:"), std::string::npos) << c.command << result.err;
+    }
+}
+
+// A slot that holds no saved game shows as damaged; asked for all the same,
+// the menu says why and no game starts.
+TEST(StartMenu, DamagedSlotIsNotLoaded) {
+    TempDir home, cd, shots;
+    writeCompleteCd(cd.path());
+    writeSettings(home, pathToUtf8(cd.path()), pathToUtf8(cd / "GAME/COMMONCD"));
+    test::SaveFields other;
+    other.version = 2;
+    const auto slot = home / "BorkwinNativ/SaveGame02.qzt";
+    test::writeHostFile(slot, test::saveFileBytes(other));
+    const auto result =
+        startMenu(home, {{"QZT_LAUNCHER_SHOT", pathToUtf8(shots / "menu")}, {"QZT_LAUNCHER_AUTO", "load:2"}});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("Startmenü: Spielstand " + pathToUtf8(slot) +
+                              " nicht ladbar: Spielstand-Version 2 statt 1\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("Zeiger:"), std::string::npos) << result.err;
+}
+
+// A settings file that is no file, or no user data folder at all: the menu
+// opens with its defaults, says why, and writes nothing in its place or in
+// the working folder.
+TEST(StartMenu, SettingsThatCannotBeKept) {
+    TempDir shots;
+    const std::string shot = pathToUtf8(shots / "menu");
+    {
+        TempDir home;
+        const auto settings = home / "BorkwinNativ/launcher.ini";
+        home.makeDir("BorkwinNativ/launcher.ini");
+        const auto result = startMenu(home, {{"QZT_LAUNCHER_SHOT", shot}});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_NE(result.err.find("Einstellungen " + pathToUtf8(settings) +
+                                  " nicht lesbar: ist ein Ordner – Voreinstellungen, die Datei bleibt unverändert\n"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_TRUE(std::filesystem::is_directory(settings));
+    }
+    {
+        TempDir home;
+        const auto settings = home.makeFifo("BorkwinNativ/launcher.ini");
+        const auto result = startMenu(home, {{"QZT_LAUNCHER_SHOT", shot}});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_NE(result.err.find("nicht lesbar: keine gewöhnliche Datei"), std::string::npos) << result.err;
+        EXPECT_TRUE(std::filesystem::is_fifo(settings));
+    }
+    {
+        // The platform's folder cannot be made below a file.
+        TempDir home;
+        home.write("kein-ordner", "x");
+        ASSERT_FALSE(std::filesystem::exists("launcher.ini"));
+        const auto result =
+            startMenu(home, {{"QZT_LAUNCHER_SHOT", shot}, {"XDG_DATA_HOME", pathToUtf8(home / "kein-ordner")}});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_NE(result.err.find("Benutzer-Datenordner nicht verfügbar – Einstellungen werden nicht gespeichert\n"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_FALSE(std::filesystem::exists("launcher.ini"));
+        EXPECT_FALSE(std::filesystem::exists("Install"));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.path()), {}), 1);
     }
 }
 

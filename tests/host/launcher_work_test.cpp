@@ -23,7 +23,13 @@ TEST(SaveScan, SlotsNamesDatesAndFolders) {
     test::SaveFields named;
     named.name = "H\xF6hle am See";
     saves.write("SaveGame03.qzt", test::saveFileBytes(named));
+    test::SaveFields version2;
+    version2.version = 2;
+    saves.write("SaveGame01.qzt", test::saveFileBytes(version2));
+    saves.write("SaveGame02.qzt", "Notizen zum Spielstand\n");  // no saved game: its bytes are no name
+    saves.makeFifo("SaveGame04.qzt");
     saves.makeDir("SaveGame05.qzt");
+    saves.write("SaveGame06.qzt", test::saveFileBytes({}));
     saves.write("SaveGame07.qzt", std::string_view("\x01\x00", 2));  // shorter than a header
     saves.write("SaveGameExit.qzt", test::saveFileBytes({}));
 
@@ -39,14 +45,29 @@ TEST(SaveScan, SlotsNamesDatesAndFolders) {
     EXPECT_EQ(slots[3].name, "Höhle am See");
     EXPECT_TRUE(std::regex_match(slots[3].date, std::regex(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d)"))) << slots[3].date;
 
-    // A folder in a slot's place and a cut header are rows without a name.
-    EXPECT_TRUE(slots[5].exists);
-    EXPECT_EQ(slots[5].name, "");
-    EXPECT_TRUE(slots[7].exists);
-    EXPECT_EQ(slots[7].name, "");
+    // Whatever is there but no saved game to load is damaged and has no
+    // name; a saved game with an empty name is not.
+    const struct {
+        int slot;
+        bool damaged;
+    } rows[] = {{1, true}, {2, true}, {4, true}, {5, true}, {6, false}, {7, true}};
+    for (const auto& row : rows) {
+        const SaveEntry& entry = slots[static_cast<size_t>(row.slot)];
+        EXPECT_TRUE(entry.exists) << row.slot;
+        EXPECT_EQ(entry.damaged, row.damaged) << row.slot;
+        EXPECT_EQ(entry.name, "") << row.slot;
+    }
+    EXPECT_FALSE(slots[3].damaged);
 
     EXPECT_TRUE(autoSave.exists);
     EXPECT_EQ(autoSave.path, folder + "/SaveGameExit.qzt");
+
+    // No folder (no user data folder): nothing is looked for where the
+    // program happens to run.
+    const auto none = scanSaves("", autoSave);
+    ASSERT_EQ(none.size(), 9u);
+    for (const SaveEntry& entry : none) EXPECT_TRUE(entry.path.empty() && !entry.exists);
+    EXPECT_TRUE(autoSave.path.empty() && !autoSave.exists);
 
     // A folder that already ends in a separator gets none added.
     for (const std::string& ended : {folder + "/", folder + "\\"}) {
@@ -127,7 +148,8 @@ TEST(ExtractionWorker, FailingHalfWayLeavesNothingTakenAsComplete) {
     EXPECT_FALSE(worker.ok());
     EXPECT_EQ(worker.error(), "Entpacken von B.WAV fehlgeschlagen");
     EXPECT_EQ(worker.done(), 2);
-    EXPECT_TRUE(std::filesystem::exists(install / "Common/A.WAV"));
+    // What the failed extraction wrote is taken away again.
+    EXPECT_FALSE(std::filesystem::exists(install / "Common/A.WAV"));
     EXPECT_FALSE(std::filesystem::exists(install / ".qzt-install-ok"));
     EXPECT_FALSE(installComplete(install));
 

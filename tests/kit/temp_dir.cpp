@@ -4,6 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qzt::test {
@@ -39,6 +40,17 @@ std::filesystem::path TempDir::write(std::string_view relative, std::string_view
 std::filesystem::path TempDir::makeDir(std::string_view relative) const {
     const auto target = path_ / std::filesystem::path(std::u8string(relative.begin(), relative.end()));
     std::filesystem::create_directories(target);
+    return target;
+}
+
+}  // namespace qzt::test
+
+namespace qzt::test {
+
+std::filesystem::path TempDir::makeFifo(std::string_view relative) const {
+    const auto target = path_ / std::filesystem::path(std::u8string(relative.begin(), relative.end()));
+    std::filesystem::create_directories(target.parent_path());
+    if (mkfifo(target.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
     return target;
 }
 

@@ -22,6 +22,8 @@ public:
     std::filesystem::path write(std::string_view relative, std::span<const uint8_t> bytes) const;
     std::filesystem::path write(std::string_view relative, std::string_view text) const;
     std::filesystem::path makeDir(std::string_view relative) const;
+    // A named pipe without a writer: opening it for reading the usual way waits for ever.
+    std::filesystem::path makeFifo(std::string_view relative) const;
 
 private:
     std::filesystem::path path_;
