@@ -1,10 +1,11 @@
 // The room's frame cost: update + compose on a room of 40 layers (640x360
 // background, alpha TCC layers of mixed size, a 100x200 sprite) when idle,
 // with the sprite moving and on a full repaint (goals: moving under 167 us,
-// full repaint under 1.7 ms), and the load of that room with 60 areas whose
-// names come from a 50 KB text file. Layers that overlap pull each other into
-// the repaint, so the room comes in two layouts: objects apart on a grid, and
-// objects piled over one another (where a moving sprite repaints nearly all).
+// full repaint under 1.7 ms), and the load of rooms with 40 layers or with 60
+// bare areas whose names come from a 50 KB text file. Every frame the dirty
+// rectangle handed to the presenter is cleared, as the host loop does. The
+// room comes in two layouts: objects apart on a grid, and objects piled over
+// one another, where the sprite moves among 39 overlapping still layers.
 #include "engine/scene.h"
 
 #include "engine/engine_globals.h"
@@ -58,7 +59,7 @@ struct BenchRoom {
     std::unique_ptr<Scene> scene;
     Layer* sprite = nullptr;
 
-    BenchRoom(bool withAreas, bool overlapping) {
+    BenchRoom(int stillLayers, int areas, bool overlapping) {
         clock.install(globals);
         globals.eventProc = [](Event&, int) {};
         paths.setLocation(1);
@@ -73,7 +74,7 @@ struct BenchRoom {
 
         test::SznWriter szn;
         szn.background("Raum", "BACK.BMP").key("zBuf", "Z.ZBF");
-        for (int i = 0; i < kStillLayers; ++i) {
+        for (int i = 0; i < stillLayers; ++i) {
             // Apart: one object in each 80x72 cell of an 8x5 grid.
             int w = 16 + (i * 37) % 60, h = 16 + (i * 53) % 52;
             int x = (i % 8) * 80 + 2, y = (i / 8) * 72 + 2;
@@ -85,9 +86,8 @@ struct BenchRoom {
             cd.add("GAME/LOC01/" + file, discTcc(w, h, uint8_t(i * 6)));
             szn.layer("Ebene" + std::to_string(i), file).key("X", x).key("Y", y).key("Z", 30 + (i * 41) % 200);
         }
-        szn.layer("Figur", "SPRITE.TCC").key("X", 40).key("Y", 120).key("Z", 150);
-        if (withAreas)
-            for (int i = 0; i < kAreas; ++i)
+        if (stillLayers > 0) szn.layer("Figur", "SPRITE.TCC").key("X", 40).key("Y", 120).key("Z", 150);
+        for (int i = 0; i < areas; ++i)
                 szn.area("Bereich" + std::to_string(i), (i % 10) * 64, (i / 10) * 60, (i % 10) * 64 + 60,
                          (i / 10) * 60 + 55);
         cd.add("GAME/LOC01/T.szn", szn.bytes());
@@ -106,31 +106,36 @@ struct BenchRoom {
         return sprite != nullptr;
     }
 
-    void frame() {
+    // One step of the host loop; the pixels handed to the presenter are
+    // added to presented, which shows how far the repaint spread.
+    void frame(double& presented) {
         clock.advance(16);
         scene->update(true);
-        scene->compose(false);
+        if (scene->compose(false)) {
+            const Rect& r = scene->presentRect;
+            presented += double(std::max(0, r.right - r.left)) * double(std::max(0, r.bottom - r.top));
+            scene->presentRect = Rect{};
+        }
     }
 };
 
-// Pixels handed to the presenter per frame: shows how far the repaint spread.
-void countPresented(benchmark::State& state, const BenchRoom& room, double& sum) {
-    const Rect& r = room.scene->presentRect;
-    sum += double(std::max(0, r.right - r.left)) * double(std::max(0, r.bottom - r.top));
+void countPresented(benchmark::State& state, double sum) {
     state.counters["presented px"] = benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
 }
 
 void BM_FrameIdle(benchmark::State& state) {
-    BenchRoom room(false, state.range(0) != 0);
+    BenchRoom room(kStillLayers, 0, state.range(0) != 0);
     if (!room.load()) return state.SkipWithError("Raum nicht geladen");
+    double presented = 0;
     for (auto _ : state) {
-        room.frame();
+        room.frame(presented);
         benchmark::DoNotOptimize(room.surface.pixels.data());
     }
+    countPresented(state, presented);
 }
 
 void BM_FrameMovingSprite(benchmark::State& state) {
-    BenchRoom room(false, state.range(0) != 0);
+    BenchRoom room(kStillLayers, 0, state.range(0) != 0);
     if (!room.load()) return state.SkipWithError("Raum nicht geladen");
     int x = 40, dx = 3;
     double presented = 0;
@@ -138,32 +143,35 @@ void BM_FrameMovingSprite(benchmark::State& state) {
         if (x < 10 || x > 500) dx = -dx;
         x += dx;
         room.sprite->setPos(x, 120);
-        room.frame();
+        room.frame(presented);
         benchmark::DoNotOptimize(room.surface.pixels.data());
-        state.PauseTiming();
-        countPresented(state, room, presented);
-        state.ResumeTiming();
     }
+    countPresented(state, presented);
 }
 
 void BM_FrameFullRepaint(benchmark::State& state) {
-    BenchRoom room(false, state.range(0) != 0);
+    BenchRoom room(kStillLayers, 0, state.range(0) != 0);
     if (!room.load()) return state.SkipWithError("Raum nicht geladen");
+    double presented = 0;
     for (auto _ : state) {
         room.scene->invalidateAll();
-        room.frame();
+        room.frame(presented);
         benchmark::DoNotOptimize(room.surface.pixels.data());
     }
+    countPresented(state, presented);
 }
 
-// With and without the 60 areas: the difference is what re-reading the text
-// file for every area costs.
+// The room of 40 layers, and a room of 60 bare areas beside the same room
+// without them: the difference is what re-reading the text file for every
+// area costs.
 void BM_LoadRoom(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto room = std::make_unique<BenchRoom>(state.range(0) != 0, false);
+        auto room = std::make_unique<BenchRoom>(int(state.range(0)), int(state.range(1)), false);
         state.ResumeTiming();
         if (!room->scene->load("T", 0xFFFF)) return state.SkipWithError("Raum nicht geladen");
+        if (state.range(1) != 0 && !room->scene->areas[state.range(1) - 1])
+            return state.SkipWithError("nicht alle Bereiche geladen");
         benchmark::DoNotOptimize(room->scene->areas[0].get());
         state.PauseTiming();
         room.reset();
@@ -174,6 +182,11 @@ void BM_LoadRoom(benchmark::State& state) {
 BENCHMARK(BM_FrameIdle)->ArgName("overlapping")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameMovingSprite)->ArgName("overlapping")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameFullRepaint)->ArgName("overlapping")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoadRoom)->ArgName("areas")->Arg(0)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRoom)
+    ->ArgNames({"layers", "areas"})
+    ->Args({kStillLayers, 0})
+    ->Args({0, 0})
+    ->Args({0, kAreas})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

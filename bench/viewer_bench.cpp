@@ -1,7 +1,9 @@
 // The scene viewer's frame rate on the synthetic CD, static and animated, with
 // the plain renderer on SDL's dummy video driver: the host's frame step alone
 // (goal for the animated room: under 0.2 ms), the frame step with the
-// presenter, and whole runs of the program with 2,000 frames.
+// presenter (the static room's step is the idle step: goal 2 us at most,
+// for the presenter is handed no unchanged frame), and whole runs of the
+// program with 2,000 frames.
 #include "data/data_paths.h"
 #include "data/file_system.h"
 #include "engine/anim_layer.h"

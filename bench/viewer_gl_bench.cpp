@@ -1,77 +1,69 @@
-// Frames per second of the real scene viewer on the synthetic room, with the
-// OpenGL presenter's plain picture (Mesa llvmpipe through SDL's offscreen
-// driver) beside SDL's 2D renderer in the same run. Two runs of different
-// lengths are timed and their difference taken, so start-up and shut-down
-// drop out.
-#include "kit/run_program.h"
-#include "kit/synthetic_cd.h"
-#include "kit/temp_dir.h"
+// Milliseconds per frame of every picture filter and CRT choice in the OpenGL
+// presenter (Mesa llvmpipe through SDL's offscreen driver): a 640x480 frame
+// that changes every step is uploaded and shown in 1280x960, and the step
+// waits for the GPU with glFinish, so the filter's own work is in the figure
+// rather than queued behind the next frame. The plain picture ("original",
+// CRT off) is the comparator of the same run.
+#include "render/picture_filters.h"
+#include "render/presenter.h"
 
-#include "data/file_system.h"
+#include "kit/frame_pictures.h"
+#include "kit/test_window.h"
 
+#include <SDL3/SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kShortRun = 10;
-constexpr int kLongRun = 310;
-constexpr const char* kRenderer[] = {"gl", "sdl"};
+using Finish = void (*)();
 
-// Seconds the viewer took for the given number of frames; negative on failure.
-// With info, the presenter's description is kept there.
-double timedRun(const qzt::test::TempDir& cd, const qzt::test::TempDir& home, const char* renderer, int frames,
-                std::string* info = nullptr) {
-    qzt::test::ProgramOptions options;
-    std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-    asan += asan.empty() ? "detect_leaks=0" : ":detect_leaks=0";
-    options.env = {{"XDG_DATA_HOME", qzt::pathToUtf8(home.path())},
-                   {"SDL_VIDEO_DRIVER", "offscreen"},
-                   {"SDL_AUDIO_DRIVER", "dummy"},
-                   {"ASAN_OPTIONS", asan}};
-    options.timeoutSeconds = 300;
-    std::vector<std::string> args = {"--cd",   qzt::pathToUtf8(cd.path()), "--hidden", "--mute", "--renderer",
-                                     renderer, "--frames", std::to_string(frames), "--frame-ms", "0"};
-    if (info) args.push_back("--debug");
-    const auto start = std::chrono::steady_clock::now();
-    const qzt::test::ProgramResult result = qzt::test::runProgram(args, options);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    if (result.exitCode != 0 || result.err.find("Darstellung ohne Bildfilter") != std::string::npos) return -1;
-    if (info) {
-        const std::string tag = "[debug] Ausgabe: ";
-        const size_t at = result.err.find(tag);
-        if (at != std::string::npos) *info = result.err.substr(at + tag.size(), result.err.find('\n', at) - at - tag.size());
-    }
-    return took.count();
-}
+void showFrames(benchmark::State& state, const qzt::DisplaySettings& settings) {
+    if (!std::getenv("SDL_VIDEO_DRIVER")) SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+    qzt::test::TestWindow window(1280, 960, SDL_WINDOW_OPENGL);
+    std::unique_ptr<qzt::Presenter> presenter;
+    if (window) presenter = qzt::Presenter::create(window.get(), true, nullptr);
+    if (!presenter || presenter->kind() != qzt::Presenter::kOpenGl) return state.SkipWithError("kein OpenGL");
+    std::string err;
+    if (!presenter->setDisplay(settings, &err)) return state.SkipWithError(("Bildfilter: " + err).c_str());
+    const auto finish = reinterpret_cast<Finish>(SDL_GL_GetProcAddress("glFinish"));
+    if (!finish) return state.SkipWithError("glFinish fehlt");
+    state.SetLabel(qzt::displayLabel(settings));
 
-void BM_ViewerFrames(benchmark::State& state) {
-    const char* renderer = kRenderer[state.range(0)];
-    qzt::test::TempDir cd, home;
-    qzt::test::SyntheticCd::write(cd.path());
-    std::string info = renderer;
-    if (timedRun(cd, home, renderer, 1, &info) < 0) {
-        state.SkipWithError("viewer run failed");
-        return;
-    }
-    state.SetLabel(info);
-    double seconds = 0;
+    std::vector<uint16_t> frames[2] = {qzt::test::patternFrame(640, 480), qzt::test::patternFrame(640, 480)};
+    frames[1].back() ^= 0xFFFF;
+    // The first frame compiles and links what the chain needs.
+    presenter->setFrame(frames[1].data(), 640, 480);
+    presenter->present(false, nullptr);
+    finish();
+    int flip = 0;
     for (auto _ : state) {
-        const double shortRun = timedRun(cd, home, renderer, kShortRun);
-        const double longRun = timedRun(cd, home, renderer, kLongRun);
-        if (shortRun < 0 || longRun < 0) {
-            state.SkipWithError("viewer run failed");
-            return;
-        }
-        seconds += longRun - shortRun;
+        presenter->setFrame(frames[flip].data(), 640, 480);
+        presenter->present(false, nullptr);
+        finish();
+        flip ^= 1;
     }
-    state.counters["frames/s"] =
-        benchmark::Counter(double(kLongRun - kShortRun) * double(state.iterations()) / seconds);
+    state.counters["ms/frame"] =
+        benchmark::Counter(double(state.iterations()) / 1e3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    presenter.reset();
 }
-BENCHMARK(BM_ViewerFrames)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Scaler(benchmark::State& state) {
+    qzt::DisplaySettings settings;
+    settings.filter = qzt::scalerFilters()[size_t(state.range(0))].id;
+    showFrames(state, settings);
+}
+BENCHMARK(BM_Scaler)->DenseRange(0, int(qzt::kScalers.size()) - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Crt(benchmark::State& state) {
+    qzt::DisplaySettings settings;
+    settings.crt = qzt::crtFilters()[size_t(state.range(0))].id;
+    showFrames(state, settings);
+}
+BENCHMARK(BM_Crt)->DenseRange(1, int(qzt::kCrt.size()) - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -58,6 +58,7 @@ bool AnimLayer::drawImageDirect(Surface565&, const Rect& r) {
     Surface565* screen = globals.screen;
     if (!video || !screen) return false;
     const AviImage::Target target{screen, screen->width, screen->height, screen->pixels.data()};
+    ++globals.screenChanges;
     return video->draw(target, Rect{r.left, r.top + kScreenRowOffset, r.right, r.bottom + kScreenRowOffset});
 }
 

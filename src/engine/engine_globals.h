@@ -68,6 +68,9 @@ struct EngineGlobals {
     std::function<void(const Rect&)> blitSceneRect;
     std::function<void(const Rect&, const std::string&)> drawStatusText;
     Surface565* screen = nullptr;
+    // Counts the writes into the screen, so that the host hands on only a
+    // frame that may have changed.
+    uint32_t screenChanges = 0;
     std::function<void(Surface565&, const Rect&, const std::string&)> drawWrappedText;
     Event speechEndEvent;
     bool speechActive = false;

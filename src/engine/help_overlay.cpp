@@ -74,12 +74,14 @@ void HelpOverlay::drawIcon() {
     if (!icon) return;
     icon->setPos(kIconX, 0);
     if (globals.screen) icon->draw(*globals.screen, 0, icon->srcRect, nullptr);
+    ++globals.screenChanges;
     iconShown = true;
 }
 
 void HelpOverlay::clearIcon() {
     if (globals.screen)
         globals.screen->fill(kIconPlace.left, kIconPlace.top, kIconPlace.right, kIconPlace.bottom, 0);
+    ++globals.screenChanges;
     iconShown = false;
 }
 

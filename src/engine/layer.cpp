@@ -249,7 +249,7 @@ void Layer::setZ(double n) {
     }
 }
 
-bool Layer::draw(Surface565& target, int transparent, const Rect& source, const ZMap* depthMap) {
+bool Layer::draw(Surface565& target, int transparent, const Rect& source, const ZMap* depthMap, const Rect* clip) {
     if (!hasImage) return false;
     if (!visible) {
         needsRedraw = false;
@@ -285,7 +285,8 @@ bool Layer::draw(Surface565& target, int transparent, const Rect& source, const 
         }
     }
     if (hasPlanes) {
-        if (!sprite.draw(target, planes(), screen, transparent, zBuffered ? depth : nullptr, trunc(z), trunc(zoom)))
+        if (!sprite.draw(target, planes(), screen, transparent, zBuffered ? depth : nullptr, trunc(z), trunc(zoom),
+                         clip))
             return false;
         needsRedraw = false;
         return true;
@@ -300,14 +301,21 @@ bool Layer::draw(Surface565& target, int transparent, const Rect& source, const 
     const int64_t dx = int64_t(source.left) + screen.left, dy = int64_t(source.top) + screen.top;
     const int64_t w = source.right - source.left, h = source.bottom - source.top;
     if (dx < 0 || dy < 0 || dx + w > target.width || dy + h > target.height) return false;
-    for (int64_t row = 0; row < h; ++row) {
+    int64_t firstRow = 0, endRow = h, first = 0, end = w;
+    if (clip) {
+        firstRow = std::max<int64_t>(0, clip->top - dy);
+        endRow = std::min<int64_t>(h, clip->bottom - dy);
+        first = std::max<int64_t>(0, clip->left - dx);
+        end = std::min<int64_t>(w, clip->right - dx);
+    }
+    for (int64_t row = firstRow; row < endRow && first < end; ++row) {
         const uint16_t* from = image.pixels.data() + (source.top + row) * imageWidth + source.left;
         uint16_t* to = target.pixels.data() + (dy + row) * target.width + dx;
         if (transparent) {
-            for (int64_t i = 0; i < w; ++i)
+            for (int64_t i = first; i < end; ++i)
                 if (from[i] != colorKey) to[i] = from[i];
         } else {
-            std::copy(from, from + w, to);
+            std::copy(from + first, from + end, to + first);
         }
     }
     needsRedraw = false;

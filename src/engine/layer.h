@@ -51,7 +51,10 @@ public:
     void deactivateArea();
     void releaseImage(bool force);
     void setZ(double n);
-    bool draw(Surface565& target, int transparent, const Rect& source, const ZMap* depthMap);
+    // With a clip window only the pixels inside it are drawn; a video drawn
+    // straight into the screen is drawn whole.
+    bool draw(Surface565& target, int transparent, const Rect& source, const ZMap* depthMap,
+              const Rect* clip = nullptr);
 
     std::string name;
     std::string file;

@@ -62,7 +62,8 @@ void pathUnblockRect(PathGrid& grid, int x0, int y0, int x1, int y1) { setBlocke
 PathFinder::PathFinder(PathGrid& pathGrid, const ZMap& map)
     : grid(pathGrid), walkMap(map), nodes(kNodePool), list(kNodePool), cellState(kPathCells),
       openBlocks(kOpenBlockCount), openBlockOf(kNodePool),
-      estimates(kPathCells), regionGrid(kPathCells, 0xFF), region(kPathCells), regionQueue(kPathCells) {
+      estimates(kPathCells), regionGrid(kPathCells, 0xFF), region(kPathCells),
+      notFreeSums((kPathColumns + 1) * (kPathRows + 1)) {
     for (int c = 0; c < kPathColumns; ++c)
         for (int r = 0; r < kPathRows; ++r) estimates[cellIndex(c, r)] = distance1000(c, r);
     openOrder.reserve(kOpenBlockCount);
@@ -144,31 +145,74 @@ bool PathFinder::find(int sx, int sy, int tx, int ty) {
 
 bool PathFinder::connected(int c0, int r0, int c1, int r1) {
     if (!std::equal(grid.begin(), grid.end(), regionGrid.begin())) {
-        // The grid changed since the regions were found: find them again, as
-        // the search moves, in eight directions through cells below kCellBlocked.
         std::copy(grid.begin(), grid.end(), regionGrid.begin());
-        std::fill(region.begin(), region.end(), 0);
-        uint16_t regions = 0;
-        for (int start = 0; start < kPathCells; ++start) {
-            if (region[start] || grid[start] >= kCellBlocked) continue;
-            region[start] = ++regions;
-            size_t head = 0, tail = 0;
-            regionQueue[tail++] = uint16_t(start);
-            while (head < tail) {
-                const int cell = regionQueue[head++];
-                const int c = cell / kPathRows, r = cell % kPathRows;
-                for (int i = 0; i < 8; ++i) {
-                    const int nc = c + kDx[i], nr = r + kDy[i];
-                    if (!inGrid(nc, nr)) continue;
-                    const int index = cellIndex(nc, nr);
-                    if (region[index] || grid[index] >= kCellBlocked) continue;
-                    region[index] = regions;
-                    regionQueue[tail++] = uint16_t(index);
-                }
+        findRegions();
+        countNotFree();
+    }
+    return region[cellIndex(c0, r0)] == region[cellIndex(c1, r1)];
+}
+
+// The regions as the search moves, in eight directions through cells below
+// kCellBlocked: runs of such cells down each column are joined with the runs
+// of the column before that touch them, also corner to corner.
+void PathFinder::findRegions() {
+    std::fill(region.begin(), region.end(), 0);
+    regionParent.assign(1, 0);
+    auto root = [&](uint16_t label) {
+        while (regionParent[label] != label) label = regionParent[label] = regionParent[regionParent[label]];
+        return label;
+    };
+    for (int c = 0; c < kPathColumns; ++c) {
+        const int base = cellIndex(c, 0);
+        for (int r = 0; r < kPathRows;) {
+            if (grid[base + r] >= kCellBlocked) {
+                ++r;
+                continue;
+            }
+            const uint16_t label = uint16_t(regionParent.size());
+            regionParent.push_back(label);
+            const int first = r;
+            while (r < kPathRows && grid[base + r] < kCellBlocked) region[base + r++] = label;
+            if (c == 0) continue;
+            for (int pr = std::max(first - 1, 0); pr <= std::min(r, kPathRows - 1); ++pr) {
+                const uint16_t other = region[base - kPathRows + pr];
+                if (!other) continue;
+                const uint16_t a = root(label), b = root(other);
+                if (a != b) regionParent[std::max(a, b)] = std::min(a, b);
             }
         }
     }
-    return region[cellIndex(c0, r0)] == region[cellIndex(c1, r1)];
+    for (uint16_t& label : region) label = root(label);
+}
+
+void PathFinder::countNotFree() {
+    constexpr int kStride = kPathRows + 1;
+    std::fill(notFreeSums.begin(), notFreeSums.begin() + kStride, uint16_t(0));
+    for (int c = 0; c < kPathColumns; ++c) {
+        uint16_t* column = notFreeSums.data() + (c + 1) * kStride;
+        const uint16_t* before = column - kStride;
+        const uint8_t* cells = grid.data() + cellIndex(c, 0);
+        uint16_t run = 0;
+        column[0] = 0;
+        for (int r = 0; r < kPathRows; ++r) {
+            run = uint16_t(run + (cells[r] != 0));
+            column[r + 1] = uint16_t(before[r + 1] + run);
+        }
+    }
+}
+
+// Every cell a line walks lies in the box of its two ends, so a box of free
+// cells makes the walk needless; it is the common case along a corridor.
+bool PathFinder::legFree(int c0, int r0, int c1, int r1) const {
+    if (inGrid(c0, r0) && inGrid(c1, r1)) {
+        constexpr int kStride = kPathRows + 1;
+        const int left = std::min(c0, c1), right = std::max(c0, c1) + 1;
+        const int top = std::min(r0, r1), bottom = std::max(r0, r1) + 1;
+        const int notFree = notFreeSums[right * kStride + bottom] - notFreeSums[left * kStride + bottom] -
+                            notFreeSums[right * kStride + top] + notFreeSums[left * kStride + top];
+        if (notFree == 0) return true;
+    }
+    return lineFree(c0, r0, c1, r1);
 }
 
 bool PathFinder::next(int& x, int& y) {
@@ -340,7 +384,7 @@ void PathFinder::buildWaypoints() {
     for (int node = nodes[goalNode].parent; node != 0;) {
         const Node& n = nodes[node];
         // Division toward zero, as the cells of pixels are taken everywhere.
-        if (lineFree(lastX / kCellSize, lastY / kCellSize, n.x, n.y) || retest) {
+        if (legFree(lastX / kCellSize, lastY / kCellSize, n.x, n.y) || retest) {
             // A retest from a waypoint just emitted only fails when that
             // waypoint lies in a wall; take the node rather than emit it again.
             prevX = kCellSize * n.x + 2;

@@ -74,6 +74,9 @@ private:
     void insertOpen(size_t slot, int at, uint16_t node, int32_t f);
     int popOpen();
     void pushClosed(int node);
+    void findRegions();
+    void countNotFree();
+    bool legFree(int c0, int r0, int c1, int r1) const;
     void buildWaypoints();
 
     // The running search's marks by cell: not reached, open node, closed.
@@ -86,7 +89,10 @@ private:
     // The regions of cells that reach each other, for the grid as it was when they were found.
     std::vector<uint8_t> regionGrid;
     std::vector<uint16_t> region;
-    std::vector<uint16_t> regionQueue;
+    std::vector<uint16_t> regionParent;  // by provisional region: the one it joined, itself at a root
+    // Cells that are not free in the columns and rows before each corner of
+    // the grid, as the regions were found: (kPathColumns + 1) x (kPathRows + 1).
+    std::vector<uint16_t> notFreeSums;
 };
 
 }  // namespace qzt

@@ -691,83 +691,63 @@ bool Scene::compose(bool force) {
         }
     }
 
-    repaintRect = clipRectToRoom(repaintRect);
-    joinRect(presentRect, repaintRect);
-
-    auto joinLast = [&](const Layer& layer) {
-        if (layer.lastRect.empty()) return;
-        const Rect last = clipTo(layer.lastRect, kFrame);
-        if (trunc(layer.z) != 255) joinRect(repaintRect, last);
-        joinRect(presentRect, last);
+    // Whatever changed is repainted where it was and where it is now, and
+    // every layer is drawn clipped to that region: a repaint that pulled in
+    // whole layers would spread through piles of overlapping ones.
+    Rect dirty = clipRectToRoom(repaintRect);
+    auto joinDirty = [&](const Rect& r) {
+        if (!r.empty()) joinRect(dirty, clipTo(r, kFrame));
     };
-    auto joinLayer = [&](const Layer& layer) {
-        joinRect(presentRect, clipRectToRoom(layer.getRect()));
-        joinLast(layer);
+    // A box of alpha bounds ends at its last column and row, which are drawn.
+    auto drawnRect = [](const Layer& layer) {
+        Rect r = layer.getRect();
+        if (layer.dirtyAlpha) ++r.right, ++r.bottom;
+        return r;
     };
     for (Layer* layer : layers) {
         if (!layer) break;
-        if (layer->needsRedraw) joinLayer(*layer);
+        if (!layer->needsRedraw) continue;
+        joinDirty(drawnRect(*layer));
+        joinDirty(layer->lastRect);
     }
 
+    // Actors are drawn whole, so all of one that is drawn is repainted.
     auto actorJoins = [&](int i) {
         Actor* actor = actors[i];
-        const Rect r = clipRectToRoom(actor->getRect());
+        Rect r = drawnRect(*actor);
+        if (actor->talking && actor->talkLayer) joinRect(r, drawnRect(*actor->talkLayer));
+        r = clipTo(r, kFrame);
         if (!actor->needsRedraw) {
-            if (!actor->visible || !overlaps(r, presentRect)) return false;
+            if (!actor->visible || !overlaps(clipRectToRoom(r), dirty)) return false;
             actor->needsRedraw = true;
         }
-        joinRect(presentRect, r);
-        if (!actor->lastRect.empty()) {
-            const Rect last = clipTo(actor->lastRect, kFrame);
-            joinRect(repaintRect, last);
-            joinRect(presentRect, last);
-        }
+        joinDirty(r);
+        joinDirty(actor->lastRect);
+        if (actor->talking && actor->talkLayer) joinDirty(actor->talkLayer->lastRect);
         return true;
     };
-    for (int pass = 0; pass < 2; ++pass) {
-        bool secondPass = true;
-        for (int i = 0; i < kActorSlots; ++i) {
-            if (!actorClass[i]) continue;
-            const bool slot0Needed = actors[0] && actors[0]->needsRedraw;
-            const bool joined = actorJoins(i);
-            if (i == 1 && (!joined || slot0Needed)) secondPass = false;
-        }
-        if (!secondPass) break;
+    for (int i = 0; i < kActorSlots; ++i)
+        if (actorClass[i] && actors[i]->needsRedraw) actorJoins(i);
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (int i = 0; i < kActorSlots; ++i)
+            if (actorClass[i] && !actors[i]->needsRedraw && actorJoins(i)) joined = true;
     }
-
-    for (bool added = true; added;) {
-        added = false;
-        for (Layer* layer : layers) {
-            if (!layer) break;
-            if (!layer->visible || layer->needsRedraw) continue;
-            if (!overlaps(clipRectToRoom(layer->getRect()), presentRect)) continue;
+    for (Layer* layer : layers) {
+        if (!layer) break;
+        if (layer->visible && !layer->needsRedraw && overlaps(clipTo(drawnRect(*layer), kFrame), dirty))
             layer->needsRedraw = true;
-            joinLayer(*layer);
-            for (bool actorAdded = true; actorAdded;) {
-                actorAdded = false;
-                for (int i = 0; i < kActorSlots; ++i) {
-                    if (!actorClass[i] || actors[i]->needsRedraw) continue;
-                    if (actorJoins(i)) {
-                        actorAdded = true;
-                        break;
-                    }
-                }
-            }
-            added = true;
-            break;
-        }
     }
+    joinRect(presentRect, dirty);
 
-    if (!repaintRect.empty()) {
-        background->draw(*surface, 0, repaintRect, nullptr);
-        joinRect(presentRect, clipTo(repaintRect, kFrame));
-    }
+    repaintRect = clipRectToRoom(dirty);
+    if (!repaintRect.empty()) background->draw(*surface, 0, repaintRect, nullptr, &repaintRect);
     repaintRect = Rect{};
     for (int i = 0; i < kActorSlots; ++i)
         if (actorClass[i] && !actors[i]->needsRedraw) actorClass[i] = 0;
     for (Layer* layer : layers) {
         if (!layer) break;
-        if (layer->z == 255 && layer->needsRedraw) layer->draw(*surface, 0, layer->srcRect, nullptr);
+        if (layer->z == 255 && layer->needsRedraw) layer->draw(*surface, 0, layer->srcRect, nullptr, &dirty);
     }
 
     auto countActors = [&](int delta) {
@@ -788,7 +768,7 @@ bool Scene::compose(bool force) {
                 for (Layer* layer : layers) {
                     if (!layer) break;
                     if (trunc(layer->z) == j && layer->z != 255 && layer->needsRedraw)
-                        layer->draw(*surface, 1, layer->srcRect, depthMap);
+                        layer->draw(*surface, 1, layer->srcRect, depthMap, &dirty);
                 }
             }
             const int cd = actorClass[deeper];

@@ -73,7 +73,17 @@ public:
     void clickWalk(int x, int y);
     unsigned onMouseMove(int x, int y);
     void onKeyDown(int key);
+    // The areas a hit test tries, in its order: the first that hits wins.
+    // Valid while the scene stays as it was, for many tests in a row.
+    struct HitOrder {
+        Area* areas[kLayerSlots + kAreaSlots] = {};
+        int count = 0;
+        // Only those whose rectangle takes in row y, in the same order.
+        HitOrder spanning(int y) const;
+    };
+    HitOrder hitOrder() const;
     Area* hitTest(int x, int y) const;
+    Area* hitTest(int x, int y, const HitOrder& order) const;
     void setClickEvent(int number);
     void disableAll();
     void dispatchEvents();

@@ -88,7 +88,49 @@ void Scene::onClick(int x, int y) {
     else clickEvent.mark(*globals, kFreeClick);
 }
 
-Area* Scene::hitTest(int x, int y) const {
+Scene::HitOrder Scene::hitOrder() const {
+    HitOrder order;
+    // First the layers at the depths a walk from minZ to maxZ meets (below
+    // 255, with a count), by depth and in slot order within one depth.
+    int depthOf[kLayerSlots];
+    int count = 0;
+    for (Layer* layer : layers) {
+        if (!layer) break;
+        if (!layer->visible || !layer->area || !layer->area->active) continue;
+        const int depth = trunc(layer->z);
+        if (depth < 0 || depth >= 255 || static_cast<unsigned>(depth) < static_cast<unsigned>(minZ) ||
+            static_cast<unsigned>(depth) > static_cast<unsigned>(maxZ) || zCount[depth] == 0)
+            continue;
+        int at = count++;
+        for (; at > 0 && depthOf[at - 1] > depth; --at) {
+            depthOf[at] = depthOf[at - 1];
+            order.areas[at] = order.areas[at - 1];
+        }
+        depthOf[at] = depth;
+        order.areas[at] = layer->area;
+    }
+    for (Layer* layer : layers) {
+        if (!layer) break;
+        if (layer->visible && layer->z == 255 && layer->area && layer->area->active) order.areas[count++] = layer->area;
+    }
+    for (const auto& area : areas) {
+        if (!area) break;
+        if (!area->layer && area->active) order.areas[count++] = area.get();
+    }
+    order.count = count;
+    return order;
+}
+
+Scene::HitOrder Scene::HitOrder::spanning(int y) const {
+    HitOrder row;
+    for (int i = 0; i < count; ++i)
+        if (y >= areas[i]->rect.top && y < areas[i]->rect.bottom) row.areas[row.count++] = areas[i];
+    return row;
+}
+
+Area* Scene::hitTest(int x, int y) const { return hitTest(x, y, hitOrder()); }
+
+Area* Scene::hitTest(int x, int y, const HitOrder& order) const {
     if (y >= 360 && y <= 420) {
         // The strip belongs to the bar; nothing else is tried there.
         if (!locationActive || !inventory || !inventory->area) return nullptr;
@@ -100,24 +142,8 @@ Area* Scene::hitTest(int x, int y) const {
         const int64_t cell = int64_t(y / 8) * kHotspotGridColumns + x / 8;
         if (cell >= kHotspotGridSize || globals->hotspotGrid[cell] == 0) return nullptr;
     }
-    for (unsigned depth = static_cast<unsigned>(minZ); depth <= static_cast<unsigned>(maxZ); ++depth) {
-        if (depth >= 255) break;
-        if (zCount[depth] == 0) continue;
-        for (Layer* layer : layers) {
-            if (!layer) break;
-            if (layer->visible && trunc(layer->z) == static_cast<int>(depth) && layer->area &&
-                areaHits(*layer->area, x, y))
-                return layer->area;
-        }
-    }
-    for (Layer* layer : layers) {
-        if (!layer) break;
-        if (layer->visible && layer->z == 255 && layer->area && areaHits(*layer->area, x, y)) return layer->area;
-    }
-    for (const auto& area : areas) {
-        if (!area) break;
-        if (!area->layer && area->active && contains(area->rect, x, y)) return area.get();
-    }
+    for (int i = 0; i < order.count; ++i)
+        if (areaHits(*order.areas[i], x, y)) return order.areas[i];
     return nullptr;
 }
 

@@ -40,14 +40,18 @@ std::vector<HotspotView> collectHotspots(const EngineGlobals& globals, bool game
         views[index].rects.push_back(SDL_FRect{float(first), float(row + kTopStrip), float(end - first), float(kCell)});
     };
 
+    // The scene does not change while it is scanned: its hit order is taken
+    // once, and each row tries only the areas that reach into it.
+    const Scene::HitOrder order = scene.hitOrder();
     for (int y = 0; y < kRoomHeight; y += kCell) {
+        const Scene::HitOrder row = order.spanning(y + kCell / 2);
         const Area* run = nullptr;
         int runStart = 0;
         // One step past the last column counts as no hit and closes the row's last run.
         for (int x = 0; x <= kRoomWidth; x += kCell) {
             const Area* hit = nullptr;
             if (x < kRoomWidth) {
-                hit = scene.hitTest(x + kCell / 2, y + kCell / 2);
+                hit = scene.hitTest(x + kCell / 2, y + kCell / 2, row);
                 if (hit == actorAreas[0] || hit == actorAreas[1]) hit = nullptr;
             }
             if (hit == run) continue;

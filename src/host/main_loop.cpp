@@ -189,14 +189,20 @@ void HostLoop::stepFrame() {
     scene.update(true);
     if (scene.compose(false)) {
         copySceneToScreen(sceneSurface, screen, scene.presentRect);
+        ++globals.screenChanges;
         scene.presentRect = Rect{};
     }
     if (!globals.menuOpen && ctx.scene->inventory && ctx.scene->inventory->draw()) {
         copySceneToScreen(sceneSurface, screen, ctx.scene->inventory->takeOutputRect());
+        ++globals.screenChanges;
         rendererRedrawStatusText(globals);
     }
     if (presenter) {
-        presenter->setFrame(screen.pixels.data(), screen.width, screen.height);
+        // Comparing an unchanged 640x480 frame would cost most of an idle step.
+        if (!frameHanded || globals.screenChanges != handedChanges)
+            presenter->setFrame(screen.pixels.data(), screen.width, screen.height);
+        frameHanded = true;
+        handedChanges = globals.screenChanges;
         if (overlay) overlay->present(nullptr);
         else presenter->present(false, nullptr);
     }

@@ -3,6 +3,7 @@
 // composes and shows one frame. Both are re-entered by nested script waits.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 
 union SDL_Event;
@@ -33,6 +34,8 @@ struct HostLoop {
 
     bool quit = false;
     int frame = 0;
+    bool frameHanded = false;
+    uint32_t handedChanges = 0;  // the screen's write count when it was last handed on
     std::deque<int> commands;
 
     // The menu scene while the in-game menu is open, else the game scene.

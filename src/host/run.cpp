@@ -242,8 +242,12 @@ int run(int argc, char** argv) {
     globals.drawWrappedText = [&textFont](Surface565& surface, const Rect& r, const std::string& text) {
         if (textFont.isOpen()) drawTextWordBreak(textFont, surface, r, text, 0xFFFF);
     };
-    globals.blitSceneRect = [&](const Rect& r) { copySceneToScreen(sceneSurface, screen, r); };
-    globals.drawStatusText = [&statusFont, &screen](const Rect& r, const std::string& text) {
+    globals.blitSceneRect = [&](const Rect& r) {
+        copySceneToScreen(sceneSurface, screen, r);
+        ++globals.screenChanges;
+    };
+    globals.drawStatusText = [&statusFont, &screen, &globals](const Rect& r, const std::string& text) {
+        ++globals.screenChanges;
         if (statusFont.isOpen()) drawTextWordBreak(statusFont, screen, r, text, 0xFFFF);
     };
 

@@ -26,6 +26,20 @@ void clampToVector(int64_t base, int64_t size, int64_t& lo, int64_t& hi) {
     hi = std::min(hi, size - base);
 }
 
+// Narrows [lo, hi) of a surface row whose column k is x + k to the clip
+// window; no column is left when the row lies outside it. A pixel's value does
+// not depend on its neighbours, so a clipped blit writes the same pixels in
+// the window as a whole one.
+void clampToClip(const Rect* clip, int64_t row, int64_t x, int64_t& lo, int64_t& hi) {
+    if (!clip) return;
+    if (row < clip->top || row >= clip->bottom) {
+        hi = lo;
+        return;
+    }
+    lo = std::max(lo, int64_t(clip->left) - x);
+    hi = std::min(hi, int64_t(clip->right) - x);
+}
+
 struct Source {
     const uint8_t* red;
     const uint8_t* green;
@@ -48,7 +62,7 @@ inline void blendPixel(uint16_t& destination, const Source& s, uint64_t i) {
 // The opaque copy of a window of the picture, row by row, written only where
 // the destination index lies inside the pixel vector.
 void copyWindow565(Surface565& surface, const TccPlanes& planes, int64_t sourceX, int64_t sourceY, int64_t width,
-                   int64_t height, int64_t x, int64_t y) {
+                   int64_t height, int64_t x, int64_t y, const Rect* clip) {
     if (width <= 0 || height <= 0 || sourceX < 0 || sourceY < 0) return;
     const int64_t pictureWidth = planes.width;
     const uint64_t limit = colourLimit(planes);
@@ -59,6 +73,7 @@ void copyWindow565(Surface565& surface, const TccPlanes& planes, int64_t sourceX
         int64_t hi = std::min<int64_t>(width, int64_t(limit) - rowStart);
         if (hi <= 0) return;
         clampToVector((y + j) * surface.width + x, size, lo, hi);
+        clampToClip(clip, y + j, x, lo, hi);
         uint16_t* out = surface.pixels.data() + (y + j) * surface.width + x;
         const uint8_t* r = planes.red.data() + rowStart;
         const uint8_t* g = planes.green.data() + rowStart;
@@ -83,12 +98,12 @@ uint16_t blend565(uint16_t destination, uint8_t red, uint8_t green, uint8_t blue
     return static_cast<uint16_t>((dr << 11) | (dg << 5) | db);
 }
 
-void blitOpaque565(Surface565& surface, const TccPlanes& planes, int x, int y) {
-    copyWindow565(surface, planes, 0, 0, planes.width, planes.height, x, y);
+void blitOpaque565(Surface565& surface, const TccPlanes& planes, int x, int y, const Rect* clip) {
+    copyWindow565(surface, planes, 0, 0, planes.width, planes.height, x, y, clip);
 }
 
 void blitAlpha565(Surface565& surface, const TccPlanes& planes, uint64_t sourceIndex, int width, int height,
-                  int sourceSkip, int x, int y, const DepthTest* depthTest) {
+                  int sourceSkip, int x, int y, const DepthTest* depthTest, const Rect* clip) {
     if (width <= 0 || height <= 0 || surface.pixels.empty()) return;
     const uint64_t limit = alphaLimit(planes);
     const Source source = sourceOf(planes);
@@ -107,6 +122,7 @@ void blitAlpha565(Surface565& surface, const TccPlanes& planes, uint64_t sourceI
         const int64_t row = int64_t(y) + j;
         const int64_t base = row * surface.width + x;
         clampToVector(base, size, lo, hi);
+        clampToClip(clip, row, x, lo, hi);
         uint16_t* out = surface.pixels.data() + base;
         if (depthTest) {
             const int64_t depthBase = row * kZMapWidth + x;
@@ -123,7 +139,7 @@ void blitAlpha565(Surface565& surface, const TccPlanes& planes, uint64_t sourceI
 }
 
 void blitAlphaZoom565(Surface565& surface, const TccPlanes& planes, Rect destination, Rect visible, int clipLeft,
-                      int clipTop, const DepthTest* depthTest) {
+                      int clipTop, const DepthTest* depthTest, const Rect* clip) {
     if (destination.empty() || surface.pixels.empty()) return;
     const int64_t visibleWidth = int64_t(visible.right) - visible.left;
     const int64_t visibleHeight = int64_t(visible.bottom) - visible.top;
@@ -151,6 +167,7 @@ void blitAlphaZoom565(Surface565& surface, const TccPlanes& planes, Rect destina
         int64_t lo = 0;
         int64_t hi = columns;
         clampToVector(base, size, lo, hi);
+        clampToClip(clip, row, visible.left, lo, hi);
         const uint8_t* depth = nullptr;
         int z = 0;
         if (depthTest) {
@@ -202,7 +219,7 @@ void TccSprite::setClip(const Rect& rect) {
 }
 
 bool TccSprite::draw(Surface565& surface, const TccPlanes& planes, Rect rect, int transparent, const ZMap* map,
-                     int z, int zoom) {
+                     int z, int zoom, const Rect* clip) {
     if (planes.red.empty()) return false;
     setClip(rect);
     lastRect = rect;
@@ -223,7 +240,13 @@ bool TccSprite::draw(Surface565& surface, const TccPlanes& planes, Rect rect, in
         // Its window would otherwise land at the room's top-left corner.
         if (empty) return true;
     }
-    if (transparent == 0) surface.fill(rect.left, rect.top, rect.right, rect.bottom, 0);
+    if (transparent == 0) {
+        if (clip)
+            surface.fill(std::max(rect.left, clip->left), std::max(rect.top, clip->top), std::min(rect.right, clip->right),
+                         std::min(rect.bottom, clip->bottom), 0);
+        else
+            surface.fill(rect.left, rect.top, rect.right, rect.bottom, 0);
+    }
     if (rect.left < 0 || rect.top < 0 || rect.right > surface.width || rect.bottom > surface.height ||
         rect.right < rect.left || rect.bottom < rect.top)
         return false;
@@ -244,7 +267,7 @@ bool TccSprite::draw(Surface565& surface, const TccPlanes& planes, Rect rect, in
             test = &depthTest;
         }
         if (zoom != 100) {
-            blitAlphaZoom565(surface, planes, lastRect, rect, clipLeft, clipTop, test);
+            blitAlphaZoom565(surface, planes, lastRect, rect, clipLeft, clipTop, test, clip);
             return true;
         }
         int64_t startX = windowX, startY = windowY, width = windowWidth, height = windowHeight;
@@ -263,14 +286,14 @@ bool TccSprite::draw(Surface565& surface, const TccPlanes& planes, Rect rect, in
         }
         if (width >= 1 && height >= 1 && startX >= 0 && startY >= 0 && width <= INT32_MAX && height <= INT32_MAX)
             blitAlpha565(surface, planes, uint64_t(startY * pictureWidth + startX), int(width), int(height),
-                         int(pictureWidth - width), rect.left, rect.top, test);
+                         int(pictureWidth - width), rect.left, rect.top, test, clip);
         return true;
     }
 
     if (band || (clipLeft == 0 && clipTop == 0 && clipRight == 0 && clipBottom == 0))
-        blitOpaque565(surface, planes, rect.left, rect.top);
+        blitOpaque565(surface, planes, rect.left, rect.top, clip);
     else
-        copyWindow565(surface, planes, windowX, windowY, windowWidth, windowHeight, rect.left, rect.top);
+        copyWindow565(surface, planes, windowX, windowY, windowWidth, windowHeight, rect.left, rect.top, clip);
     return true;
 }
 

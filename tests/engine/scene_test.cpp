@@ -15,8 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <string>
 #include <tuple>
 
 namespace qzt {
@@ -37,6 +40,18 @@ std::vector<uint8_t> solidTcc(int w, int h, uint8_t r, uint8_t g, uint8_t b, boo
            }))
         .bytes();
 }
+
+// Every alpha from 0 to 255 and colours that change from pixel to pixel: a
+// layer drawn twice over itself, or not redrawn where it should be, shows.
+std::vector<uint8_t> softTcc(int w, int h) {
+    return test::tccEncode(test::tccPlanesOf(w, h, true, [=](uint32_t x, uint32_t y) {
+               return std::array<uint8_t, 4>{uint8_t(x * 5), uint8_t(y * 3), uint8_t(x ^ y),
+                                             uint8_t((x * 255 / uint32_t(w) + y * 97) % 256)};
+           }))
+        .bytes();
+}
+
+bool contains(const Rect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
 // A room of location 1: a grey background, depth map 200 with a near pillar.
 struct Room {
@@ -141,9 +156,79 @@ TEST(Scene, MovedLayerRedrawsTheUnionOfItsRectangles) {
     ASSERT_TRUE(room.scene->compose(false));
     EXPECT_EQ(room.at(210, 55), kGrey);  // the old place is repainted
     EXPECT_EQ(room.at(210, 155), kRed);
-    // Old rectangle, new rectangle and the green layer that overlapped the old
-    // one; the new alpha box is one row short until its draw records it whole.
-    EXPECT_EQ(room.scene->presentRect, (Rect{200, 50, 260, 189}));
+    // Old rectangle and new rectangle, the alpha box's last column and row
+    // included; the green layer that overlapped the old one is redrawn only
+    // inside them.
+    EXPECT_EQ(room.scene->presentRect, (Rect{200, 50, 240, 190}));
+}
+
+// Two rooms built alike and changed alike: one composes as the host loop
+// does, the other repaints all of itself every frame. Soft alpha edges show a
+// layer that is drawn twice over itself or not redrawn where it should be.
+TEST(Scene, ComposedFramesMatchAFullRepaintInRandomScenes) {
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        std::mt19937 rng(seed);
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        SznWriter szn;
+        szn.background("Raum", "BACK.BMP").key("zBuf", "Z.ZBF");
+        static constexpr const char* kFiles[] = {"BLUE.TCC", "RED.TCC", "SOFT.TCC", "TALL.TCC"};
+        const int layerCount = pick(4, 16);
+        for (int i = 0; i < layerCount; ++i) {
+            // At 255 a layer is drawn opaque, and an opaque draw puts a zoomed
+            // picture down at its own size, beyond its rectangle: no zoom there.
+            const int z = pick(0, 9) == 0 ? 255 : pick(1, 250);
+            szn.layer("L" + std::to_string(i), kFiles[pick(0, 3)])
+                .key("X", pick(-30, 620))
+                .key("Y", pick(-30, 340))
+                .key("Z", z)
+                .key("DirtyAlpha", pick(0, 1))
+                .key("ZBuffered", pick(0, 3) != 0)
+                .key("ZoomVal", z != 255 && pick(0, 4) == 0 ? 60 : 100);
+        }
+        Room parts, whole;
+        for (Room* room : {&parts, &whole}) {
+            room->cd.add("GAME/LOC01/SOFT.TCC", softTcc(70, 50));
+            room->cd.add("GAME/LOC01/TALL.TCC", softTcc(30, 120));
+            room->load(szn);
+        }
+        std::vector<uint16_t> shown = parts.surface.pixels;
+        for (int frame = 0; frame < 40; ++frame) {
+            const int op = pick(0, 6);
+            const int slot = pick(0, layerCount - 1);
+            const int dx = pick(-40, 40), dy = pick(-30, 30), x = pick(-30, 620), y = pick(-30, 340);
+            const double z = pick(1, 250);
+            for (Room* room : {&parts, &whole}) {
+                Layer* layer = room->scene->layers[slot];
+                if (!layer) continue;
+                if (op <= 2) {
+                    layer->setPos(int(layer->x) + dx, int(layer->y) + dy);
+                } else if (op == 3) {
+                    layer->setZ(z);
+                    layer->setPos(x, y);
+                } else if (op == 4) {
+                    if (layer->visible) layer->disable();
+                    else layer->enable();
+                }
+                room->clock.advance(16);
+            }
+            whole.scene->invalidateAll();
+            for (Room* room : {&parts, &whole}) room->scene->update(true);
+            const bool composed = parts.scene->compose(false);
+            whole.scene->compose(false);
+            const Rect present = parts.scene->presentRect;
+            int differ = 0, unreported = 0;
+            for (int py = 0; py < 360; ++py)
+                for (int px = 0; px < 640; ++px) {
+                    differ += parts.at(px, py) != whole.at(px, py);
+                    const size_t i = size_t(py) * 640 + size_t(px);
+                    unreported += parts.surface.pixels[i] != shown[i] && !contains(present, px, py);
+                }
+            EXPECT_EQ(differ, 0) << "seed " << seed << ", frame " << frame;
+            EXPECT_EQ(unreported, 0) << "seed " << seed << ", frame " << frame;
+            if (composed) parts.scene->presentRect = Rect{};
+            shown = parts.surface.pixels;
+        }
+    }
 }
 
 TEST(Scene, HitTestOrder) {
@@ -169,6 +254,89 @@ TEST(Scene, HitTestOrder) {
     }
     s.getObject("Rot")->disable();
     EXPECT_EQ(s.hitTest(230, 70)->name, "GREEN");
+}
+
+// The hit test as a walk over every depth from minZ to maxZ, each time
+// through all layers, then depth 255, then the bare areas: the order a faster
+// hit test must keep.
+const Area* scanHit(const Scene& s, int x, int y) {
+    auto hits = [&](const Area& area) {
+        if (!area.active || x < area.rect.left || x >= area.rect.right || y < area.rect.top || y >= area.rect.bottom)
+            return false;
+        return !area.layer || !area.layer->isTransparentAt(x, y);
+    };
+    if (!s.isMenu) {
+        const int64_t cell = int64_t(y / 8) * kHotspotGridColumns + x / 8;
+        if (x < 0 || y < 0 || cell >= kHotspotGridSize || s.globals->hotspotGrid[cell] == 0) return nullptr;
+    }
+    for (unsigned depth = static_cast<unsigned>(s.minZ); depth <= static_cast<unsigned>(s.maxZ); ++depth) {
+        if (depth >= 255) break;
+        if (s.zCount[depth] == 0) continue;
+        for (Layer* layer : s.layers) {
+            if (!layer) break;
+            if (layer->visible && static_cast<int>(layer->z) == static_cast<int>(depth) && layer->area &&
+                hits(*layer->area))
+                return layer->area;
+        }
+    }
+    for (Layer* layer : s.layers) {
+        if (!layer) break;
+        if (layer->visible && layer->z == 255 && layer->area && hits(*layer->area)) return layer->area;
+    }
+    for (const auto& area : s.areas) {
+        if (!area) break;
+        if (!area->layer && area->active && contains(area->rect, x, y)) return area.get();
+    }
+    return nullptr;
+}
+
+TEST(Scene, HitTestNamesTheAreaOfTheDepthScanInRandomRooms) {
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        std::mt19937 rng(seed);
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        Room room;
+        room.cd.add("GAME/LOC01/SOFT.TCC", softTcc(70, 50));
+        SznWriter szn;
+        szn.background("Raum", "BACK.BMP");
+        static constexpr const char* kFiles[] = {"BLUE.TCC", "RED.TCC", "GREEN.TCC", "SOFT.TCC"};
+        const int layerCount = pick(0, 14);
+        for (int i = 0; i < layerCount; ++i) {
+            // Few depths, so that layers share them; some at 255 or out of the walk's range.
+            const int z = std::array{0, 3, 3, 40, 40, 41, 200, 254, 255, 255}[size_t(pick(0, 9))];
+            szn.layer("L" + std::to_string(i), kFiles[pick(0, 3)])
+                .key("X", pick(-20, 600))
+                .key("Y", pick(-20, 330))
+                .key("Z", z)
+                .key("ZoomVal", pick(0, 3) == 0 ? 150 : 100);
+        }
+        for (int i = 0; i < pick(0, 6); ++i) {
+            const int x = pick(0, 560), y = pick(0, 300);
+            szn.area("B" + std::to_string(i), x, y, x + pick(1, 120), y + pick(1, 80));
+        }
+        room.load(szn);
+        Scene& s = *room.scene;
+        for (int i = 0; i < kAreaSlots && s.areas[i]; ++i) s.areas[i]->active = pick(0, 3) != 0;
+        for (Layer* layer : s.layers) {
+            if (!layer) break;
+            if (pick(0, 4) == 0) layer->disable();
+            // Moved depths leave minZ and maxZ behind, as the game's counts do.
+            if (pick(0, 4) == 0) layer->setZ(std::array{2.0, 41.5, 120.0, 255.0}[size_t(pick(0, 3))]);
+        }
+        s.update(false);
+        s.isMenu = seed % 3 == 0;
+        int wrong = 0, wrongInRows = 0;
+        const Scene::HitOrder order = s.hitOrder();
+        for (int y = 0; y < 360; ++y) {
+            const Scene::HitOrder row = order.spanning(y);
+            for (int x = 0; x < 640; ++x) {
+                const Area* expected = scanHit(s, x, y);
+                wrong += s.hitTest(x, y) != expected;
+                wrongInRows += s.hitTest(x, y, row) != expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "seed " << seed;
+        EXPECT_EQ(wrongInRows, 0) << "seed " << seed;
+    }
 }
 
 TEST(Scene, AreasNamesGridAndRetirement) {

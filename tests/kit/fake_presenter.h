@@ -1,6 +1,7 @@
 // A Presenter without output for tests of its callers: it reports a chosen
 // kind, refuses settings on request, maps window positions by a fixed scale
-// and offset and counts what it was asked to present.
+// and offset and counts the frames it was handed and what it was asked to
+// present.
 #pragma once
 
 #include "render/presenter.h"
@@ -19,7 +20,7 @@ public:
     void imguiInit() override {}
     void imguiShutdown() override {}
     void imguiNewFrame() override {}
-    void setFrame(const uint16_t*, int, int) override {}
+    void setFrame(const uint16_t*, int, int) override { ++frames; }
     void clearFrame() override {}
     bool setDisplay(const DisplaySettings& settings, std::string* err) override {
         display_ = settings;
@@ -42,6 +43,7 @@ public:
     std::vector<DisplaySettings> applied;
     int uiPresents = 0;
     int plainPresents = 0;
+    int frames = 0;  // handed over with setFrame
 
 private:
     int kind_;

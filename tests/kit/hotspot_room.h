@@ -1,6 +1,6 @@
-// A room with nothing but hotspot areas, for the overlay's hotspot marks and
-// their benchmark: unbound, active areas at chosen rectangles, with a game
-// context around the scene.
+// A room of hotspot areas, for the overlay's hotspot marks and their
+// benchmark: unbound, active areas at chosen rectangles, and layers (each with
+// the area every layer gets) at many depths, with a game context around the scene.
 #pragma once
 
 #include "kit/memory_file_system.h"
@@ -32,6 +32,9 @@ struct HotspotRoom {
     // count areas of 56x40 pixels in rows of ten, spread over the whole room
     // with gaps between them, and a few overlapping their neighbours.
     void addSpread(int count);
+    // count visible layers of discs on transparent squares, overlapping one
+    // another over the room at spread depths; their areas active or not.
+    void addLayers(int count, bool activeAreas);
 };
 
 }  // namespace qzt::test

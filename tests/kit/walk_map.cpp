@@ -77,4 +77,17 @@ ZMap zigzagWalkMap() {
     return map;
 }
 
+ZMap serpentineWalkMap() {
+    ZMap map = openWalkMap();
+    paintWalkMap(map, Rect{0, 0, 640, 360}, 0);
+    constexpr int kCell = 4;
+    for (int row = 1; row <= 87; row += 2) {
+        paintWalkMap(map, Rect{kCell, row * kCell, 159 * kCell, (row + 1) * kCell}, 100);
+        if (row == 87) break;
+        const int column = (row / 2) % 2 == 0 ? 158 : 1;
+        paintWalkMap(map, Rect{column * kCell, (row + 1) * kCell, (column + 1) * kCell, (row + 2) * kCell}, 100);
+    }
+    return map;
+}
+
 }  // namespace qzt::test

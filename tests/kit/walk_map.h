@@ -31,7 +31,10 @@ ZMap uWallWalkMap();
 ZMap mazeWalkMap();
 // a 20-pixel ring of wall from (500, 200) to (600, 300) closing off its inside;
 ZMap ringWalkMap();
-// twelve walls across the room, open alternately at the bottom and the top.
+// twelve walls across the room, open alternately at the bottom and the top;
 ZMap zigzagWalkMap();
+// corridors one path cell wide along every other cell row, joined alternately
+// at the right and the left end: a single way from (6, 6) to (6, 350).
+ZMap serpentineWalkMap();
 
 }  // namespace qzt::test

@@ -1,5 +1,5 @@
 // The blend, the three blitters against plain per-pixel models of their
-// rules, and the room clipping of TccSprite::draw.
+// rules, and the room and window clipping of TccSprite::draw.
 #include "media/tcc_sprite.h"
 
 #include "kit/tcc_writer.h"
@@ -413,6 +413,49 @@ TEST(TccSprite, Zoom) {
     const uint32_t step = 100 * 128 / 150;
     EXPECT_EQ(clipped.at(0, 0), rgb565(uint8_t(30 * step / 128 * 2), uint8_t(30 * step / 128 * 2), 0));
     EXPECT_EQ(clipped.drawn(), 120 * 3);
+}
+
+// A draw clipped to a window writes there exactly what the whole draw writes,
+// on every path, and leaves everything outside the window as it was.
+TEST(TccSprite, ClippedDrawIsTheWholeDrawInsideTheWindowOnly) {
+    const TccPlanes soft = randomPicture(60, 40, 7);
+    TccPlanes opaque = soft;
+    opaque.alpha.clear();
+    const Rect window{20, 15, 70, 50};
+    struct Case {
+        const char* what;
+        const TccPlanes* planes;
+        Rect rect;
+        int transparent;
+        int zoom;
+        bool alphaBox;
+    } cases[] = {
+        {"alpha", &soft, {10, 5, 70, 45}, 1, 100, false},
+        {"alpha box", &soft, {10, 5, 69, 44}, 1, 100, true},
+        {"zoom", &soft, {0, 0, 90, 60}, 1, 150, false},
+        {"opaque", &opaque, {30, 20, 90, 60}, 1, 100, false},
+        {"opaque cut by the room", &opaque, {-20, 20, 40, 60}, 1, 100, false},
+        {"filled first", &soft, {10, 5, 70, 45}, 0, 100, false},
+    };
+    for (const Case& c : cases) {
+        const Surface565 before = randomSurface(640, 360, 3);
+        Surface565 whole = before, clipped = before;
+        TccSprite sprite;
+        sprite.useAlphaBounds = c.alphaBox;
+        if (c.alphaBox) sprite.calcAlphaBounds(*c.planes);
+        ASSERT_TRUE(sprite.draw(whole, *c.planes, c.rect, c.transparent, nullptr, 10, c.zoom)) << c.what;
+        ASSERT_TRUE(sprite.draw(clipped, *c.planes, c.rect, c.transparent, nullptr, 10, c.zoom, &window)) << c.what;
+        int wrong = 0, changed = 0;
+        for (int y = 0; y < 360; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const size_t i = size_t(y) * 640 + size_t(x);
+                const bool inside = x >= window.left && x < window.right && y >= window.top && y < window.bottom;
+                wrong += clipped.pixels[i] != (inside ? whole.pixels[i] : before.pixels[i]);
+                changed += inside && whole.pixels[i] != before.pixels[i];
+            }
+        EXPECT_EQ(wrong, 0) << c.what;
+        EXPECT_GT(changed, 0) << c.what;
+    }
 }
 
 TEST(TccSprite, Refusals) {
