@@ -369,12 +369,17 @@ TEST(Scene, AreasNamesGridAndRetirement) {
     EXPECT_EQ(s.zCount[100], 2);
 }
 
-TEST(Scene, UpdateRateClassesInOneWindow) {
-    Room room;
+// The background and one layer, whose updates the rate-class tests count.
+SznWriter oneLayerRoom() {
     SznWriter szn;
     szn.background("Raum", "BACK.BMP");
     szn.layer("A", "RED.TCC");
-    room.load(szn);
+    return szn;
+}
+
+TEST(Scene, UpdateRateClassesInOneWindow) {
+    Room room;
+    room.load(oneLayerRoom());
     Scene& s = *room.scene;
     Layer* layer = s.layers[0];
     // A long tween counts the updates the layer gets.
@@ -414,10 +419,7 @@ TEST(Scene, UpdateRateClassesAtAnyFrameRate) {
     };
     for (const Case& c : cases) {
         Room room;
-        SznWriter szn;
-        szn.background("Raum", "BACK.BMP");
-        szn.layer("A", "RED.TCC");
-        room.load(szn);
+        room.load(oneLayerRoom());
         Scene& s = *room.scene;
         Layer* layer = s.layers[0];
         layer->fps = c.fps;
