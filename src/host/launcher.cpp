@@ -189,7 +189,10 @@ std::optional<LaunchChoice> Launcher::frame() {
         }
         showSources = false;
         if (ImGui::BeginTabItem("Optionen", nullptr, selectIf(shotTab == 2))) {
-            tabOptions();
+            // Taller than a small window; the panel itself never scrolls.
+            if (ImGui::BeginChild("options", ImVec2(0, 0), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground))
+                tabOptions();
+            ImGui::EndChild();
             ImGui::EndTabItem();
         }
         ImGui::EndTabBar();
@@ -341,15 +344,15 @@ void Launcher::tabSources() {
     ImGui::Spacing();
     ImGui::SeparatorText("Prüfung");
     if (!checked) recheck();
-    for (const std::string& line : check.unreadable) ImGui::TextColored(kBad, "Nicht lesbar: %s", line.c_str());
-    if (!settings.sources.empty())
-        ImGui::TextColored(check.missing.empty() ? kOk : kBad, "Spielordner gefunden: %d von %d", check.found,
-                           check.total);
-    if (!check.missing.empty()) {
-        std::string names;
-        for (const std::string& name : check.missing) names += (names.empty() ? "" : ", ") + name;
-        ImGui::TextWrapped("Fehlt: %s", names.c_str());
-        ImGui::TextDisabled("%s", "Fehlen viele Schauplätze, ist vermutlich nur eine der beiden CDs angegeben.");
+    for (const CheckLine& line : sourceCheckLines(check, settings.sources.size())) {
+        const ImVec4 colour = line.tone == CheckLine::kGood  ? kOk
+                              : line.tone == CheckLine::kBad ? kBad
+                              : line.tone == CheckLine::kNote
+                                  ? ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled)
+                                  : ImGui::GetStyleColorVec4(ImGuiCol_Text);
+        ImGui::PushStyleColor(ImGuiCol_Text, colour);
+        ImGui::TextWrapped("%s", line.text.c_str());
+        ImGui::PopStyleColor();
     }
 
     ImGui::Spacing();

@@ -195,11 +195,7 @@ void HostLoop::stepFrame() {
         copySceneToScreen(sceneSurface, screen, ctx.scene->inventory->takeOutputRect());
         rendererRedrawStatusText(globals);
     }
-    if (presenter) {
-        presenter->setFrame(screen.pixels.data(), screen.width, screen.height);
-        if (overlay) overlay->present(nullptr);
-        else presenter->present(false, nullptr);
-    }
+    showScreen();
     scene.dispatchEvents();
     if (gameMode) {
         auto code = [this] { return ctx.game ? ctx.game->location * 1000 + ctx.game->sceneNumber : -1; };
@@ -217,6 +213,13 @@ void HostLoop::stepFrame() {
     ++frame;
     if (options.frames >= 0 && frame >= options.frames) quit = true;
     --globals.idleDepth;
+}
+
+void HostLoop::showScreen() {
+    if (!presenter) return;
+    presenter->setFrame(screen.pixels.data(), screen.width, screen.height);
+    if (overlay) overlay->present(nullptr);
+    else presenter->present(false, nullptr);
 }
 
 void HostLoop::run() {
