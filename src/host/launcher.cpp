@@ -100,6 +100,12 @@ struct Launcher {
         SDL_ShowOpenFileDialog(onDialog, request, window, kImageFilters, SDL_arraysize(kImageFilters), nullptr, true);
     }
 
+    // The panel itself never scrolls; a tab taller than a small window does.
+    void scrolling(const char* id, void (Launcher::*tab)()) {
+        if (ImGui::BeginChild(id, ImVec2(0, 0), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground)) (this->*tab)();
+        ImGui::EndChild();
+    }
+
     void applyDialogs();
     void runAutoCommand();
     std::optional<LaunchChoice> frame();
@@ -184,15 +190,12 @@ std::optional<LaunchChoice> Launcher::frame() {
         }
         if (ImGui::BeginTabItem("Datenquelle", nullptr,
                                 selectIf((firstFrame && !valid) || showSources || shotTab == 1))) {
-            tabSources();
+            scrolling("sources", &Launcher::tabSources);
             ImGui::EndTabItem();
         }
         showSources = false;
         if (ImGui::BeginTabItem("Optionen", nullptr, selectIf(shotTab == 2))) {
-            // Taller than a small window; the panel itself never scrolls.
-            if (ImGui::BeginChild("options", ImVec2(0, 0), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground))
-                tabOptions();
-            ImGui::EndChild();
+            scrolling("options", &Launcher::tabOptions);
             ImGui::EndTabItem();
         }
         ImGui::EndTabBar();
