@@ -14,7 +14,6 @@
 #include "host/platform.h"
 #include "media/code_page.h"
 #include "media/font.h"
-#include "render/presenter.h"
 
 #include <SDL3/SDL.h>
 
@@ -29,12 +28,6 @@ namespace {
 // Button ids of the yes/no question, as the game's dialog had them.
 constexpr int kButtonYes = 6, kButtonNo = 7;
 constexpr size_t kNameChars = 29;
-
-void showScreen(Presenter* presenter, const Surface565& screen) {
-    if (!presenter) return;
-    presenter->setFrame(screen.pixels.data(), screen.width, screen.height);
-    presenter->present(false, nullptr);
-}
 
 bool askYesNo(const Options& options, SDL_Window* window, const std::string& text, const std::string& caption) {
     const std::string message = cp1252ToUtf8(text);
@@ -62,8 +55,8 @@ bool askYesNo(const Options& options, SDL_Window* window, const std::string& tex
     return chosen == kButtonYes;
 }
 
-bool enterName(const Options& options, HostLoop& loop, SDL_Window* window, Presenter* presenter, Surface565& screen,
-               const Font& font, const Rect& r, std::string& name) {
+bool enterName(const Options& options, HostLoop& loop, SDL_Window* window, Surface565& screen, const Font& font,
+               const Rect& r, std::string& name) {
     if (options.hidden) {
         std::fprintf(stderr, "Namenseingabe: \"%s\" übernommen (kopflos)\n", cp1252ToUtf8(name).c_str());
         return true;
@@ -76,7 +69,8 @@ bool enterName(const Options& options, HostLoop& loop, SDL_Window* window, Prese
         screen.pixels = saved;
         drawNameBox(screen, r);
         if (font.isOpen()) font.textOut(screen, r.left + 2, r.top + 70, edit + "|", TextAlign::Left, 0, nullptr);
-        showScreen(presenter, screen);
+        ++loop.globals.screenChanges;
+        loop.showScreen();
         SDL_Event event;
         if (!SDL_WaitEvent(&event)) break;
         switch (event.type) {
@@ -103,7 +97,8 @@ bool enterName(const Options& options, HostLoop& loop, SDL_Window* window, Prese
     }
     SDL_StopTextInput(window);
     screen.pixels = saved;
-    showScreen(presenter, screen);
+    ++loop.globals.screenChanges;
+    loop.showScreen();
     if (accepted) name = edit;
     return accepted;
 }
@@ -175,12 +170,12 @@ bool requestFirstGame(GameContext& ctx, const Options& options) {
 }
 
 void installDialogHooks(GameContext& ctx, const Options& options, HostLoop& loop, SDL_Window* window,
-                        Presenter* presenter, Surface565& screen, const Font& textFont) {
+                        Surface565& screen, const Font& textFont) {
     ctx.askYesNo = [&options, window](const std::string& text, const std::string& caption) {
         return askYesNo(options, window, text, caption);
     };
-    ctx.enterName = [&options, &loop, window, presenter, &screen, &textFont](const Rect& r, std::string& name) {
-        return enterName(options, loop, window, presenter, screen, textFont, r, name);
+    ctx.enterName = [&options, &loop, window, &screen, &textFont](const Rect& r, std::string& name) {
+        return enterName(options, loop, window, screen, textFont, r, name);
     };
 }
 

@@ -17,7 +17,6 @@ namespace qzt {
 
 class FileSystem;
 class Font;
-class Presenter;
 class Scene;
 class Vfs;
 struct EngineGlobals;
@@ -49,9 +48,10 @@ void setUpGameServices(GameServices& services, GameContext& ctx, const Options& 
 // there is one, else a new game. False when --play was not given.
 bool requestFirstGame(GameContext& ctx, const Options& options);
 
-// The yes/no question and the name entry; the entry runs its own event loop.
+// The yes/no question and the name entry; the entry runs its own event loop
+// and shows its frames through the loop's overlay like every other frame.
 void installDialogHooks(GameContext& ctx, const Options& options, HostLoop& loop, SDL_Window* window,
-                        Presenter* presenter, Surface565& screen, const Font& textFont);
+                        Surface565& screen, const Font& textFont);
 
 // The entry box of the name entry, drawn into the screen.
 void drawNameBox(Surface565& screen, const Rect& r);

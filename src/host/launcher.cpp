@@ -112,6 +112,12 @@ struct Launcher {
         SDL_ShowOpenFileDialog(onDialog, request, window, kImageFilters, SDL_arraysize(kImageFilters), nullptr, true);
     }
 
+    // The panel itself never scrolls; a tab taller than a small window does.
+    void scrolling(const char* id, void (Launcher::*tab)()) {
+        if (ImGui::BeginChild(id, ImVec2(0, 0), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground)) (this->*tab)();
+        ImGui::EndChild();
+    }
+
     void applyDialogs();
     void runAutoCommand();
     std::optional<LaunchChoice> frame();
@@ -202,12 +208,12 @@ std::optional<LaunchChoice> Launcher::frame() {
         }
         if (ImGui::BeginTabItem("Datenquelle", nullptr,
                                 selectIf((firstFrame && !valid) || showSources || shotTab == 1))) {
-            tabSources();
+            scrolling("sources", &Launcher::tabSources);
             ImGui::EndTabItem();
         }
         showSources = false;
         if (ImGui::BeginTabItem("Optionen", nullptr, selectIf(shotTab == 2))) {
-            tabOptions();
+            scrolling("options", &Launcher::tabOptions);
             ImGui::EndTabItem();
         }
         ImGui::EndTabBar();
@@ -366,15 +372,15 @@ void Launcher::tabSources() {
     ImGui::Spacing();
     ImGui::SeparatorText("Prüfung");
     if (!checked) recheck();
-    for (const std::string& line : check.unreadable) ImGui::TextColored(kBad, "Nicht lesbar: %s", line.c_str());
-    if (!settings.sources.empty())
-        ImGui::TextColored(check.missing.empty() ? kOk : kBad, "Spielordner gefunden: %d von %d", check.found,
-                           check.total);
-    if (!check.missing.empty()) {
-        std::string names;
-        for (const std::string& name : check.missing) names += (names.empty() ? "" : ", ") + name;
-        ImGui::TextWrapped("Fehlt: %s", names.c_str());
-        ImGui::TextDisabled("%s", "Fehlen viele Schauplätze, ist vermutlich nur eine der beiden CDs angegeben.");
+    for (const CheckLine& line : sourceCheckLines(check, settings.sources.size())) {
+        const ImVec4 colour = line.tone == CheckLine::kGood  ? kOk
+                              : line.tone == CheckLine::kBad ? kBad
+                              : line.tone == CheckLine::kNote
+                                  ? ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled)
+                                  : ImGui::GetStyleColorVec4(ImGuiCol_Text);
+        ImGui::PushStyleColor(ImGuiCol_Text, colour);
+        ImGui::TextWrapped("%s", line.text.c_str());
+        ImGui::PopStyleColor();
     }
 
     ImGui::Spacing();

@@ -120,6 +120,22 @@ bool sourcesValid(bool checked, const DataCheck& check, const LauncherSettings& 
            (!settings.common.empty() || (check.cabFound && env.unshieldAvailable));
 }
 
+std::vector<CheckLine> sourceCheckLines(const DataCheck& check, size_t sourceCount) {
+    if (sourceCount == 0)
+        return {{CheckLine::kNote, "Keine Datenquelle angegeben – geprüft wird, sobald eine CD angegeben ist."}};
+    std::vector<CheckLine> lines;
+    for (const std::string& line : check.unreadable) lines.push_back({CheckLine::kBad, "Nicht lesbar: " + line});
+    const CheckLine::Tone tone = check.missing.empty() ? CheckLine::kGood : CheckLine::kBad;
+    lines.push_back({tone, "Spielordner gefunden: " + std::to_string(check.found) + " von " +
+                               std::to_string(check.total)});
+    if (check.missing.empty()) return lines;
+    std::string names;
+    for (const std::string& name : check.missing) names += (names.empty() ? "" : ", ") + name;
+    lines.push_back({CheckLine::kPlain, "Fehlt: " + names});
+    lines.push_back({CheckLine::kNote, "Fehlen viele Schauplätze, ist vermutlich nur eine der beiden CDs angegeben."});
+    return lines;
+}
+
 std::optional<int> autoLoadSlot(std::string_view command) {
     constexpr std::string_view kPrefix = "load:";
     if (!command.starts_with(kPrefix)) return std::nullopt;

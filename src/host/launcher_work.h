@@ -111,6 +111,18 @@ private:
 // or missing, and Common files to be had from a folder or the cabinet.
 bool sourcesValid(bool checked, const DataCheck& check, const LauncherSettings& settings, const LauncherEnv& env);
 
+// The lines under "Prüfung" of the data-source tab. Without a source there is
+// nothing to check yet, so one line says so instead of listing every folder
+// as missing.
+struct CheckLine {
+    enum Tone : int { kPlain = 0, kNote = 1, kGood = 2, kBad = 3 };
+    Tone tone = kPlain;
+    std::string text;
+
+    bool operator==(const CheckLine&) const = default;
+};
+std::vector<CheckLine> sourceCheckLines(const DataCheck& check, size_t sourceCount);
+
 // The slot of an automation command "load:n": none for anything but a
 // number of 0 to 8 after the colon (leading blanks allowed).
 std::optional<int> autoLoadSlot(std::string_view command);

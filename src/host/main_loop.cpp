@@ -197,15 +197,7 @@ void HostLoop::stepFrame() {
         ++globals.screenChanges;
         rendererRedrawStatusText(globals);
     }
-    if (presenter) {
-        // Comparing an unchanged 640x480 frame would cost most of an idle step.
-        if (!frameHanded || globals.screenChanges != handedChanges)
-            presenter->setFrame(screen.pixels.data(), screen.width, screen.height);
-        frameHanded = true;
-        handedChanges = globals.screenChanges;
-        if (overlay) overlay->present(nullptr);
-        else presenter->present(false, nullptr);
-    }
+    showScreen();
     scene.dispatchEvents();
     if (gameMode) {
         auto code = [this] { return ctx.game ? ctx.game->location * 1000 + ctx.game->sceneNumber : -1; };
@@ -223,6 +215,17 @@ void HostLoop::stepFrame() {
     ++frame;
     if (options.frames >= 0 && frame >= options.frames) quit = true;
     --globals.idleDepth;
+}
+
+void HostLoop::showScreen() {
+    if (!presenter) return;
+    // Comparing an unchanged 640x480 frame would cost most of an idle step.
+    if (!frameHanded || globals.screenChanges != handedChanges)
+        presenter->setFrame(screen.pixels.data(), screen.width, screen.height);
+    frameHanded = true;
+    handedChanges = globals.screenChanges;
+    if (overlay) overlay->present(nullptr);
+    else presenter->present(false, nullptr);
 }
 
 void HostLoop::run() {

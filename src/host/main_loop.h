@@ -44,6 +44,8 @@ struct HostLoop {
     int pumpEvents();
     void stepFrame();
     void updateCursor(int x, int y);
+    // The screen surface to the window, through the overlay when there is one.
+    void showScreen();
     void run();
 
 private:

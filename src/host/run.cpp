@@ -64,27 +64,57 @@ struct Output {
     std::unique_ptr<Presenter> presenter;
     bool uiStarted = false;
 
+    static SDL_Window* makeWindow(bool openGl, bool hidden) {
+        SDL_WindowFlags flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY;
+        if (openGl) flags |= SDL_WINDOW_OPENGL;
+        if (hidden) flags |= SDL_WINDOW_HIDDEN;
+        return SDL_CreateWindow("Borkwin", 1280, 960, flags);
+    }
+
     bool create(const Options& options, const LauncherSettings& settings, bool hidden) {
         if (!SDL_Init(SDL_INIT_VIDEO)) {
             std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
             return false;
         }
+        // Without an explicit choice a machine without OpenGL still gets a
+        // picture (and the start menu) through the plain renderer in a window
+        // made without OpenGL; asked for by name, a window without OpenGL
+        // ends the start.
         const bool wantGl = options.renderer != "sdl";
-        SDL_WindowFlags flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY;
-        if (wantGl) flags |= SDL_WINDOW_OPENGL;
-        if (hidden) flags |= SDL_WINDOW_HIDDEN;
-        window = SDL_CreateWindow("Borkwin", 1280, 960, flags);
-        if (!window) {
-            std::fprintf(stderr, "Fenster: %s\n", SDL_GetError());
-            return false;
-        }
+        const bool glRequired = options.renderer == "gl";
         std::string note;
-        presenter = Presenter::create(window, wantGl, &note);
-        if (!presenter) {
-            std::fprintf(stderr, "Ausgabe: %s\n", note.c_str());
-            return false;
+        if (wantGl) {
+            window = makeWindow(true, hidden);
+            if (!window && glRequired) {
+                std::fprintf(stderr, "Fenster mit OpenGL nicht möglich (--renderer gl): %s\n", SDL_GetError());
+                return false;
+            }
+            if (!window) note = std::string("OpenGL-Fenster nicht möglich: ") + SDL_GetError();
+            else presenter = Presenter::create(window, true, &note);
+            if (!presenter && glRequired) {
+                std::fprintf(stderr, "Ausgabe: %s\n", note.c_str());
+                return false;
+            }
+            if (!glRequired && (!presenter || presenter->kind() != Presenter::kOpenGl)) {
+                presenter.reset();
+                if (window) SDL_DestroyWindow(window);
+                window = nullptr;
+            }
+            if (!note.empty()) std::fprintf(stderr, "%s – Darstellung ohne Bildfilter\n", note.c_str());
         }
-        if (!note.empty()) std::fprintf(stderr, "%s – Darstellung ohne Bildfilter\n", note.c_str());
+        if (!presenter) {
+            window = makeWindow(false, hidden);
+            if (!window) {
+                std::fprintf(stderr, "Fenster: %s\n", SDL_GetError());
+                return false;
+            }
+            note.clear();
+            presenter = Presenter::create(window, false, &note);
+            if (!presenter) {
+                std::fprintf(stderr, "Ausgabe: %s\n", note.c_str());
+                return false;
+            }
+        }
         if (options.debug) std::fprintf(stderr, "[debug] Ausgabe: %s\n", presenter->info().c_str());
         std::string error;
         if (!presenter->setDisplay(settings.display, &error))
@@ -342,7 +372,7 @@ int run(int argc, char** argv) {
     ctx.mouseHeld = [] { return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0; };
     ctx.pumpEvents = [&loop] { return loop.pumpEvents(); };
     ctx.stepFrame = [&loop] { loop.stepFrame(); };
-    installDialogHooks(ctx, options, loop, output.window, output.presenter.get(), screen, textFont);
+    installDialogHooks(ctx, options, loop, output.window, screen, textFont);
     loop.run();
 
     if (!options.dump.empty()) writeScreenPpm(pathFromUtf8(options.dump), screen);

@@ -1,15 +1,32 @@
 // Saved games and the game menu through the real program: the menu opened by
 // a scripted command, a slot loaded by scripted clicks in the menu, and the
 // first request of --play (a given save, the automatic save, a new game).
+// The modal name entry and yes/no question through their hooks, with input
+// pushed into SDL's queue.
+#include "host/game_services.h"
+
+#include "kit/fake_host.h"
+#include "kit/fake_presenter.h"
+#include "kit/headless_ui.h"
 #include "kit/menu_scene.h"
 #include "kit/run_program.h"
 #include "kit/save_writer.h"
+#include "kit/scoped_env.h"
+#include "kit/sdl_events.h"
 #include "kit/synthetic_cd.h"
 #include "kit/temp_dir.h"
 
 #include "data/file_system.h"
+#include "host/game_overlay.h"
+#include "host/launcher_settings.h"
+#include "host/main_loop.h"
+#include "host/options.h"
+#include "media/font.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
 
 namespace qzt {
 namespace {
@@ -113,6 +130,108 @@ TEST(GameServices, FoldersInPlaceOfFilesGoOn) {
     EXPECT_NE(result.err.find("Schauplatz 11 / Szene 38 noch nicht portiert\n"), std::string::npos) << result.err;
 }
 
+// The hooks as the host installs them, over a window-less loop whose overlay
+// has a notice due, so every frame it shows goes through the user interface.
+struct DialogRig {
+    test::ScopedSdlEvents events;
+    test::HeadlessUi ui;
+    test::FakeHost host;
+    test::TempDir home;
+    Options options;
+    Surface565 screen{640, 480};
+    Font font;
+    test::FakePresenter presenter;
+    LauncherSettings settings;
+    GameOverlay overlay{nullptr, presenter, settings, home / "launcher.ini"};
+    HostLoop loop{options, host.ctx, host.globals, host.surface, screen, nullptr, &presenter, nullptr, true, &overlay};
+
+    explicit DialogRig(bool hidden) {
+        options.hidden = hidden;
+        overlay.toastText = "Hinweis";
+        overlay.toastUntil = std::numeric_limits<uint64_t>::max();
+        installDialogHooks(host.ctx, options, loop, nullptr, screen, font);
+    }
+};
+
+SDL_Event key(const char* name, bool repeat = false) {
+    SDL_Event event;
+    makeScriptedEvent(name, 0, event);
+    event.key.repeat = repeat;
+    return event;
+}
+
+TEST(GameServices, NameEntryEditsAcceptsAndCancels) {
+    const std::string full(28, 'a');
+    struct Case {
+        const char* label;
+        bool hidden;
+        std::string name;
+        std::vector<SDL_Event> input;
+        bool accepted;
+        std::string result;
+        bool quit;
+    } cases[] = {
+        {"Text und Return", false, "Rev", {test::textInputEvent("ab"), key("Return")}, true, "Revab", false},
+        {"Rücktaste, Enter", false, "Rev", {key("Backspace"), key("Backspace", true), test::textInputEvent("x"),
+                                            key("Keypad Enter")}, true, "Rx", false},
+        {"Rücktaste leer", false, "", {key("Backspace"), test::textInputEvent("a"), key("Return")}, true, "a", false},
+        {"Umlaut", false, "", {test::textInputEvent("T\xC3\xBCr"), key("Return")}, true, "T\xFCr", false},
+        {"andere Tasten", false, "Rev", {key("a"), key("F1"), key("Return")}, true, "Rev", false},
+        {"29 Zeichen", false, full, {test::textInputEvent("bcd"), key("Backspace"), test::textInputEvent("ef"),
+                                     key("Return")}, true, full + "e", false},
+        {"Escape", false, "Rev", {test::textInputEvent("x"), key("Escape")}, false, "Rev", false},
+        {"Fenster zu", false, "Rev", {test::textInputEvent("x"), test::quitEvent()}, false, "Rev", true},
+        {"kopflos", true, "Rev", {}, true, "Rev", false},
+    };
+    for (const Case& c : cases) {
+        DialogRig rig(c.hidden);
+        ASSERT_TRUE(rig.events) << SDL_GetError();
+        rig.screen.pixels.assign(rig.screen.pixels.size(), 0x1234);
+        for (const SDL_Event& event : c.input) ASSERT_TRUE(test::ScopedSdlEvents::push(event)) << SDL_GetError();
+        std::string name = c.name;
+        testing::internal::CaptureStderr();
+        const bool accepted = rig.host.ctx.enterName(Rect{100, 300, 200, 320}, name);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(accepted, c.accepted) << c.label;
+        EXPECT_EQ(name, c.result) << c.label;
+        EXPECT_EQ(rig.loop.quit, c.quit) << c.label;
+        // The box is gone again afterwards.
+        EXPECT_EQ(std::count(rig.screen.pixels.begin(), rig.screen.pixels.end(), 0x1234),
+                  static_cast<long>(rig.screen.pixels.size()))
+            << c.label;
+        if (c.hidden) {
+            EXPECT_EQ(err, "Namenseingabe: \"Rev\" übernommen (kopflos)\n");
+            EXPECT_EQ(rig.presenter.uiPresents + rig.presenter.plainPresents, 0);
+        } else {
+            // Every frame of the entry went through the overlay, notice included.
+            EXPECT_GT(rig.presenter.uiPresents, 0) << c.label;
+            EXPECT_EQ(rig.presenter.plainPresents, 0) << c.label;
+        }
+    }
+}
+
+TEST(GameServices, YesNoQuestionHeadlessOrWithoutAMessageBox) {
+    // Nowhere to show a message box: no display and no video driver started.
+    test::ScopedEnv env;
+    env.set("DISPLAY", std::nullopt);
+    env.set("WAYLAND_DISPLAY", std::nullopt);
+    struct Case {
+        bool hidden;
+        bool answer;
+        const char* line;
+    } cases[] = {
+        {true, true, "Abfrage: T\xC3\xBCr zu? → Ja (kopflos)\n"},
+        {false, false, "Dialog: "},
+    };
+    for (const Case& c : cases) {
+        DialogRig rig(c.hidden);
+        testing::internal::CaptureStderr();
+        const bool answer = rig.host.ctx.askYesNo("T\xFCr zu?", "Borkwin");
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(answer, c.answer) << c.hidden;
+        EXPECT_EQ(err.rfind(c.line, 0), 0u) << err;
+    }
+}
 
 }  // namespace
 }  // namespace qzt

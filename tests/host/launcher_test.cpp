@@ -1,18 +1,28 @@
 // The start menu end to end, driven through its environment variables on
 // SDL's offscreen driver: the three tab screenshots, a new game handed to the
 // start-up, the extraction before the game, and the automation's refusals.
+// In a window of the game's own size, in this process.
+#include "host/launcher.h"
+
 #include "kit/cab_writer.h"
 #include "kit/game_cd_writer.h"
 #include "kit/run_program.h"
 #include "kit/save_writer.h"
+#include "kit/scoped_env.h"
 #include "kit/synthetic_cd.h"
 #include "kit/temp_dir.h"
 
 #include "data/cab_install.h"
 #include "data/file_system.h"
 #include "host/launcher_settings.h"
+#include "render/presenter.h"
+#include "render/ui_layer.h"
 
+#include <SDL3/SDL.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cstdlib>
 
 #include <algorithm>
 #include <fstream>
@@ -216,6 +226,52 @@ TEST(StartMenu, SettingsThatCannotBeKept) {
         EXPECT_FALSE(std::filesystem::exists("Install"));
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.path()), {}), 1);
     }
+}
+
+// At 640x480 the options tab is taller than the window; its content must
+// scroll rather than be cut off.
+TEST(StartMenu, OptionsTabScrollsInASmallWindow) {
+    TempDir home, shots;
+    const std::string base = pathToUtf8(shots / "menu");
+    test::ScopedEnv env;
+    env.set("SDL_VIDEO_DRIVER", "dummy");  // the plain renderer, without Mesa
+    env.set("QZT_LAUNCHER_SHOT", base);
+    env.set("QZT_LAUNCHER_AUTO", std::nullopt);
+    ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO)) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("Borkwin", 640, 480, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    std::unique_ptr<Presenter> presenter = Presenter::create(window, false, nullptr);
+    ASSERT_TRUE(presenter);
+    uiCreate(window);
+    presenter->imguiInit();
+    LauncherSettings settings;
+    const LauncherEnv launcherEnv{home / "launcher.ini", home / "Install", pathToUtf8(home.path()), true};
+    const LaunchChoice choice = runLauncher(window, *presenter, settings, launcherEnv);
+    const ImVec4 grab = ImGui::GetStyleColorVec4(ImGuiCol_ScrollbarGrab);
+    presenter->imguiShutdown();
+    uiDestroy();
+    presenter.reset();
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    EXPECT_EQ(choice.kind, LaunchChoice::kQuit);
+
+    SDL_Surface* loaded = SDL_LoadBMP((base + "-2.bmp").c_str());
+    ASSERT_NE(loaded, nullptr) << SDL_GetError();
+    SDL_Surface* shot = SDL_ConvertSurface(loaded, SDL_PIXELFORMAT_ABGR8888);
+    SDL_DestroySurface(loaded);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 640);
+    EXPECT_EQ(shot->h, 480);
+    // The scroll bar's grab sits at the right-hand edge of the tab.
+    const auto near = [](uint8_t byte, float channel) { return std::abs(byte - static_cast<int>(channel * 255.0f + 0.5f)) <= 2; };
+    int grabPixels = 0;
+    for (int y = 0; y < shot->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(shot->pixels) + static_cast<size_t>(y) * shot->pitch;
+        for (int x = shot->w - 80; x < shot->w; ++x)
+            grabPixels += near(row[x * 4], grab.x) && near(row[x * 4 + 1], grab.y) && near(row[x * 4 + 2], grab.z);
+    }
+    SDL_DestroySurface(shot);
+    EXPECT_GT(grabPixels, 200);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The start menu's work without a window: the slot scan, dialog results that
-// arrive late, the extraction worker failing half-way, and the automation commands.
+// arrive late, the extraction worker failing half-way, the automation commands
+// and the lines of the data-source check.
 #include "kit/cab_writer.h"
+#include "kit/game_cd_writer.h"
 #include "kit/save_writer.h"
 #include "kit/temp_dir.h"
 
@@ -181,6 +183,37 @@ TEST(Automation, LoadSlotIsRangeChecked) {
         {"load:00000000000000000000003", 3},
     };
     for (const auto& [command, slot] : cases) EXPECT_EQ(autoLoadSlot(command), slot) << command;
+}
+
+TEST(SourceCheck, NoSourceIsOneLineAndTheFoldersComeOnceOneIsGiven) {
+    TempDir complete, half;
+    test::writeGameCd(complete.path(), kGameDirs, false);
+    constexpr const char* kFirstThree[] = {"COMMONCD", "MENU", "LOC01"};
+    test::writeGameCd(half.path(), kFirstThree, false);
+    std::string rest;
+    for (size_t i = 3; i < kGameDirs.size(); ++i) rest += (rest.empty() ? "" : ", ") + std::string(kGameDirs[i]);
+    const CheckLine hint{CheckLine::kNote, "Fehlen viele Schauplätze, ist vermutlich nur eine der beiden CDs angegeben."};
+    const std::string gone = pathToUtf8(half / "fehlt");
+
+    struct Case {
+        std::vector<std::string> sources;
+        std::vector<CheckLine> lines;
+    } cases[] = {
+        {{}, {{CheckLine::kNote, "Keine Datenquelle angegeben – geprüft wird, sobald eine CD angegeben ist."}}},
+        {{pathToUtf8(complete.path())}, {{CheckLine::kGood, "Spielordner gefunden: 35 von 35"}}},
+        {{pathToUtf8(half.path())},
+         {{CheckLine::kBad, "Spielordner gefunden: 3 von 35"}, {CheckLine::kPlain, "Fehlt: " + rest}, hint}},
+        {{pathToUtf8(complete.path()), gone},
+         {{CheckLine::kBad, "Nicht lesbar: " + gone + ": "}, {CheckLine::kGood, "Spielordner gefunden: 35 von 35"}}},
+    };
+    for (const Case& c : cases) {
+        const DataCheck check = checkDataSources(c.sources);
+        std::vector<CheckLine> lines = sourceCheckLines(check, c.sources.size());
+        // The mount's own reason is not this test's business.
+        for (CheckLine& line : lines)
+            if (line.text.starts_with("Nicht lesbar: ")) line.text.resize(line.text.find(": ", 14) + 2);
+        EXPECT_EQ(lines, c.lines) << ::testing::PrintToString(c.sources);
+    }
 }
 
 TEST(Automation, SourcesValid) {

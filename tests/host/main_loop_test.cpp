@@ -1,17 +1,27 @@
+// The host loop without a window: the event pump over SDL events pushed
+// into its queue, as the main loop and the nested waits take them, and the
+// frames the frame step hands to the presenter.
 #include "host/main_loop.h"
 
+#include "engine/menu_commands.h"
+#include "game/game.h"
 #include "host/options.h"
 #include "kit/bmp_writer.h"
 #include "kit/engine_fakes.h"
+#include "kit/fake_host.h"
 #include "kit/fake_presenter.h"
 #include "kit/hotspot_room.h"
+#include "kit/sdl_events.h"
 #include "kit/szn_writer.h"
 #include "kit/tcc_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <deque>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace qzt {
 namespace {
@@ -77,6 +87,186 @@ TEST(HostLoop, HandsThePresenterOnlyFramesThatMayHaveChanged) {
     ++rig.room.globals.screenChanges;
     rig.step();
     EXPECT_EQ(rig.presenter.frames, 3);
+}
+
+struct PumpRig {
+    test::ScopedSdlEvents events;
+    test::FakeHost host;
+    Options options;
+    Surface565 screen{640, 480};
+    test::FakePresenter presenter;
+    HostLoop loop{options, host.ctx, host.globals, host.surface, screen, nullptr, &presenter, nullptr, true, nullptr};
+
+    int pump(const SDL_Event& event) {
+        EXPECT_TRUE(test::ScopedSdlEvents::push(event)) << SDL_GetError();
+        return loop.pumpEvents();
+    }
+};
+
+SDL_Event keyEvent(const char* keySpec, SDL_Keymod extraMods, bool repeat) {
+    SDL_Event event;
+    makeScriptedEvent(keySpec, 0, event);
+    event.key.mod |= extraMods;
+    event.key.repeat = repeat;
+    return event;
+}
+
+TEST(MainLoop, KeysAcceleratorsAndEscape) {
+    struct Case {
+        const char* keySpec;
+        SDL_Keymod extraMods;
+        bool repeat;
+        bool gameMode;
+        int result;
+        int command;              // in GameContext::command, -1 for none
+        std::vector<int> posted;  // by the scene's key handling
+        bool quit;
+    } cases[] = {
+        {"ctrl+F1", 0, false, true, kPumpCommand, kCmdMenuOptions, {}, false},
+        {"ctrl+F2", 0, false, true, kPumpCommand, kCmdMenuSaves, {}, false},
+        {"ctrl+F3", 0, false, true, kPumpCommand, kCmdInfoTextSooner, {}, false},
+        {"ctrl+F4", 0, false, true, kPumpCommand, kCmdInfoTextLater, {}, false},
+        {"ctrl+F5", 0, false, true, kPumpCommand, kCmdMusicDown, {}, false},
+        {"ctrl+F6", 0, false, true, kPumpCommand, kCmdMusicUp, {}, false},
+        {"ctrl+F7", 0, false, true, kPumpCommand, kCmdSfxDown, {}, false},
+        {"ctrl+F8", 0, false, true, kPumpCommand, kCmdSfxUp, {}, false},
+        {"ctrl+F9", 0, false, true, kPumpCommand, kCmdSpeechDown, {}, false},
+        {"ctrl+F10", 0, false, true, kPumpCommand, kCmdSpeechUp, {}, false},
+        {"ctrl+F11", 0, false, true, kPumpCommand, kCmdSubtitlesOn, {}, false},
+        {"ctrl+F12", 0, false, true, kPumpCommand, kCmdSubtitlesOff, {}, false},
+        // Either Ctrl key, with other modifiers held too.
+        {"F5", SDL_KMOD_RCTRL, false, true, kPumpCommand, kCmdMusicDown, {}, false},
+        {"shift+ctrl+F6", 0, false, true, kPumpCommand, kCmdMusicUp, {}, false},
+        // A held key repeating does nothing after its first press.
+        {"ctrl+F3", 0, true, true, kPumpEvent, -1, {}, false},
+        {"F1", 0, true, true, kPumpEvent, -1, {}, false},
+        {"ctrl+F13", 0, false, true, kPumpEvent, -1, {}, false},
+        {"ctrl+a", 0, false, true, kPumpEvent, -1, {}, false},
+        // Without Ctrl the keys go to the scene, which opens the menu.
+        {"F1", 0, false, true, kPumpEvent, -1, {kCmdMenu}, false},
+        {"F12", 0, false, true, kPumpEvent, -1, {kCmdMenu}, false},
+        {"Escape", 0, false, true, kPumpEvent, -1, {kCmdMenu}, false},
+        {"ctrl+Escape", 0, false, true, kPumpEvent, -1, {kCmdMenu}, false},
+        {"Return", 0, false, true, kPumpEvent, -1, {}, false},
+        // The scene viewer knows only Escape, repeats included.
+        {"Escape", 0, false, false, kPumpQuit, -1, {}, true},
+        {"Escape", 0, true, false, kPumpQuit, -1, {}, true},
+        {"ctrl+F1", 0, false, false, kPumpEvent, -1, {}, false},
+        {"F1", 0, false, false, kPumpEvent, -1, {}, false},
+    };
+    for (const Case& c : cases) {
+        PumpRig rig;
+        ASSERT_TRUE(rig.events) << SDL_GetError();
+        rig.loop.gameMode = c.gameMode;
+        rig.host.ctx.command = -1;
+        const std::string label = std::string(c.keySpec) + (c.repeat ? " (repeat)" : "") +
+                                  (c.gameMode ? " game" : " viewer");
+        EXPECT_EQ(rig.pump(keyEvent(c.keySpec, c.extraMods, c.repeat)), c.result) << label;
+        EXPECT_EQ(rig.host.ctx.command, c.command) << label;
+        EXPECT_EQ(std::vector<int>(rig.host.queue.begin(), rig.host.queue.end()), c.posted) << label;
+        EXPECT_EQ(rig.loop.quit, c.quit) << label;
+        EXPECT_TRUE(rig.loop.commands.empty()) << label;
+    }
+}
+
+TEST(MainLoop, ClicksDoubleClicksAndButtons) {
+    struct Case {
+        uint8_t button;
+        uint8_t clicks;
+        bool hero;
+        bool runningBefore;
+        bool delivered;
+        bool runningAfter;
+    } cases[] = {
+        {SDL_BUTTON_LEFT, 1, true, true, true, false},
+        {SDL_BUTTON_LEFT, 2, true, false, false, true},
+        {SDL_BUTTON_LEFT, 3, true, true, true, false},
+        {SDL_BUTTON_LEFT, 4, true, false, false, true},
+        // Right presses reach the scene alike; a right double click is a click.
+        {SDL_BUTTON_RIGHT, 1, true, true, true, false},
+        {SDL_BUTTON_RIGHT, 2, true, true, true, false},
+        {SDL_BUTTON_MIDDLE, 1, true, true, false, true},
+        {SDL_BUTTON_X1, 2, true, false, false, false},
+        // Without a hero there is nobody to run: a double click is a click.
+        {SDL_BUTTON_LEFT, 2, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        PumpRig rig;
+        ASSERT_TRUE(rig.events) << SDL_GetError();
+        // The window shows the frame twice as large, 40 pixels from the left.
+        rig.presenter.scale = 2.0f;
+        rig.presenter.offsetX = 40.0f;
+        Actor* hero = c.hero ? rig.host.addHero(320, 300) : nullptr;
+        if (c.hero) {
+            ASSERT_NE(hero, nullptr);
+            hero->running = c.runningBefore;
+        }
+        Scene& scene = rig.host.scene;
+        scene.mouseX = scene.mouseY = -1;
+        const std::string label = "button " + std::to_string(c.button) + " x" + std::to_string(c.clicks);
+        EXPECT_EQ(rig.pump(test::mouseButtonEvent(c.button, c.clicks, 241.0f, 301.0f)), kPumpEvent) << label;
+        // Frame positions are truncated toward zero: (100.5, 150.5).
+        EXPECT_EQ(scene.mouseX, c.delivered ? 100 : -1) << label;
+        EXPECT_EQ(scene.mouseY, c.delivered ? 150 : -1) << label;
+        if (hero) EXPECT_EQ(hero->running, c.runningAfter) << label;
+    }
+}
+
+TEST(MainLoop, WindowCloseSavesOnlyWhenTheGameCanBeSaved) {
+    struct Case {
+        const char* name;
+        bool gameMode;
+        bool saveOnClose;
+        int pending;  // the save request before the close
+        bool menuOpen;
+        bool location;
+        int depth;
+        bool heroVisible;
+        int result;
+        int request;  // after the close
+        bool canSave;
+        bool menuClosed;  // the menu's close command queued
+    } cases[] = {
+        {"Held sichtbar", true, true, kRequestNone, false, true, 0, true, kPumpIdle, kRequestSaveAndQuit, true, false},
+        {"Menü offen", true, true, kRequestNone, true, true, 0, true, kPumpIdle, kRequestSaveAndQuit, false, true},
+        {"Menü offen ohne Ort", true, true, kRequestNone, true, false, 0, true, kPumpIdle, kRequestSaveAndQuit, false,
+         true},
+        {"Skript wartet", true, true, kRequestNone, false, true, 1, true, kPumpQuit, kRequestNone, false, false},
+        {"Held versteckt", true, true, kRequestNone, false, true, 0, false, kPumpQuit, kRequestNone, false, false},
+        {"kein Ort", true, true, kRequestNone, false, false, 0, true, kPumpQuit, kRequestNone, false, false},
+        {"ohne Option", true, false, kRequestNone, false, true, 0, true, kPumpQuit, kRequestNone, false, false},
+        {"Laden steht an", true, true, kRequestLoad, false, true, 0, true, kPumpQuit, kRequestLoad, false, false},
+        {"Betrachter", false, true, kRequestNone, false, true, 0, true, kPumpQuit, kRequestNone, false, false},
+    };
+    for (const Case& c : cases) {
+        PumpRig rig;
+        ASSERT_TRUE(rig.events) << SDL_GetError();
+        test::FakeHost& host = rig.host;
+        if (c.location) {
+            host.locations[10] = [](test::ScriptedLocation&, int) {};
+            host.request(10, 1);
+            host.run(3);
+            ASSERT_TRUE(host.ctx.game) << c.name;
+            host.ctx.game->hero = host.addHero(320, 300);
+            ASSERT_NE(host.ctx.game->hero, nullptr);
+            host.ctx.game->hero->visible = c.heroVisible;
+        }
+        rig.loop.gameMode = c.gameMode;
+        rig.options.saveOnClose = c.saveOnClose;
+        host.ctx.save.request = c.pending;
+        host.ctx.save.canSave = false;
+        host.globals.menuOpen = c.menuOpen;
+        host.globals.idleDepth = c.depth;
+
+        EXPECT_EQ(rig.pump(test::quitEvent()), c.result) << c.name;
+        EXPECT_EQ(host.ctx.save.request, c.request) << c.name;
+        EXPECT_EQ(host.ctx.save.canSave, c.canSave) << c.name;
+        EXPECT_EQ(rig.loop.commands, c.menuClosed ? std::deque<int>{kCmdMenuClose} : std::deque<int>{}) << c.name;
+        // Quitting is final; a save first lets the frame steps go on.
+        EXPECT_EQ(rig.loop.quit, c.result == kPumpQuit) << c.name;
+        if (c.result == kPumpQuit) EXPECT_EQ(rig.loop.pumpEvents(), kPumpQuit) << c.name;
+        host.globals.idleDepth = 0;
+    }
 }
 
 }  // namespace

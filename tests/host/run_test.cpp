@@ -1,11 +1,15 @@
-// End to end through the real binary: exit codes, the usage text and where
-// the output goes.
+// End to end through the real binary: exit codes, the usage text, where
+// the output goes, and the start on a video driver without OpenGL.
 #include "kit/run_program.h"
+#include "kit/synthetic_cd.h"
 #include "kit/temp_dir.h"
 
 #include "data/file_system.h"
 
+#include <SDL3/SDL.h>
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace qzt {
 namespace {
@@ -77,6 +81,54 @@ TEST(Run, WithoutStdoutTheOutputGoesIntoTheLog) {
     result = runProgram({"--cd", pathToUtf8(home.path()), "--hidden"}, isolated(home, true));
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(readText(logPath(home)), "Szene 7A nicht geladen: 7A.szn nicht gefunden\n");
+}
+
+// SDL's dummy driver has no OpenGL at all, like a machine without GL drivers.
+TEST(Run, WithoutOpenGlThePlainRendererTakesOverUnlessGlWasAskedFor) {
+    TempDir cd, shots;
+    test::SyntheticCd::write(cd.path());
+    const std::string source = pathToUtf8(cd.path());
+    const std::string shot = pathToUtf8(shots / "menu");
+    const std::string fallback = " – Darstellung ohne Bildfilter\n";
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::vector<std::string> lines;
+    } cases[] = {
+        // No arguments: the start menu, which quits after its screenshots.
+        {{}, 0, {"OpenGL-Fenster nicht möglich: "}},
+        {{"--cd", source, "--hidden", "--frames", "2"},
+         0,
+         {"OpenGL-Fenster nicht möglich: ", "LOC01/7A: 1 animierte Ebenen"}},
+        {{"--cd", source, "--hidden", "--frames", "2", "--renderer", "gl"},
+         1,
+         {"Fenster mit OpenGL nicht möglich (--renderer gl): "}},
+    };
+    for (const Case& c : cases) {
+        TempDir home;
+        ProgramOptions options = isolated(home);
+        options.env.emplace_back("SDL_AUDIO_DRIVER", "dummy");
+        options.env.emplace_back("QZT_LAUNCHER_SHOT", shot);
+        const auto result = runProgram(c.args, options);
+        const std::string args = ::testing::PrintToString(c.args);
+        EXPECT_EQ(result.exitCode, c.exitCode) << args << result.err;
+        for (const std::string& line : c.lines) EXPECT_NE(result.err.find(line), std::string::npos) << args << result.err;
+        EXPECT_EQ(result.err.find(fallback) != std::string::npos, c.exitCode == 0) << args << result.err;
+    }
+    // The start menu's first frame was drawn: more than one colour in it.
+    SDL_Surface* loaded = SDL_LoadBMP((shot + "-0.bmp").c_str());
+    ASSERT_NE(loaded, nullptr) << SDL_GetError();
+    SDL_Surface* picture = SDL_ConvertSurface(loaded, SDL_PIXELFORMAT_ABGR8888);
+    SDL_DestroySurface(loaded);
+    ASSERT_NE(picture, nullptr);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < picture->h; y += 4) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(picture->pixels) +
+                                                            static_cast<size_t>(y) * picture->pitch);
+        for (int x = 0; x < picture->w; x += 4) colours.insert(row[x]);
+    }
+    SDL_DestroySurface(picture);
+    EXPECT_GT(colours.size(), 4u);
 }
 
 }  // namespace

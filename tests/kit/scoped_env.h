@@ -1,5 +1,9 @@
 // Sets or removes environment variables for one test and puts them back after.
+// SDL reads its own copy of the environment, taken when it is first asked, so
+// that copy is changed alike.
 #pragma once
+
+#include <SDL3/SDL_stdinc.h>
 
 #include <cstdlib>
 #include <optional>
@@ -27,8 +31,14 @@ public:
 
 private:
     static void apply(const std::string& name, const std::optional<std::string>& value) {
-        if (value) setenv(name.c_str(), value->c_str(), 1);
-        else unsetenv(name.c_str());
+        SDL_Environment* sdl = SDL_GetEnvironment();
+        if (value) {
+            setenv(name.c_str(), value->c_str(), 1);
+            if (sdl) SDL_SetEnvironmentVariable(sdl, name.c_str(), value->c_str(), true);
+        } else {
+            unsetenv(name.c_str());
+            if (sdl) SDL_UnsetEnvironmentVariable(sdl, name.c_str());
+        }
     }
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
