@@ -1,6 +1,7 @@
 // Engine-wide state: the debug print and an orderly end.
 #include "engine/engine_globals.h"
 
+#include "data/format_string.h"
 #include "media/code_page.h"
 
 #include <cstdarg>
@@ -21,17 +22,8 @@ void dbg(const EngineGlobals& globals, const char* format, ...) {
     if (!globals.debug) return;
     va_list args;
     va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, args);
+    const std::string line = formatStringV(format, args);
     va_end(args);
-    std::string line;
-    if (length > 0) {
-        line.resize(size_t(length) + 1);
-        std::vsnprintf(line.data(), line.size(), format, again);
-        line.resize(size_t(length));
-    }
-    va_end(again);
     // The messages are UTF-8, the names in them often the game's Windows-1252.
     std::fprintf(stderr, "[debug] %s\n", mixedToUtf8(line).c_str());
 }

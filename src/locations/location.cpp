@@ -1,6 +1,7 @@
 // The shared steps of the location classes over the game runtime.
 #include "locations/location.h"
 
+#include "data/format_string.h"
 #include "engine/actor.h"
 #include "engine/area.h"
 #include "engine/engine_globals.h"
@@ -35,17 +36,8 @@ void OwnedAnimRelease::operator()(AnimLayer* layer) const {
 std::string formatKey(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, args);
+    std::string key = formatStringV(format, args);
     va_end(args);
-    std::string key;
-    if (length > 0) {
-        key.resize(static_cast<size_t>(length) + 1);
-        std::vsnprintf(key.data(), key.size(), format, again);
-        key.resize(static_cast<size_t>(length));
-    }
-    va_end(again);
     return key;
 }
 
