@@ -36,7 +36,7 @@ struct HostLoop {
     int frame = 0;
     bool frameHanded = false;
     uint32_t handedChanges = 0;  // the screen's write count when it was last handed on
-    std::deque<int> commands;
+    std::deque<int> commands{};
 
     // The menu scene while the in-game menu is open, else the game scene.
     Scene& inputScene() const;

@@ -365,8 +365,16 @@ int run(int argc, char** argv) {
         scene.inventory->setDescribe(0, [](int item) { std::fprintf(stderr, "Beschreibung %d\n", item); });
     }
 
-    HostLoop loop{options, ctx, globals, sceneSurface, screen, output.window, output.presenter.get(), &cursors,
-                  gameMode, &overlay, false, 0, {}};
+    HostLoop loop{.options = options,
+                  .ctx = ctx,
+                  .globals = globals,
+                  .sceneSurface = sceneSurface,
+                  .screen = screen,
+                  .window = output.window,
+                  .presenter = output.presenter.get(),
+                  .cursors = &cursors,
+                  .gameMode = gameMode,
+                  .overlay = &overlay};
     globals.postCommand = [&loop](int id) { loop.commands.push_back(id); };
     ctx.requestQuit = [&loop] { loop.quit = true; };
     ctx.mouseHeld = [] { return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0; };

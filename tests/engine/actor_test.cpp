@@ -547,9 +547,15 @@ TEST(Actor, StepSoundsComeFromWhereTheFootIs) {
         // The depth puts every step at a distance of more than 2.
         EXPECT_GT(std::max(left, right), 0);
         EXPECT_LT(std::max(left, right), StepRig::kRight / 2);
-        if (c.x < 320) EXPECT_GT(left, 4 * right);
-        if (c.x > 320) EXPECT_GT(right, 4 * left);
-        if (c.x == 320) EXPECT_NEAR(left, right, 2);
+        if (c.x < 320) {
+            EXPECT_GT(left, 4 * right);
+        }
+        if (c.x > 320) {
+            EXPECT_GT(right, 4 * left);
+        }
+        if (c.x == 320) {
+            EXPECT_NEAR(left, right, 2);
+        }
     }
 }
 

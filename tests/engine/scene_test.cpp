@@ -616,9 +616,13 @@ TEST(Scene, WhatScriptsDoToTheRoom) {
     EXPECT_FALSE(s.inputEnabled);
     EXPECT_FALSE(s.background->visible);
     for (Layer* layer : s.layers)
-        if (layer) EXPECT_FALSE(layer->visible) << layer->name;
+        if (layer) {
+            EXPECT_FALSE(layer->visible) << layer->name;
+        }
     for (const auto& area : s.areas)
-        if (area) EXPECT_FALSE(area->active) << area->name;
+        if (area) {
+            EXPECT_FALSE(area->active) << area->name;
+        }
 
     // A layer the script owns joins the slots with an area of its name; a
     // missing one is refused.

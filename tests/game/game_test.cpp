@@ -164,7 +164,9 @@ TEST(GameWait, AbortRules) {
     for (const Case& c : cases) {
         FakeHost h;
         h.globals.debug = true;
-        if (c.walk) ASSERT_TRUE(h.addHero(320, 100));
+        if (c.walk) {
+            ASSERT_TRUE(h.addHero(320, 100));
+        }
         int outerResult = -1;
         uint32_t outerEnd = 0;
         h.locations[10] = [&](ScriptedLocation& g, int type) {

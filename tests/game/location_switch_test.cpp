@@ -217,7 +217,9 @@ TEST(LocationSwitch, NestedRequestWaitsForDepthOneWhileAScriptWaits) {
     h.onFrame = [&](int frame) {
         // A request that aborted no wait, made while one runs.
         if (frame == 3) requestLocation(h.ctx.request, 20, 39, 38, false);
-        if (frame == 4) EXPECT_FALSE(canReplaceLocation(h.ctx));
+        if (frame == 4) {
+            EXPECT_FALSE(canReplaceLocation(h.ctx));
+        }
         if (h.globals.idleDepth > 1 && h.ctx.game && h.ctx.game->location == 20)
             log.push_back("switched inside the wait");
     };

@@ -143,7 +143,14 @@ struct DialogRig {
     test::FakePresenter presenter;
     LauncherSettings settings;
     GameOverlay overlay{nullptr, presenter, settings, home / "launcher.ini"};
-    HostLoop loop{options, host.ctx, host.globals, host.surface, screen, nullptr, &presenter, nullptr, true, &overlay};
+    HostLoop loop{.options = options,
+                  .ctx = host.ctx,
+                  .globals = host.globals,
+                  .sceneSurface = host.surface,
+                  .screen = screen,
+                  .presenter = &presenter,
+                  .gameMode = true,
+                  .overlay = &overlay};
 
     explicit DialogRig(bool hidden) {
         options.hidden = hidden;

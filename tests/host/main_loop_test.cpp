@@ -95,7 +95,13 @@ struct PumpRig {
     Options options;
     Surface565 screen{640, 480};
     test::FakePresenter presenter;
-    HostLoop loop{options, host.ctx, host.globals, host.surface, screen, nullptr, &presenter, nullptr, true, nullptr};
+    HostLoop loop{.options = options,
+                  .ctx = host.ctx,
+                  .globals = host.globals,
+                  .sceneSurface = host.surface,
+                  .screen = screen,
+                  .presenter = &presenter,
+                  .gameMode = true};
 
     int pump(const SDL_Event& event) {
         EXPECT_TRUE(test::ScopedSdlEvents::push(event)) << SDL_GetError();
@@ -208,7 +214,9 @@ TEST(MainLoop, ClicksDoubleClicksAndButtons) {
         // Frame positions are truncated toward zero: (100.5, 150.5).
         EXPECT_EQ(scene.mouseX, c.delivered ? 100 : -1) << label;
         EXPECT_EQ(scene.mouseY, c.delivered ? 150 : -1) << label;
-        if (hero) EXPECT_EQ(hero->running, c.runningAfter) << label;
+        if (hero) {
+            EXPECT_EQ(hero->running, c.runningAfter) << label;
+        }
     }
 }
 
@@ -264,7 +272,9 @@ TEST(MainLoop, WindowCloseSavesOnlyWhenTheGameCanBeSaved) {
         EXPECT_EQ(rig.loop.commands, c.menuClosed ? std::deque<int>{kCmdMenuClose} : std::deque<int>{}) << c.name;
         // Quitting is final; a save first lets the frame steps go on.
         EXPECT_EQ(rig.loop.quit, c.result == kPumpQuit) << c.name;
-        if (c.result == kPumpQuit) EXPECT_EQ(rig.loop.pumpEvents(), kPumpQuit) << c.name;
+        if (c.result == kPumpQuit) {
+            EXPECT_EQ(rig.loop.pumpEvents(), kPumpQuit) << c.name;
+        }
         host.globals.idleDepth = 0;
     }
 }
