@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path file = qzt::fuzz::scratchDir() / "launcher.ini";
     if (!qzt::fuzz::writeScratchFile(file, {data, size})) return 0;
     qzt::LauncherSettings settings;
-    if (!qzt::loadLauncherSettings(file, settings)) __builtin_trap();  // the file is there to read
+    // The file is there: it is read, or found unusable, never taken for missing.
+    if (qzt::loadLauncherSettings(file, settings) == qzt::SettingsLoad::kMissing) __builtin_trap();
     const auto inRange = [](int32_t volume) { return volume >= 0 && volume <= 100; };
     if (settings.sources.size() > 16 || !inRange(settings.musicVolume) || !inRange(settings.sfxVolume) ||
         !inRange(settings.speechVolume) || !qzt::findFilter(qzt::scalerFilters(), settings.display.filter) ||

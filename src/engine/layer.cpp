@@ -153,8 +153,9 @@ void Layer::setColor(int red, int green, int blue) {
 void Layer::tweenTo(double toX, double toY, double toZ, double toZoom, int red, int green, int blue, int steps,
                     int eventNumber) {
     // No steps is one: the layer's next step places it and marks the tween
-    // done, so that a script waiting for it goes on.
-    if (steps == 0) steps = 1;
+    // done, so that a script waiting for it goes on. A negative count would
+    // never reach its end.
+    if (steps <= 0) steps = 1;
     tweenSteps = steps;
     const double targets[7] = {toX, toY, toZ, toZoom, double(red), double(blue), double(green)};
     std::copy(std::begin(targets), std::end(targets), tweenTarget);

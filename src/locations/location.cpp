@@ -85,8 +85,7 @@ bool Location::playEnd(AnimLayer* anim, unsigned mode) {
 }
 
 bool Location::moveWait(Layer* layer, double x, double y, double z, double zoom, int steps) {
-    // No steps, no tween and nothing that would end the wait.
-    if (!layer || steps <= 0) return true;
+    if (!layer) return true;
     layer->tweenTo(x, y, z, zoom, 0, 0, 0, steps, beginWait());
     return wait();
 }

@@ -21,6 +21,7 @@ TEST(Layer, TweenOfNoStepsEndsLikeOneStep) {
         int red;
     } cases[] = {
         {0, 300, 120, 0, 0, 0},
+        {-3, 300, 120, 0, 0, 0},
         {1, 300, 120, 0, 0, 0},
         {0, 0, 0, 40, 150, 0},
         {0, 0, 0, 0, 0, 90},
