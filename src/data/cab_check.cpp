@@ -123,6 +123,9 @@ bool checkCabinet(std::span<const uint8_t> bytes, std::string* reason) {
     if (descriptorSize == 0) return true;  // the library stops without reading a descriptor
     int major = majorVersion(version);
     if (major < 0) return fail(reason, "unbekannte Version %08X", unsigned(version));
+    // From version 17 on the library reads names as UTF-16 and aborts the
+    // program on one it cannot convert; the game's cabinet is far older.
+    if (major >= 17) return fail(reason, "Version %d mit Unicode-Namen nicht unterstützt", major);
     if (major < 5) major = 5;
 
     const CabinetBounds cab(bytes, descriptorAt);

@@ -47,6 +47,8 @@ TEST(CabCheck, RefusesCountsAndOffsetsPastTheFile) {
         {"header cut short", [](auto& b) { b.resize(12); }, "Kopf von DATA1.CAB unvollständig"},
         {"unknown version", [](auto& b) { test::setCabField(b, CabField::Version, 0x7F000000); },
          "unbekannte Version 7F000000"},
+        {"names in UTF-16", [](auto& b) { test::setCabField(b, CabField::Version, 0x04015000); },
+         "Version 204 mit Unicode-Namen nicht unterstützt"},
         {"descriptor past the end", [far](auto& b) { test::setCabField(b, CabField::DescriptorOffset, far); },
          "Verzeichnis liegt außerhalb der Datei"},
         {"0x7FFFFFFF files", [](auto& b) { test::setCabField(b, CabField::FileCount, 0x7FFFFFFF); },
