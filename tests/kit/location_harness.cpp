@@ -2,7 +2,11 @@
 // class table, and the watch for keys the stand-in lacks.
 #include "kit/location_harness.h"
 
+#include "engine/anim_layer.h"
+#include "engine/area.h"
 #include "engine/inventory_bar.h"
+#include "engine/layer.h"
+#include "engine/scene.h"
 #include "game/game.h"
 #include "game/location_switch.h"
 #include "game/save_file.h"
@@ -10,6 +14,7 @@
 #include "game/speech.h"
 #include "kit/menu_scene.h"
 #include "kit/save_writer.h"
+#include "kit/scripted_location.h"
 #include "locations/location_table.h"
 
 #include <algorithm>
@@ -22,9 +27,10 @@ namespace {
 
 // The clock of a real run is never 0; Game::random is seeded from it.
 constexpr uint32_t kStartClock = 123457;
-constexpr int kStartFrames = 10;
 constexpr int kItemStripY = 450;  // the middle of the strip, in frame rows
 constexpr std::string_view kMissingSpeech = "Sorry, but Speech [";
+// The stand-in's subtitle of a voice line is this and its key.
+constexpr std::string_view kStandinLinePrefix = "Text ";
 // Files the engine looks for that no game has for every key: lip-sync
 // tracks and hint pages.
 constexpr std::string_view kOptionalExtensions[] = {".ACS", ".HLP"};
@@ -33,7 +39,10 @@ std::string upper(std::string_view text) { return toUpperAscii(text); }
 
 }  // namespace
 
-LocationHarness::LocationHarness(const LocationManifest& manifest, HarnessSound sound) {
+LocationHarness::LocationHarness(const LocationManifest& manifest, HarnessSound sound)
+    : LocationHarness(std::vector<LocationManifest>{manifest}, sound) {}
+
+LocationHarness::LocationHarness(const std::vector<LocationManifest>& manifests, HarnessSound sound) {
     ::testing::internal::CaptureStderr();
     host.clock.ms = kStartClock;
     host.ctx.locations = &makeLocation;
@@ -44,12 +53,18 @@ LocationHarness::LocationHarness(const LocationManifest& manifest, HarnessSound 
             if (auto game = testLocations(ctx, loc, sceneNumber, from)) return game;
         return scripted(ctx, loc, sceneNumber, from);
     };
-    layout = writeLocationStandin(manifest, [this](StandinPlace place, const std::string& path,
-                                                   std::span<const uint8_t> bytes) {
-        // The fake host's Common folder is the root of its one file system.
-        (void)place;
-        host.files.add(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
-    });
+    for (const LocationManifest& manifest : manifests) {
+        const StandinLayout one = writeLocationStandin(manifest, [this](StandinPlace place, const std::string& path,
+                                                                        std::span<const uint8_t> bytes) {
+            // The fake host's Common folder is the root of its one file system.
+            (void)place;
+            host.files.add(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        });
+        layout.clickPoints.insert(one.clickPoints.begin(), one.clickPoints.end());
+        layout.colours.insert(one.colours.begin(), one.colours.end());
+        layout.filmFrames.insert(one.filmFrames.begin(), one.filmFrames.end());
+        layout.places.insert(one.places.begin(), one.places.end());
+    }
     for (const auto& [path, bytes] : MenuScene::files()) host.files.add(path, bytes);
     videos.frames = layout.filmFrames;
     host.globals.openVideo = videos.hook();
@@ -87,8 +102,21 @@ void LocationHarness::onFrame() {
         input.onClick(click.x, click.y);
     }
     if (duringFrame) duringFrame(host.frame);
-    // A voice line whose text is missing shows this for as long as it runs.
     const Game* game = host.ctx.game.get();
+    // A line that follows another in the same frame step may take its memory;
+    // one that a second replaces within a frame step is not seen.
+    const Speech* speech = game && host.globals.speechActive ? game->speech.get() : nullptr;
+    if (speech && (speech != lastSpeech_ || speech->text != lastText_)) {
+        const std::string_view text = speech->text;
+        const AnimLayer* speaker = host.globals.speaker;
+        spoken.push_back({std::string(text.starts_with(kStandinLinePrefix) ? text.substr(kStandinLinePrefix.size()) : text),
+                          speaker ? speaker->name : std::string(), host.globals.speakerIsActor});
+    }
+    lastSpeech_ = speech;
+    lastText_ = speech ? speech->text : std::string();
+    if (!host.ctx.musicName.empty() && (musicNames_.empty() || musicNames_.back() != host.ctx.musicName))
+        musicNames_.push_back(host.ctx.musicName);
+    // A voice line whose text is missing shows this for as long as it runs.
     if (game && game->speech && game->speech->text.starts_with(kMissingSpeech)) {
         const std::string& text = game->speech->text;
         const size_t end = text.find(']', kMissingSpeech.size());
@@ -99,15 +127,19 @@ void LocationHarness::onFrame() {
 }
 
 bool LocationHarness::startGame(int loc, int sceneNumber, int origin, const Flags& flags,
-                                const std::vector<int>& items) {
+                                const std::vector<int>& items, int frameLimit) {
     host.ctx.state.reset();
     for (const auto& [index, value] : flags) host.ctx.state.flag(index) = value;
     host.scene.inventory->clear();
     for (int item : items) host.scene.inventory->add(item);
-    host.request(loc, sceneNumber, origin);
-    const bool started = runUntil([&] { return location() == loc; }, kStartFrames);
+    const bool started = enter(loc, sceneNumber, origin, frameLimit);
     switches_.clear();
     return started;
+}
+
+bool LocationHarness::enter(int loc, int sceneNumber, int origin, int frameLimit) {
+    host.request(loc, sceneNumber, origin);
+    return runUntil([&] { return location() == loc; }, frameLimit);
 }
 
 bool LocationHarness::restore(int loc, int sceneNumber, int origin, const Flags& flags,
@@ -171,18 +203,33 @@ bool LocationHarness::clickArea(const std::string& name, int frameLimit) {
 
 bool LocationHarness::clickItem(int item, int frameLimit) {
     if (!waitForInput(frameLimit)) return false;
-    InventoryBar& bar = *host.scene.inventory;
-    const int index = bar.find(item);
-    if (index < 0) return false;
-    bar.scroll = std::clamp(index - kInventoryVisibleCells + 1, 0, std::max(bar.scroll, index));
-    clickAt((index - bar.scroll) * kInventoryCellWidth + kInventoryCellWidth / 2, kItemStripY);
+    const std::optional<ClickPoint> cell = itemCell(item);
+    if (!cell) return false;
+    clickAt(cell->x, cell->y);
     runUntil([this] { return clicks_.empty(); }, frameLimit);
     return true;
+}
+
+std::optional<ClickPoint> LocationHarness::itemCell(int item) {
+    InventoryBar& bar = *host.scene.inventory;
+    const int index = bar.find(item);
+    if (index < 0) return std::nullopt;
+    bar.scroll = std::clamp(index - kInventoryVisibleCells + 1, 0, std::max(bar.scroll, index));
+    return ClickPoint{(index - bar.scroll) * kInventoryCellWidth + kInventoryCellWidth / 2, kItemStripY};
 }
 
 void LocationHarness::clickAt(int x, int y) { clicks_.push_back({x, y}); }
 
 void LocationHarness::quit() { host.quit = true; }
+
+void LocationHarness::standIn(int loc) {
+    host.locations[loc] = [](ScriptedLocation&, int) {};
+}
+
+void LocationHarness::runFrames(int frames) {
+    const int until = host.frame + frames;
+    runUntil([&] { return host.frame >= until; }, frames + 1);
+}
 
 int LocationHarness::location() const { return host.ctx.game ? host.ctx.game->location : -1; }
 int LocationHarness::scene() const { return host.ctx.game ? host.ctx.game->sceneNumber : -1; }
@@ -193,6 +240,30 @@ bool LocationHarness::exitReached(int loc, int sceneNumber) const {
     if (r.pending && r.location == loc && r.scene == sceneNumber) return true;
     return std::any_of(switches_.begin(), switches_.end(),
                        [&](const Switch& s) { return s.location == loc && s.scene == sceneNumber; });
+}
+
+std::vector<std::string> LocationHarness::saidKeys() const {
+    std::vector<std::string> keys;
+    for (const Line& line : spoken) keys.push_back(line.key);
+    return keys;
+}
+
+bool LocationHarness::said(const std::string& key) const { return timesSaid(key) > 0; }
+
+int LocationHarness::timesSaid(const std::string& key) const {
+    return int(std::count_if(spoken.begin(), spoken.end(), [&](const Line& line) { return line.key == key; }));
+}
+
+Layer* LocationHarness::layer(const std::string& name) const {
+    for (Layer* each : host.scene.layers)
+        if (each && each->name == name) return each;
+    return nullptr;
+}
+
+Area* LocationHarness::area(const std::string& name) const {
+    for (const auto& each : host.scene.areas)
+        if (each && each->name == name) return each.get();
+    return nullptr;
 }
 
 std::vector<int> LocationHarness::inventory() const {

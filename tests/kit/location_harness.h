@@ -18,8 +18,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace qzt {
+class Area;
+class Layer;
+}  // namespace qzt
 
 namespace qzt::test {
 
@@ -30,6 +36,8 @@ enum class HarnessSound { Off, Mixer };
 class LocationHarness {
 public:
     explicit LocationHarness(const LocationManifest& manifest, HarnessSound sound = HarnessSound::Off);
+    // Several locations' stand-ins side by side, for a road that crosses them.
+    explicit LocationHarness(const std::vector<LocationManifest>& manifests, HarnessSound sound = HarnessSound::Off);
     ~LocationHarness();
     LocationHarness(const LocationHarness&) = delete;
     LocationHarness& operator=(const LocationHarness&) = delete;
@@ -40,9 +48,16 @@ public:
         int x = 0, y = 0, direction = 0;
     };
 
-    // A new game at the location, as the host's --game starts it. False when
-    // no location came up within a few frames.
-    bool startGame(int location, int scene, int origin, const Flags& flags = {}, const std::vector<int>& items = {});
+    // A new game at the location, as the host's --game starts it, its entry
+    // played. False when no location came up within the frame limit; an
+    // entry cut-scene runs inside the frame step of the switch, and its
+    // frames count against the limit, whose quit would end it.
+    static constexpr int kStartFrames = 3000;
+    bool startGame(int location, int scene, int origin, const Flags& flags = {}, const std::vector<int>& items = {},
+                   int frameLimit = kStartFrames);
+    // A switch to the location as an exit of the running one makes it, with
+    // the story as it stands.
+    bool enter(int location, int scene, int origin, int frameLimit = kStartFrames);
     // The same as a loaded saved game: the hero stands where he was saved and
     // the location sees Game::restored.
     bool restore(int location, int scene, int origin, const Flags& flags, const std::vector<int>& items,
@@ -51,6 +66,9 @@ public:
     // Main-loop passes until the predicate holds (true) or frameLimit frame
     // steps ran (false).
     bool runUntil(const std::function<bool()>& done, int frameLimit = 3000);
+    // Runs that many frame steps. runUntil with a predicate that never holds
+    // would end them with the frame limit's quit, after which nothing runs.
+    void runFrames(int frames);
     // Waits until input is on and the running scene has an active area of
     // that name, then clicks its middle in one frame step; false when that
     // did not come about within the frame limit. A script the click starts runs inside that
@@ -59,11 +77,17 @@ public:
     bool clickArea(const std::string& name, int frameLimit = 3000);
     // Clicks an item's cell in the inventory strip, once input is on.
     bool clickItem(int item, int frameLimit = 3000);
+    // Where a held item's cell is, the bar scrolled to show it; for clicks
+    // from duringFrame, inside a script's waits. Empty when it is not held.
+    std::optional<ClickPoint> itemCell(int item);
     // A click at frame coordinates at the start of the next frame step.
     void clickAt(int x, int y);
     // The player closes the window: the next pump answers quit and every
     // wait ends. Call it from duringFrame to end a wait that runs.
     void quit();
+    // The location plays an empty script from now on: a road that leads
+    // there ends where it is asked for, without the other location's data.
+    void standIn(int location);
     // Called at the start of every frame step, also inside a script's waits.
     std::function<void(int frame)> duringFrame;
 
@@ -83,6 +107,26 @@ public:
     const std::vector<Switch>& switches() const { return switches_; }
     bool inputOn() const { return host.scene.inputEnabled; }
     std::vector<int> inventory() const;
+    // A layer or area of the running scene by its name, looked up without
+    // counting it as missing; null when there is none.
+    Layer* layer(const std::string& name) const;
+    Area* area(const std::string& name) const;
+
+    // Every voice line as it began, in order: its key (the stand-in's
+    // subtitle without "Text "; an item's description stays its text), the
+    // name of the layer that speaks it ("" for none; the hero's talk is his
+    // actor's name) and whether an actor spoke it. A test may clear it
+    // between steps.
+    struct Line {
+        std::string key, speaker;
+        bool byActor = false;
+    };
+    std::vector<Line> spoken;
+    std::vector<std::string> saidKeys() const;
+    bool said(const std::string& key) const;
+    int timesSaid(const std::string& key) const;
+    // The music by its names, in the order in which it came up.
+    const std::vector<std::string>& musicNames() const { return musicNames_; }
     // Standard error so far (German reasons, "Unknown_Event" lines, and with
     // host.globals.debug set the "[debug] " lines), and the debug lines on
     // their own. The harness captures standard error for its whole life, so
@@ -110,6 +154,9 @@ private:
     std::unique_ptr<AudioManager> audio_;
     std::vector<std::string> missingNames_;
     std::vector<Switch> switches_;
+    std::vector<std::string> musicNames_;
+    const void* lastSpeech_ = nullptr;
+    std::string lastText_;
     std::deque<ClickPoint> clicks_;
     std::string captured_;
 };
