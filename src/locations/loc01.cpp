@@ -438,11 +438,7 @@ void Loc01::arriveByGlider() {
     // and, from the office or the introduction, still goes up the stairs.
     scene.inputEnabled = false;
     place(188, 170, kDirDown);
-    if (sfxGlider) {
-        sfxGlider->setFreq(100);
-        sfxGlider->play();
-        sfxGlider->fadeFreq(25, 2000);
-    }
+    gliderSound(100, 25, 2000);
     if (returnHomeCam) {
         scene.setModal(returnHomeCam.get());
         const bool whole = from == kFlightMap || from == kOriginIntroEnd;
@@ -497,11 +493,7 @@ void Loc01::flyAway() {
     scene.inputEnabled = false;
     if (flyAwayCam) scene.setModal(flyAwayCam.get());
     if (!playWait(flyAwayCam.get(), kPlayStay, 0, 34)) return;
-    if (sfxGlider) {
-        sfxGlider->setFreq(25);
-        sfxGlider->play();
-        sfxGlider->fadeFreq(100, 1000);
-    }
+    gliderSound(25, 100, 1000);
     if (!playWait(flyAwayCam.get(), kPlayStay, 35, -1)) return;
     changeScene(kFlightMap, 1);
 }
@@ -563,14 +555,7 @@ void Loc01::signComment() { heroLine(kSignLines[random(1, 3) - 1]); }
 // Scene 1007
 
 void Loc01::liftRide(int event) {
-    if (!walk(340, 182, kDirUpRight)) return;
-    scene.inputEnabled = false;
-    if (lever) lever->disable();
-    if (hero) hero->hide(scene.inputEnabled);
-    if (!playWait(leverPressMiddle, kPlayStay, 0, 19)) return;
-    play(sfxClick);
-    if (!playWait(leverPressMiddle, kPlayHide, 20, -1)) return;
-    scene.inputEnabled = true;
+    if (!pressLever(340, 182, kDirUpRight, leverPressMiddle, 19, kPlayHide)) return;
     play(sfxLift);
     // The ride leads on whatever its wait came to.
     if (event == kEvLiftDown) {
@@ -582,18 +567,26 @@ void Loc01::liftRide(int event) {
     }
 }
 
+// The hero walks to the lever and, hidden, pulls it: the press up to
+// `click`, the click, then the rest; input is off until the press is done
+// and stays off when a wait is cut short.
+bool Loc01::pressLever(int x, int y, int dir, AnimLayer* press, int click, unsigned endMode) {
+    if (!walk(x, y, dir)) return false;
+    scene.inputEnabled = false;
+    if (lever) lever->disable();
+    if (hero) hero->hide(scene.inputEnabled);
+    if (!playWait(press, kPlayStay, 0, click)) return false;
+    play(sfxClick);
+    if (!playWait(press, endMode, click + 1, -1)) return false;
+    scene.inputEnabled = true;
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Scene 9
 
 void Loc01::streetLever() {
-    if (!walk(152, 241, kDirDown)) return;
-    scene.inputEnabled = false;
-    if (lever) lever->disable();
-    if (hero) hero->hide(scene.inputEnabled);
-    if (!playWait(leverPressTop, kPlayStay, 0, 6)) return;
-    play(sfxClick);
-    if (!playWait(leverPressTop, kPlayStay, 7, -1)) return;
-    scene.inputEnabled = true;
+    if (!pressLever(152, 241, kDirDown, leverPressTop, 6, kPlayStay)) return;
     changeScene(kLowerFloor, 1);
 }
 
@@ -642,11 +635,7 @@ void Loc01::talkKanal() {
 
 void Loc01::flight(int toScene, int toLocation) {
     stopBackground();
-    if (sfxGlider) {
-        sfxGlider->setFreq(25);
-        sfxGlider->play();
-        sfxGlider->fadeFreq(100, 1000);
-    }
+    gliderSound(25, 100, 1000);
     // The flight leads on whatever its wait came to.
     playAnimWait(flyFarCam.get());
     changeScene(toScene, toLocation);
@@ -692,6 +681,13 @@ void Loc01::loadLiftAnims() {
 
 void Loc01::stopBackground() {
     if (auto* back = dynamic_cast<AnimLayer*>(scene.background)) back->stop(0);
+}
+
+void Loc01::gliderSound(int fromRate, int toRate, int ms) {
+    if (!sfxGlider) return;
+    sfxGlider->setFreq(fromRate);
+    sfxGlider->play();
+    sfxGlider->fadeFreq(toRate, ms);
 }
 
 void Loc01::place(int x, int y, int dir) {

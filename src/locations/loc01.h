@@ -49,6 +49,7 @@ private:
     void signComment();
     // Scene 1007.
     void liftRide(int event);
+    bool pressLever(int x, int y, int dir, AnimLayer* press, int click, unsigned endMode);
     // Scene 9.
     void streetLever();
     // Scene 46.
@@ -64,6 +65,8 @@ private:
     void loadCamAnims();
     void loadLiftAnims();
     void stopBackground();
+    // The glider's sound played from one rate (percent) fading to another.
+    void gliderSound(int fromRate, int toRate, int ms);
     void place(int x, int y, int dir);
     void walkOn(int x, int y);
     void heroLine(std::string_view key);

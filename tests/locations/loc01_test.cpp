@@ -4,6 +4,7 @@
 // a wait is cut short or data is missing; and one run of the real program.
 #include "locations/loc01_manifest.h"
 
+#include "kit/frame_pictures.h"
 #include "kit/location_harness.h"
 #include "kit/run_program.h"
 #include "kit/temp_dir.h"
@@ -664,21 +665,17 @@ TEST(Loc01, RealProgramComesHomeAndGoesUpToTheOffice) {
     ASSERT_NE(entered, std::string::npos) << result.err;
     EXPECT_NE(result.err.find("Schauplatz 4 / Szene 6", entered), std::string::npos) << result.err;
 
-    const auto bytes = readFile(dump).value_or(std::vector<uint8_t>{});
-    constexpr size_t kHeader = 15;
-    ASSERT_EQ(bytes.size(), kHeader + 640 * 480 * 3);
-    auto pixel = [&](int x, int y) {
-        const uint8_t* p = &bytes[kHeader + (size_t(y) * 640 + size_t(x)) * 3];
-        return test::Rgb{p[0], p[1], p[2]};
-    };
-    auto same = [](test::Rgb a, test::Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+    int width = 0, height = 0;
+    const std::vector<uint16_t> frame = test::frameOfPpm(readFile(dump).value_or(std::vector<uint8_t>{}), &width, &height);
+    ASSERT_EQ(frame.size(), size_t(640 * 480));
+    auto pixel = [&](int x, int y) { return frame[size_t(y) * 640 + size_t(x)]; };
     // Back home from the office that is not there yet: the room with its
     // glider parked between rows 63 and 65 of the room, and the bare walls.
     const Rect glider = layout.places.at("GliderLayer");
-    const int gliderX = (glider.left + glider.right) / 2, gliderY = 60 + 65 + (glider.bottom - glider.top) / 2;
-    EXPECT_TRUE(same(pixel(gliderX, gliderY), test::rgbOf565(layout.colours.at("GliderLayer"))));
+    EXPECT_EQ(pixel((glider.left + glider.right) / 2, 60 + 65 + (glider.bottom - glider.top) / 2),
+              layout.colours.at("GliderLayer"));
     const test::ClickPoint door = layout.clickPoints.at("007a_Tuer");
-    EXPECT_TRUE(same(pixel(door.x, door.y), test::rgbOf565(test::kStandinBackground)));
+    EXPECT_EQ(pixel(door.x, door.y), test::kStandinBackground);
 }
 
 }  // namespace
