@@ -583,22 +583,41 @@ TEST(Loc01, GliderBobsBetween63And65) {
     }
 }
 
-TEST(Loc01, QuitDuringTheStairsDownLeavesInputOffAndNoAmbience) {
-    LocationHarness h(test::loc01Manifest());
-    parkOtherLocations(h);
-    Watch watch(h);
-    h.duringFrame = [&](int) {
-        watch.look();
-        if (!watch.framesOf("StairHomeDownCam_mk").empty() && watch.framesOf("StairHomeDownCam_mk").back() == 8) h.quit();
+// The player quits during an entry's camera. The stairs down and the way
+// out of the sewer are waits of start itself: it returns with input off and
+// no ambience. The arrival by glider looks at none of its waits: the hero
+// stays where it put him, the stairs up go nowhere, and start carries on.
+TEST(Loc01, QuitDuringAnEntry) {
+    struct Case {
+        int scene, origin;
+        const char* camera;
+        bool inputAndAmbience;
+        int heroX, heroY;
+    } cases[] = {
+        {kHome, 6, "StairHomeDownCam_mk", false, 103, 139},
+        {kCanal, 47, "KanalRausCam", false, 209, 260},
+        {kHome, kOriginIntroEnd, "ReturnHomeCam_mk", true, 188, 170},
     };
-    enter(h, kHome, 6, {}, {7});
-    watch.until([] { return false; }, 3000);
-    EXPECT_EQ(watch.framesOf("StairHomeDownCam_mk").back(), 8);
-    EXPECT_FALSE(h.inputOn());
-    EXPECT_FALSE(ambienceArmed(h));
-    EXPECT_TRUE(heroAt(h, 103, 139));
-    EXPECT_EQ(h.inventory(), (std::vector<int>{7}));
-    EXPECT_EQ(h.flag(flagSackDropped), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Szene " << c.scene << " von " << c.origin);
+        LocationHarness h(test::loc01Manifest());
+        parkOtherLocations(h);
+        Watch watch(h);
+        h.duringFrame = [&](int) {
+            watch.look();
+            const std::vector<int> frames = watch.framesOf(c.camera);
+            if (!frames.empty() && frames.back() == 8) h.quit();
+        };
+        enter(h, c.scene, c.origin, {}, {7});
+        h.runUntil([] { return false; });
+        EXPECT_EQ(watch.framesOf(c.camera).back(), 8);
+        EXPECT_EQ(h.inputOn(), c.inputAndAmbience);
+        EXPECT_EQ(ambienceArmed(h), c.inputAndAmbience);
+        EXPECT_TRUE(heroAt(h, c.heroX, c.heroY));
+        EXPECT_FALSE(h.exitReached(4, 6));
+        EXPECT_EQ(h.inventory(), (std::vector<int>{7}));
+        EXPECT_EQ(h.flag(flagSackDropped), 0);
+    }
 }
 
 // The lever of the lower floor: quit stops the ride with input off; a
