@@ -3,6 +3,7 @@
 // The CD goes below the folder, the Common files into <folder>/Common, the
 // in-game menu beside them; each key's place and colour is printed.
 #include "kit/location_standin.h"
+#include "locations/loc01_manifest.h"
 #include "kit/synthetic_cd.h"
 
 #include <cstdio>
@@ -19,6 +20,7 @@ struct Known {
 // Each location's manifest, by the name given on the command line.
 const Known kManifests[] = {
     {"beispiel", qzt::test::exampleManifest},
+    {"loc01", qzt::test::loc01Manifest},
 };
 
 }  // namespace

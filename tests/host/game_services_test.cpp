@@ -91,7 +91,7 @@ TEST(GameServices, PlayStartsTheGivenSaveTheAutomaticSaveOrANewGame) {
         return result.err;
     };
     arrives({"--play", "--frames", "2"}, "Schauplatz 40 / Szene 114 noch nicht portiert\n");
-    arrives({"--play", "--skip-intro", "--frames", "2"}, "Schauplatz 1 / Szene 7 noch nicht portiert\n");
+    arrives({"--play", "--skip-intro", "--frames", "2"}, "Schauplatz 1 / Szene 7\n");
     p.writeSave("SaveGameExit.qzt", 11, 38);
     arrives({"--play", "--frames", "2"}, "Schauplatz 11 / Szene 38 noch nicht portiert\n");
     arrives({"--play", "--no-auto-load", "--frames", "2"}, "Schauplatz 40 / Szene 114 noch nicht portiert\n");
