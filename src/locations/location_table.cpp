@@ -3,14 +3,23 @@
 #include "locations/location_table.h"
 
 #include "game/game.h"
+#include "locations/loc35.h"
+#include "locations/loc37.h"
+#include "locations/loc40.h"
+#include "locations/loc41.h"
 
 namespace qzt {
 
 std::unique_ptr<Game> makeLocation(GameContext& ctx, int location, int scene, int from) {
-    (void)ctx;
-    (void)scene;
-    (void)from;
     switch (location) {
+    case 35:
+        return std::make_unique<Loc35>(ctx, scene, from);
+    case 37:
+        return std::make_unique<Loc37>(ctx, scene, from);
+    case 40:
+        return std::make_unique<Loc40>(ctx, scene, from);
+    case 41:
+        return std::make_unique<Loc41>(ctx, scene, from);
     default:
         return nullptr;
     }

@@ -10,6 +10,7 @@
 #include "game/speech.h"
 #include "kit/menu_scene.h"
 #include "kit/save_writer.h"
+#include "kit/scripted_location.h"
 #include "locations/location_table.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@ constexpr uint32_t kStartClock = 123457;
 constexpr int kStartFrames = 10;
 constexpr int kItemStripY = 450;  // the middle of the strip, in frame rows
 constexpr std::string_view kMissingSpeech = "Sorry, but Speech [";
+constexpr std::string_view kLineText = "Text ";
 // Files the engine looks for that no game has for every key: lip-sync
 // tracks and hint pages.
 constexpr std::string_view kOptionalExtensions[] = {".ACS", ".HLP"};
@@ -33,7 +35,10 @@ std::string upper(std::string_view text) { return toUpperAscii(text); }
 
 }  // namespace
 
-LocationHarness::LocationHarness(const LocationManifest& manifest, HarnessSound sound) {
+LocationHarness::LocationHarness(const LocationManifest& manifest, HarnessSound sound)
+    : LocationHarness(std::vector<LocationManifest>{manifest}, sound) {}
+
+LocationHarness::LocationHarness(const std::vector<LocationManifest>& manifests, HarnessSound sound) {
     ::testing::internal::CaptureStderr();
     host.clock.ms = kStartClock;
     host.ctx.locations = &makeLocation;
@@ -44,12 +49,18 @@ LocationHarness::LocationHarness(const LocationManifest& manifest, HarnessSound 
             if (auto game = testLocations(ctx, loc, sceneNumber, from)) return game;
         return scripted(ctx, loc, sceneNumber, from);
     };
-    layout = writeLocationStandin(manifest, [this](StandinPlace place, const std::string& path,
-                                                   std::span<const uint8_t> bytes) {
-        // The fake host's Common folder is the root of its one file system.
-        (void)place;
-        host.files.add(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
-    });
+    for (const LocationManifest& manifest : manifests) {
+        const StandinLayout one = writeLocationStandin(manifest, [this](StandinPlace place, const std::string& path,
+                                                                        std::span<const uint8_t> bytes) {
+            // The fake host's Common folder is the root of its one file system.
+            (void)place;
+            host.files.add(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        });
+        layout.clickPoints.insert(one.clickPoints.begin(), one.clickPoints.end());
+        layout.colours.insert(one.colours.begin(), one.colours.end());
+        layout.filmFrames.insert(one.filmFrames.begin(), one.filmFrames.end());
+        layout.places.insert(one.places.begin(), one.places.end());
+    }
     for (const auto& [path, bytes] : MenuScene::files()) host.files.add(path, bytes);
     videos.frames = layout.filmFrames;
     host.globals.openVideo = videos.hook();
@@ -86,9 +97,18 @@ void LocationHarness::onFrame() {
         input.onMouseMove(click.x, click.y);
         input.onClick(click.x, click.y);
     }
+    const Game* game = host.ctx.game.get();
+    // A new line may take the freed place of the one before.
+    if (game && game->speech && (game->speech.get() != lastSpeech_ || game->speech->text != lastText_)) {
+        lastSpeech_ = game->speech.get();
+        lastText_ = game->speech->text;
+        // The stand-in's text of a line is "Text " and its key.
+        lines_.push_back(lastText_.starts_with(kLineText) ? lastText_.substr(kLineText.size()) : lastText_);
+    }
+    if (!host.ctx.musicName.empty() && (musicNames_.empty() || musicNames_.back() != host.ctx.musicName))
+        musicNames_.push_back(host.ctx.musicName);
     if (duringFrame) duringFrame(host.frame);
     // A voice line whose text is missing shows this for as long as it runs.
-    const Game* game = host.ctx.game.get();
     if (game && game->speech && game->speech->text.starts_with(kMissingSpeech)) {
         const std::string& text = game->speech->text;
         const size_t end = text.find(']', kMissingSpeech.size());
@@ -171,18 +191,28 @@ bool LocationHarness::clickArea(const std::string& name, int frameLimit) {
 
 bool LocationHarness::clickItem(int item, int frameLimit) {
     if (!waitForInput(frameLimit)) return false;
-    InventoryBar& bar = *host.scene.inventory;
-    const int index = bar.find(item);
-    if (index < 0) return false;
-    bar.scroll = std::clamp(index - kInventoryVisibleCells + 1, 0, std::max(bar.scroll, index));
-    clickAt((index - bar.scroll) * kInventoryCellWidth + kInventoryCellWidth / 2, kItemStripY);
+    const std::optional<ClickPoint> cell = itemCell(item);
+    if (!cell) return false;
+    clickAt(cell->x, cell->y);
     runUntil([this] { return clicks_.empty(); }, frameLimit);
     return true;
+}
+
+std::optional<ClickPoint> LocationHarness::itemCell(int item) {
+    InventoryBar& bar = *host.scene.inventory;
+    const int index = bar.find(item);
+    if (index < 0) return std::nullopt;
+    bar.scroll = std::clamp(index - kInventoryVisibleCells + 1, 0, std::max(bar.scroll, index));
+    return ClickPoint{(index - bar.scroll) * kInventoryCellWidth + kInventoryCellWidth / 2, kItemStripY};
 }
 
 void LocationHarness::clickAt(int x, int y) { clicks_.push_back({x, y}); }
 
 void LocationHarness::quit() { host.quit = true; }
+
+void LocationHarness::standIn(int loc) {
+    host.locations[loc] = [](ScriptedLocation&, int) {};
+}
 
 int LocationHarness::location() const { return host.ctx.game ? host.ctx.game->location : -1; }
 int LocationHarness::scene() const { return host.ctx.game ? host.ctx.game->sceneNumber : -1; }

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ enum class HarnessSound { Off, Mixer };
 class LocationHarness {
 public:
     explicit LocationHarness(const LocationManifest& manifest, HarnessSound sound = HarnessSound::Off);
+    // Several locations' stand-ins side by side, for a road that crosses them.
+    explicit LocationHarness(const std::vector<LocationManifest>& manifests, HarnessSound sound = HarnessSound::Off);
     ~LocationHarness();
     LocationHarness(const LocationHarness&) = delete;
     LocationHarness& operator=(const LocationHarness&) = delete;
@@ -59,11 +62,17 @@ public:
     bool clickArea(const std::string& name, int frameLimit = 3000);
     // Clicks an item's cell in the inventory strip, once input is on.
     bool clickItem(int item, int frameLimit = 3000);
+    // Where a held item's cell is, the bar scrolled to show it; for clicks
+    // from duringFrame, inside a script's waits. Empty when it is not held.
+    std::optional<ClickPoint> itemCell(int item);
     // A click at frame coordinates at the start of the next frame step.
     void clickAt(int x, int y);
     // The player closes the window: the next pump answers quit and every
     // wait ends. Call it from duringFrame to end a wait that runs.
     void quit();
+    // The location plays an empty script from now on: a road that leads
+    // there ends where it is asked for, without the other location's data.
+    void standIn(int location);
     // Called at the start of every frame step, also inside a script's waits.
     std::function<void(int frame)> duringFrame;
 
@@ -82,6 +91,10 @@ public:
     };
     const std::vector<Switch>& switches() const { return switches_; }
     bool inputOn() const { return host.scene.inputEnabled; }
+    // The voice lines started so far by their keys, and the music by its
+    // names, each in the order in which they came up.
+    const std::vector<std::string>& lines() const { return lines_; }
+    const std::vector<std::string>& musicNames() const { return musicNames_; }
     std::vector<int> inventory() const;
     // Standard error so far (German reasons, "Unknown_Event" lines, and with
     // host.globals.debug set the "[debug] " lines), and the debug lines on
@@ -110,6 +123,10 @@ private:
     std::unique_ptr<AudioManager> audio_;
     std::vector<std::string> missingNames_;
     std::vector<Switch> switches_;
+    std::vector<std::string> lines_;
+    std::vector<std::string> musicNames_;
+    const void* lastSpeech_ = nullptr;
+    std::string lastText_;
     std::deque<ClickPoint> clicks_;
     std::string captured_;
 };
