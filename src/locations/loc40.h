@@ -21,9 +21,6 @@ public:
     void start() override;
     void destroyLocal() override;
 
-    // The sound of an id (128, 132, ... 252); null when its slot is empty.
-    AudioBuffer* obj(int id) const;
-
 private:
     OwnedAnim introAnim;
     std::array<std::unique_ptr<AudioBuffer>, kSoundSlots> sounds;
@@ -31,6 +28,9 @@ private:
     void onEvent114(Event& event, int reason);
     void onEvent115(Event& event, int reason);
     void onEvent116(Event& event, int reason);
+
+    // The sound of an id (128, 132, ... 252); null when its slot is empty.
+    AudioBuffer* obj(int id) const;
 
     void load(int id, std::string_view name);
     void loadVol(int id, std::string_view name, int volume);
