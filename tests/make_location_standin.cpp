@@ -1,14 +1,21 @@
-// Writes a location's stand-in data into a folder, to be opened by hand in the
-// scene viewer or played with --game: make_location_standin <folder> [name].
+// Writes locations' stand-in data into a folder, to be opened by hand in the
+// scene viewer or played with --game: make_location_standin <folder> [name...].
 // The CD goes below the folder, the Common files into <folder>/Common, the
-// in-game menu beside them; each key's place and colour is printed.
+// in-game menu beside them; each key's place and colour is printed. Several
+// names put their locations side by side, for a road that crosses them.
 #include "kit/location_standin.h"
-#include "locations/loc01_manifest.h"
 #include "kit/synthetic_cd.h"
+#include "locations/loc01_manifest.h"
+#include "locations/loc35_manifest.h"
+#include "locations/loc37_manifest.h"
+#include "locations/loc40_manifest.h"
+#include "locations/loc41_manifest.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -21,31 +28,42 @@ struct Known {
 const Known kManifests[] = {
     {"beispiel", qzt::test::exampleManifest},
     {"loc01", qzt::test::loc01Manifest},
+    {"loc35", qzt::test::loc35Manifest},
+    {"loc37", qzt::test::loc37Manifest},
+    {"loc40", qzt::test::loc40Manifest},
+    {"loc41", qzt::test::loc41Manifest},
 };
+
+const Known* find(const char* name) {
+    for (const Known& k : kManifests)
+        if (std::strcmp(k.name, name) == 0) return &k;
+    return nullptr;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* wanted = argc == 3 ? argv[2] : "beispiel";
-    const Known* known = nullptr;
-    for (const Known& k : kManifests)
-        if (std::strcmp(k.name, wanted) == 0) known = &k;
-    if (argc < 2 || argc > 3 || !known) {
-        std::fprintf(stderr, "make_location_standin <Ordner> [Name]; Namen:");
+    std::vector<const Known*> wanted;
+    for (int i = 2; i < argc; ++i) wanted.push_back(find(argv[i]));
+    if (argc == 2) wanted.push_back(find("beispiel"));
+    if (argc < 2 || std::find(wanted.begin(), wanted.end(), nullptr) != wanted.end()) {
+        std::fprintf(stderr, "make_location_standin <Ordner> [Name...]; Namen:");
         for (const Known& k : kManifests) std::fprintf(stderr, " %s", k.name);
         std::fprintf(stderr, "\n");
         return 2;
     }
-    const qzt::test::LocationManifest manifest = known->manifest();
-    const qzt::test::StandinLayout layout = qzt::test::writeLocationStandin(manifest, argv[1]);
-    qzt::test::SyntheticCd::writeMenu(argv[1]);
-    std::printf("LOC%02d in %s, Common in %s/Common\n", manifest.location, argv[1], argv[1]);
-    for (const auto& [key, colour] : layout.colours) {
-        const qzt::test::Rgb rgb = qzt::test::rgbOf565(colour);
-        std::printf("%-24s #%02X%02X%02X", key.c_str(), rgb.r, rgb.g, rgb.b);
-        if (const auto it = layout.clickPoints.find(key); it != layout.clickPoints.end())
-            std::printf("  Klickpunkt (%d, %d)", it->second.x, it->second.y);
-        std::printf("\n");
+    for (const Known* known : wanted) {
+        const qzt::test::LocationManifest manifest = known->manifest();
+        const qzt::test::StandinLayout layout = qzt::test::writeLocationStandin(manifest, argv[1]);
+        std::printf("LOC%02d in %s, Common in %s/Common\n", manifest.location, argv[1], argv[1]);
+        for (const auto& [key, colour] : layout.colours) {
+            const qzt::test::Rgb rgb = qzt::test::rgbOf565(colour);
+            std::printf("%-24s #%02X%02X%02X", key.c_str(), rgb.r, rgb.g, rgb.b);
+            if (const auto it = layout.clickPoints.find(key); it != layout.clickPoints.end())
+                std::printf("  Klickpunkt (%d, %d)", it->second.x, it->second.y);
+            std::printf("\n");
+        }
     }
+    qzt::test::SyntheticCd::writeMenu(argv[1]);
     return 0;
 }

@@ -4,6 +4,10 @@
 
 #include "game/game.h"
 #include "locations/loc01.h"
+#include "locations/loc35.h"
+#include "locations/loc37.h"
+#include "locations/loc40.h"
+#include "locations/loc41.h"
 
 namespace qzt {
 
@@ -11,6 +15,14 @@ std::unique_ptr<Game> makeLocation(GameContext& ctx, int location, int scene, in
     switch (location) {
     case 1:
         return std::make_unique<Loc01>(ctx, scene, from);
+    case 35:
+        return std::make_unique<Loc35>(ctx, scene, from);
+    case 37:
+        return std::make_unique<Loc37>(ctx, scene, from);
+    case 40:
+        return std::make_unique<Loc40>(ctx, scene, from);
+    case 41:
+        return std::make_unique<Loc41>(ctx, scene, from);
     default:
         return nullptr;
     }

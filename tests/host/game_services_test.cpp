@@ -90,11 +90,11 @@ TEST(GameServices, PlayStartsTheGivenSaveTheAutomaticSaveOrANewGame) {
         EXPECT_NE(result.err.find(line), std::string::npos) << result.err;
         return result.err;
     };
-    arrives({"--play", "--frames", "2"}, "Schauplatz 40 / Szene 114 noch nicht portiert\n");
+    arrives({"--play", "--frames", "2"}, "Schauplatz 40 / Szene 114\n");
     arrives({"--play", "--skip-intro", "--frames", "2"}, "Schauplatz 1 / Szene 7\n");
     p.writeSave("SaveGameExit.qzt", 11, 38);
     arrives({"--play", "--frames", "2"}, "Schauplatz 11 / Szene 38 noch nicht portiert\n");
-    arrives({"--play", "--no-auto-load", "--frames", "2"}, "Schauplatz 40 / Szene 114 noch nicht portiert\n");
+    arrives({"--play", "--no-auto-load", "--frames", "2"}, "Schauplatz 40 / Szene 114\n");
     p.writeSave("other.qzt", 12, 40);
     arrives({"--play", "--load", pathToUtf8(p.saves / "other.qzt"), "--frames", "2"},
             "Schauplatz 12 / Szene 40 noch nicht portiert\n");
@@ -112,7 +112,7 @@ TEST(GameServices, PlayStartsTheGivenSaveTheAutomaticSaveOrANewGame) {
     const std::string autoSave = pathToUtf8(p.saves / "SaveGameExit.qzt");
     const std::string fresh =
         arrives({"--play", "--frames", "2"}, "Spielstand " + autoSave + " nicht geladen: ist ein Ordner – neues Spiel\n");
-    EXPECT_NE(fresh.find("Schauplatz 40 / Szene 114 noch nicht portiert\n"), std::string::npos) << fresh;
+    EXPECT_NE(fresh.find("Schauplatz 40 / Szene 114\n"), std::string::npos) << fresh;
     const std::string pipe = pathToUtf8(p.saves.makeFifo("pipe.qzt"));
     for (const auto& [path, reason] : {std::pair{autoSave, "ist ein Ordner"}, std::pair{pipe, "keine gewöhnliche Datei"}})
         arrives({"--play", "--load", path, "--frames", "2"}, "Spielstand " + path + " nicht geladen: " + reason + "\n");

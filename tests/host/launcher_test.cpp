@@ -108,8 +108,8 @@ TEST(StartMenu, NewGameAndSavedSlotStartTheGame) {
         const char* command;
         const char* firstLocation;
     };
-    // No location has its class yet, so the first one entered names itself.
-    for (const Case& c : {Case{"new", "Schauplatz 40 / Szene 114 noch nicht portiert\n"},
+    // The first location entered names itself.
+    for (const Case& c : {Case{"new", "Schauplatz 40 / Szene 114\n"},
                           Case{"load:3", "Schauplatz 11 / Szene 38 noch nicht portiert\n"}}) {
         const auto result = startMenu(
             home, {{"QZT_LAUNCHER_SHOT", pathToUtf8(shots / "menu")}, {"QZT_LAUNCHER_AUTO", c.command}},
@@ -133,7 +133,7 @@ TEST(StartMenu, ExtractsFromTheCabinetThenPlays) {
     const std::string cursorLine = "Zeiger: " + pathToUtf8(install / "Common") + "/../Borkwin.exe";
     const auto result =
         startMenu(home, {{"QZT_LAUNCHER_SHOT", pathToUtf8(shots / "menu")}, {"QZT_LAUNCHER_AUTO", "new"}},
-                  "Schauplatz 40 / Szene 114 noch nicht portiert\n");
+                  "Schauplatz 40 / Szene 114\n");
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(installComplete(install));
     EXPECT_TRUE(std::filesystem::exists(install / "Common/MUSIK.WAV"));

@@ -101,7 +101,6 @@ void LocationHarness::onFrame() {
         input.onMouseMove(click.x, click.y);
         input.onClick(click.x, click.y);
     }
-    if (duringFrame) duringFrame(host.frame);
     const Game* game = host.ctx.game.get();
     // A line that follows another in the same frame step may take its memory;
     // one that a second replaces within a frame step is not seen.
@@ -116,7 +115,9 @@ void LocationHarness::onFrame() {
     lastText_ = speech ? speech->text : std::string();
     if (!host.ctx.musicName.empty() && (musicNames_.empty() || musicNames_.back() != host.ctx.musicName))
         musicNames_.push_back(host.ctx.musicName);
+    if (duringFrame) duringFrame(host.frame);
     // A voice line whose text is missing shows this for as long as it runs.
+    game = host.ctx.game.get();
     if (game && game->speech && game->speech->text.starts_with(kMissingSpeech)) {
         const std::string& text = game->speech->text;
         const size_t end = text.find(']', kMissingSpeech.size());
