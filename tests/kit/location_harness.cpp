@@ -104,10 +104,17 @@ bool LocationHarness::startGame(int loc, int sceneNumber, int origin, const Flag
     for (const auto& [index, value] : flags) host.ctx.state.flag(index) = value;
     host.scene.inventory->clear();
     for (int item : items) host.scene.inventory->add(item);
-    host.request(loc, sceneNumber, origin);
-    const bool started = runUntil([&] { return location() == loc; }, kStartFrames);
+    const bool started = enter(loc, sceneNumber, origin);
     switches_.clear();
     return started;
+}
+
+bool LocationHarness::enter(int loc, int sceneNumber, int origin) {
+    host.request(loc, sceneNumber, origin);
+    // The limit counts the frames until the switch, not those of the entry
+    // that start plays inside it: a long entry must not end by quit.
+    for (int i = 0; i < kStartFrames && location() != loc && !host.quit; ++i) host.run(1);
+    return location() == loc;
 }
 
 bool LocationHarness::restore(int loc, int sceneNumber, int origin, const Flags& flags,

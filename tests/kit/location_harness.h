@@ -43,6 +43,9 @@ public:
     // A new game at the location, as the host's --game starts it. False when
     // no location came up within a few frames.
     bool startGame(int location, int scene, int origin, const Flags& flags = {}, const std::vector<int>& items = {});
+    // A switch to the location as an exit of the running one makes it, with
+    // the story as it stands; false when it did not come up within a few frames.
+    bool enter(int location, int scene, int origin);
     // The same as a loaded saved game: the hero stands where he was saved and
     // the location sees Game::restored.
     bool restore(int location, int scene, int origin, const Flags& flags, const std::vector<int>& items,
