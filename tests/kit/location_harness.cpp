@@ -2,7 +2,10 @@
 // class table, and the watch for keys the stand-in lacks.
 #include "kit/location_harness.h"
 
+#include "engine/area.h"
 #include "engine/inventory_bar.h"
+#include "engine/layer.h"
+#include "engine/scene.h"
 #include "game/game.h"
 #include "game/location_switch.h"
 #include "game/save_file.h"
@@ -25,6 +28,8 @@ constexpr uint32_t kStartClock = 123457;
 constexpr int kStartFrames = 10;
 constexpr int kItemStripY = 450;  // the middle of the strip, in frame rows
 constexpr std::string_view kMissingSpeech = "Sorry, but Speech [";
+// The stand-in's subtitle of a voice line is this and its key.
+constexpr std::string_view kStandinLinePrefix = "Text ";
 // Files the engine looks for that no game has for every key: lip-sync
 // tracks and hint pages.
 constexpr std::string_view kOptionalExtensions[] = {".ACS", ".HLP"};
@@ -87,8 +92,15 @@ void LocationHarness::onFrame() {
         input.onClick(click.x, click.y);
     }
     if (duringFrame) duringFrame(host.frame);
-    // A voice line whose text is missing shows this for as long as it runs.
     const Game* game = host.ctx.game.get();
+    if (game && game->speech && (game->speech.get() != lastSpeech_ || game->speech->text != lastText_)) {
+        lastSpeech_ = game->speech.get();
+        lastText_ = game->speech->text;
+        const std::string_view text = lastText_;
+        spoken.push_back({std::string(text.starts_with(kStandinLinePrefix) ? text.substr(kStandinLinePrefix.size()) : text),
+                           host.globals.speakerIsActor});
+    }
+    // A voice line whose text is missing shows this for as long as it runs.
     if (game && game->speech && game->speech->text.starts_with(kMissingSpeech)) {
         const std::string& text = game->speech->text;
         const size_t end = text.find(']', kMissingSpeech.size());
@@ -200,6 +212,28 @@ bool LocationHarness::exitReached(int loc, int sceneNumber) const {
     if (r.pending && r.location == loc && r.scene == sceneNumber) return true;
     return std::any_of(switches_.begin(), switches_.end(),
                        [&](const Switch& s) { return s.location == loc && s.scene == sceneNumber; });
+}
+
+std::vector<std::string> LocationHarness::saidKeys() const {
+    std::vector<std::string> keys;
+    for (const Spoken& line : spoken) keys.push_back(line.key);
+    return keys;
+}
+
+bool LocationHarness::said(const std::string& key) const {
+    return std::any_of(spoken.begin(), spoken.end(), [&](const Spoken& line) { return line.key == key; });
+}
+
+Layer* LocationHarness::layer(const std::string& name) const {
+    for (Layer* each : host.scene.layers)
+        if (each && each->name == name) return each;
+    return nullptr;
+}
+
+Area* LocationHarness::area(const std::string& name) const {
+    for (const auto& each : host.scene.areas)
+        if (each && each->name == name) return each.get();
+    return nullptr;
 }
 
 std::vector<int> LocationHarness::inventory() const {

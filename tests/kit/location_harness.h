@@ -21,6 +21,12 @@
 #include <string>
 #include <vector>
 
+namespace qzt {
+class Area;
+class Layer;
+class Speech;
+}  // namespace qzt
+
 namespace qzt::test {
 
 // Without audio every sound is null; with a mixer (no device) sounds, music
@@ -86,6 +92,21 @@ public:
     const std::vector<Switch>& switches() const { return switches_; }
     bool inputOn() const { return host.scene.inputEnabled; }
     std::vector<int> inventory() const;
+    // Every voice line as it began: its key (the stand-in's subtitle without
+    // "Text "; an item's description stays its text) and whether an actor
+    // spoke it. A test may clear it between steps. A line that a second one
+    // replaces within the same frame step is not seen.
+    struct Spoken {
+        std::string key;
+        bool byActor = false;
+    };
+    std::vector<Spoken> spoken;
+    std::vector<std::string> saidKeys() const;
+    bool said(const std::string& key) const;
+    // A layer or area of the running scene by its name, looked up without
+    // counting it as missing; null when there is none.
+    Layer* layer(const std::string& name) const;
+    Area* area(const std::string& name) const;
     // Standard error so far (German reasons, "Unknown_Event" lines, and with
     // host.globals.debug set the "[debug] " lines), and the debug lines on
     // their own. The harness captures standard error for its whole life, so
@@ -115,6 +136,8 @@ private:
     std::vector<Switch> switches_;
     std::deque<ClickPoint> clicks_;
     std::string captured_;
+    const Speech* lastSpeech_ = nullptr;
+    std::string lastText_;
 };
 
 // For play-throughs: fails, listing them, when any key was missing.

@@ -36,54 +36,19 @@ constexpr const char* kOffice = "006_Hintergrund";
 constexpr const char* kDesk = "006_rodtalk_Hintergrund";
 constexpr const char* kEmployer = "006_ramtalk_Hintergrund";
 
-// What the player heard and saw: every line as it began (its key, or the
-// item's text), with whether an actor spoke it, and every view shown.
-struct Watch {
-    struct Line {
-        std::string text;
-        bool byActor;
-    };
-    std::vector<Line> lines;
-    std::vector<std::string> views;
-    const Speech* lastSpeech = nullptr;
-    std::string lastText;
-
-    explicit Watch(LocationHarness& h) {
+// Every view shown, in order.
+struct Views {
+    std::vector<std::string> seen;
+    explicit Views(LocationHarness& h) {
         h.duringFrame = [this, &h](int) {
-            const Game* game = h.host.ctx.game.get();
-            if (game && game->speech && (game->speech.get() != lastSpeech || game->speech->text != lastText)) {
-                lastSpeech = game->speech.get();
-                lastText = game->speech->text;
-                const std::string text = lastText.starts_with("Text ") ? lastText.substr(5) : lastText;
-                lines.push_back({text, h.host.globals.speakerIsActor});
-            }
             const Layer* back = h.host.scene.background;
-            const std::string view = back ? back->name : "";
-            if (views.empty() || views.back() != view) views.push_back(view);
+            const std::string name = back ? back->name : "";
+            if (seen.empty() || seen.back() != name) seen.push_back(name);
         };
     }
-    bool said(const std::string& key) const {
-        return std::any_of(lines.begin(), lines.end(), [&](const Line& l) { return l.text == key; });
-    }
-    bool saw(const std::string& view) const { return std::find(views.begin(), views.end(), view) != views.end(); }
-    std::vector<std::string> keys() const {
-        std::vector<std::string> out;
-        for (const Line& l : lines) out.push_back(l.text);
-        return out;
-    }
+    bool saw(const std::string& name) const { return std::find(seen.begin(), seen.end(), name) != seen.end(); }
 };
 
-// Scene objects and areas looked up without the missing-key hook.
-Layer* layerNamed(LocationHarness& h, const std::string& name) {
-    for (Layer* layer : h.host.scene.layers)
-        if (layer && layer->name == name) return layer;
-    return nullptr;
-}
-Area* areaNamed(LocationHarness& h, const std::string& name) {
-    for (const auto& area : h.host.scene.areas)
-        if (area && area->name == name) return area.get();
-    return nullptr;
-}
 std::string view(LocationHarness& h) { return h.host.scene.background ? h.host.scene.background->name : ""; }
 Actor* hero(LocationHarness& h) { return h.host.ctx.game ? h.host.ctx.game->hero : nullptr; }
 bool left(LocationHarness& h) {
@@ -100,22 +65,22 @@ TEST(Loc04, FirstVisitSitsAtTheDeskAndTheDoorLeadsHome) {
     for (const HarnessSound sound : {HarnessSound::Off, HarnessSound::Mixer}) {
         SCOPED_TRACE(sound == HarnessSound::Off ? "ohne Ton" : "mit Mischer");
         LocationHarness h(test::loc04Manifest(), sound);
-        Watch w(h);
+        Views v(h);
         ASSERT_TRUE(h.startGame(4, 6, 7, {{flagOfficeVisits, 0}, {flagRamilTalk, 0}}));
         EXPECT_EQ(h.scene(), 6);
         EXPECT_EQ(h.flag(flagOfficeVisits), 1);
-        EXPECT_TRUE(w.saw(kDesk));
-        EXPECT_EQ(w.keys(), std::vector<std::string>{"006_ROD_01"});
+        EXPECT_TRUE(v.saw(kDesk));
+        EXPECT_EQ(h.saidKeys(), std::vector<std::string>{"006_ROD_01"});
         // Seated in the office view: the hero is the desk's layer, a free click stands him up.
         EXPECT_EQ(view(h), kOffice);
         EXPECT_FALSE(hero(h)->visible);
-        EXPECT_TRUE(layerNamed(h, "RodDeskTalk")->visible);
+        EXPECT_TRUE(h.layer("RodDeskTalk")->visible);
         EXPECT_EQ(h.host.scene.clickEvent.number, 30);
         EXPECT_TRUE(h.inputOn());
 
         clickFloor(h);
         EXPECT_TRUE(hero(h)->visible);
-        EXPECT_FALSE(layerNamed(h, "RodDeskTalk")->visible);
+        EXPECT_FALSE(h.layer("RodDeskTalk")->visible);
         EXPECT_EQ(h.host.scene.clickEvent.number, 0);
         // Standing again, a free click walks him as usual.
         const int x = hero(h)->footX;
@@ -137,7 +102,7 @@ TEST(Loc04, TheHeroLeavesTheActorSlotForTheDoorAndComesBack) {
     Actor* actor = hero(h);
     ASSERT_NE(actor, nullptr);
     EXPECT_EQ(h.host.scene.actors[0], actor);
-    EXPECT_NE(areaNamed(h, "Revuvuz"), nullptr);
+    EXPECT_NE(h.area("Revuvuz"), nullptr);
     h.duringFrame = [&](int) {
         outOfSlot = outOfSlot || h.host.scene.actors[0] == nullptr;
         asLayer = asLayer || std::find(std::begin(h.host.scene.layers), std::end(h.host.scene.layers), actor) !=
@@ -166,11 +131,8 @@ TEST(Loc04, PresetsSetTheStoryAndTheHeroStillComesInByTheDoor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.origin);
         LocationHarness h(test::loc04Manifest());
-        Watch w(h);
         bool entered = false;
-        auto watchFrame = h.duringFrame;
-        h.duringFrame = [&](int frame) {
-            watchFrame(frame);
+        h.duringFrame = [&](int) {
             entered = entered || (h.host.scene.modal && h.host.scene.modal->visible);
         };
         ASSERT_TRUE(h.startGame(4, 6, c.origin, {{flagMoneyOnDesk, 5}, {flagRamilTalk, 7}, {flagOfficeVisits, 9}}));
@@ -178,10 +140,10 @@ TEST(Loc04, PresetsSetTheStoryAndTheHeroStillComesInByTheDoor) {
         EXPECT_EQ(h.flag(flagMoneyOnDesk), c.money);
         EXPECT_EQ(h.flag(flagRamilTalk), c.ramil);
         EXPECT_EQ(h.flag(flagOfficeVisits), c.visits);
-        EXPECT_EQ(layerNamed(h, "RodTalk") != nullptr, c.deskView);
-        EXPECT_EQ(layerNamed(h, "RamTalk") != nullptr, c.employerView);
-        EXPECT_EQ(layerNamed(h, "RodTake") != nullptr, c.takeMoney);
-        EXPECT_EQ(w.keys(), c.lines);
+        EXPECT_EQ(h.layer("RodTalk") != nullptr, c.deskView);
+        EXPECT_EQ(h.layer("RamTalk") != nullptr, c.employerView);
+        EXPECT_EQ(h.layer("RodTake") != nullptr, c.takeMoney);
+        EXPECT_EQ(h.saidKeys(), c.lines);
         EXPECT_EQ(view(h), c.endView);
         EXPECT_TRUE(h.inputOn());
         EXPECT_TRUE(test::noMissingKeys(h));
@@ -190,12 +152,12 @@ TEST(Loc04, PresetsSetTheStoryAndTheHeroStillComesInByTheDoor) {
 
 TEST(Loc04, NineClicksOnTheEmployerAndTheMoneyTaken) {
     LocationHarness h(test::loc04Manifest());
-    Watch w(h);
+    Views v(h);
     ASSERT_TRUE(h.startGame(4, 6, 7, {{flagRamilTalk, 1}, {flagOfficeVisits, 0}, {flagMapTo30Open, 0}}));
     // All three descriptions; the door entry, then the talk, not the first visit.
     EXPECT_EQ(h.flag(flagOfficeVisits), 1);
-    EXPECT_FALSE(w.said("006_ROD_01"));
-    EXPECT_TRUE(w.said("006_RAM_01"));
+    EXPECT_FALSE(h.said("006_ROD_01"));
+    EXPECT_TRUE(h.said("006_RAM_01"));
     ASSERT_EQ(view(h), kEmployer);
     Actor* employer = h.host.ctx.game->companion;
     ASSERT_NE(employer, nullptr);
@@ -217,26 +179,26 @@ TEST(Loc04, NineClicksOnTheEmployerAndTheMoneyTaken) {
     for (const auto& s : stages) {
         ++stage;
         SCOPED_TRACE(stage);
-        w.lines.clear();
+        h.spoken.clear();
         ASSERT_TRUE(h.clickArea("RamTalk"));
-        EXPECT_EQ(w.keys(), s.lines);
+        EXPECT_EQ(h.saidKeys(), s.lines);
         EXPECT_EQ(h.flag(flagMapTo30Open), 1);
         EXPECT_EQ(h.flag(flagMoneyOnDesk), stage >= 6 ? 1 : 0);
         EXPECT_EQ(h.flag(flagRamilTalk), stage == 9 ? 2 : 1);
         if (stage == 1) {
-            EXPECT_TRUE(w.saw(kDesk));
+            EXPECT_TRUE(v.saw(kDesk));
         }
     }
     // He has gone; his view is not shown again, and a free click stands the hero up.
     EXPECT_EQ(view(h), kOffice);
     EXPECT_FALSE(employer->visible);
-    EXPECT_FALSE(areaNamed(h, "RamTalk")->active);
+    EXPECT_FALSE(h.area("RamTalk")->active);
     EXPECT_EQ(h.host.scene.clickEvent.number, 30);
 
-    w.lines.clear();
+    h.spoken.clear();
     ASSERT_TRUE(h.clickArea("006_Desktop"));
-    h.runUntil([&] { return w.said("006_ROD_05"); }, 100);
-    EXPECT_TRUE(w.said("006_ROD_05"));
+    h.runUntil([&] { return h.said("006_ROD_05"); }, 100);
+    EXPECT_TRUE(h.said("006_ROD_05"));
     EXPECT_EQ(h.inventory(), std::vector<int>{7});
     EXPECT_EQ(h.flag(flagMoneyOnDesk), 0);
     EXPECT_TRUE(hero(h)->visible);
@@ -255,14 +217,13 @@ TEST(Loc04, RemarksOfTheDeskTheBoarAndTheElephantAlternate) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.area);
         LocationHarness h(test::loc04Manifest());
-        Watch w(h);
         ASSERT_TRUE(h.startGame(4, 6, kOriginPreset2));
         for (int click = 0; click < 3; ++click) {
             ASSERT_TRUE(h.clickArea(c.area));
             // A line said at the desk runs on; a click would end it.
             h.runUntil([&] { return !h.host.globals.speechActive; }, 300);
         }
-        EXPECT_EQ(w.keys(), c.lines);
+        EXPECT_EQ(h.saidKeys(), c.lines);
         EXPECT_TRUE(test::noMissingKeys(h));
     }
 }
@@ -271,24 +232,21 @@ TEST(Loc04, AnInterruptedSitDownKeepsTheDeskRemarkForTheNextClick) {
     // The second desk remark sits the hero down first; a click elsewhere
     // during that walk ends it, the toggle stays and the next click sits him down.
     LocationHarness h(test::loc04Manifest());
-    Watch w(h);
-    auto watchFrame = h.duringFrame;
     int interruptAt = -1;
     h.duringFrame = [&](int frame) {
-        watchFrame(frame);
         if (frame == interruptAt) h.clickAt(h.layout.clickPoints.at("006_Kiste").x, h.layout.clickPoints.at("006_Kiste").y);
     };
     ASSERT_TRUE(h.startGame(4, 6, kOriginPreset2));
     ASSERT_TRUE(h.clickArea("006_Desktop"));
-    h.runUntil([&] { return !w.lines.empty(); }, 100);
+    h.runUntil([&] { return !h.spoken.empty(); }, 100);
     h.runUntil([&] { return h.inputOn(); }, 100);
     interruptAt = h.host.frame + 4;
     ASSERT_TRUE(h.clickArea("006_Desktop"));
-    h.runUntil([&] { return w.lines.size() >= 2; }, 300);
+    h.runUntil([&] { return h.spoken.size() >= 2; }, 300);
     EXPECT_TRUE(hero(h)->visible);
     ASSERT_TRUE(h.clickArea("006_Desktop"));
-    h.runUntil([&] { return w.lines.size() >= 3; }, 300);
-    EXPECT_EQ(w.keys(), (std::vector<std::string>{"006_ROD_03", "006_ROD_10", "006_ROD_04"}));
+    h.runUntil([&] { return h.spoken.size() >= 3; }, 300);
+    EXPECT_EQ(h.saidKeys(), (std::vector<std::string>{"006_ROD_03", "006_ROD_10", "006_ROD_04"}));
     EXPECT_EQ(view(h), kOffice);
     EXPECT_FALSE(hero(h)->visible);
     EXPECT_EQ(h.host.scene.clickEvent.number, 30);
@@ -303,15 +261,14 @@ TEST(Loc04, AnItemIsDescribedThroughTheUseHandler) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LocationHarness h(test::loc04Manifest());
-        Watch w(h);
         ASSERT_TRUE(h.startGame(4, 6, c.origin, {}, {3}));
         EXPECT_EQ(hero(h)->visible, c.heroVisible);
-        w.lines.clear();
+        h.spoken.clear();
         ASSERT_TRUE(h.clickItem(3));
-        h.runUntil([&] { return !w.lines.empty(); }, 100);
-        ASSERT_EQ(w.lines.size(), 1u);
-        EXPECT_EQ(w.lines[0].text, "Das ist 3.");
-        EXPECT_EQ(w.lines[0].byActor, c.heroVisible);
+        h.runUntil([&] { return !h.spoken.empty(); }, 100);
+        ASSERT_EQ(h.spoken.size(), 1u);
+        EXPECT_EQ(h.spoken[0].key, "Das ist 3.");
+        EXPECT_EQ(h.spoken[0].byActor, c.heroVisible);
         const auto entry = h.host.globals.handlers.find(kKeyLoc04DescribeItem);
         ASSERT_NE(entry, h.host.globals.handlers.end());
         EXPECT_EQ(entry->second.owner, h.host.ctx.game.get());
@@ -320,11 +277,10 @@ TEST(Loc04, AnItemIsDescribedThroughTheUseHandler) {
 
 TEST(Loc04, ARestoreShowsOnlyTheHeroAndTheNextEntryStartsTheTalk) {
     LocationHarness h(test::loc04Manifest());
-    Watch w(h);
     ASSERT_TRUE(h.restore(4, 6, 7, {{flagRamilTalk, 1}, {flagOfficeVisits, 3}}, {}, {.x = 300, .y = 350, .direction = 3}));
     h.host.run(5);
     EXPECT_EQ(h.flag(flagOfficeVisits), 4);  // a load made here counts as a visit
-    EXPECT_TRUE(w.lines.empty());
+    EXPECT_TRUE(h.spoken.empty());
     EXPECT_EQ(view(h), kOffice);
     EXPECT_TRUE(hero(h)->visible);
     EXPECT_EQ(hero(h)->footX, 300);
@@ -334,7 +290,7 @@ TEST(Loc04, ARestoreShowsOnlyTheHeroAndTheNextEntryStartsTheTalk) {
     // The door leads to the town, which has no class here: the office is
     // entered again, and now the talk begins.
     ASSERT_TRUE(h.clickArea("006_Door"));
-    ASSERT_TRUE(h.runUntil([&] { return w.said("006_RAM_01"); }));
+    ASSERT_TRUE(h.runUntil([&] { return h.said("006_RAM_01"); }));
     EXPECT_EQ(h.flag(flagRamilTalk), 1);
     EXPECT_EQ(view(h), kEmployer);
 }
@@ -352,7 +308,7 @@ TEST(Loc04, QuitDuringTheDoorEntryRunsTheEntryToItsEnd) {
     EXPECT_EQ(h.host.scene.actors[0], actor);
     EXPECT_EQ(std::find(std::begin(h.host.scene.layers), std::end(h.host.scene.layers), actor),
               std::end(h.host.scene.layers));
-    EXPECT_NE(areaNamed(h, "Revuvuz"), nullptr);
+    EXPECT_NE(h.area("Revuvuz"), nullptr);
     EXPECT_TRUE(actor->visible);
     EXPECT_EQ(actor->footX, 300);
     EXPECT_TRUE(h.inputOn());
@@ -367,9 +323,8 @@ TEST(Loc04, MissingLayersAreasAndFilmsAreSkipped) {
     manifest.films.erase(manifest.films.begin() + 2);  // RodSetzen
     manifest.films.erase(manifest.films.begin());      // RodRein
     LocationHarness h(manifest);
-    Watch w(h);
     ASSERT_TRUE(h.startGame(4, 6, kOriginPreset1));
-    EXPECT_TRUE(w.said("006_ROD_01"));
+    EXPECT_TRUE(h.said("006_ROD_01"));
     EXPECT_EQ(h.host.scene.clickEvent.number, 30);
     clickFloor(h);
     EXPECT_TRUE(hero(h)->visible);
@@ -383,7 +338,7 @@ TEST(Loc04, UnknownEventsAreIgnoredSilently) {
     LocationHarness h(test::loc04Manifest());
     ASSERT_TRUE(h.startGame(4, 6, kOriginPreset2));
     for (int number : {20, 29, 31, 4000}) {
-        areaNamed(h, "006_Kiste")->event->bind(number);
+        h.area("006_Kiste")->event->bind(number);
         ASSERT_TRUE(h.clickArea("006_Kiste"));
     }
     EXPECT_EQ(h.errors().find("Unknown"), std::string::npos);

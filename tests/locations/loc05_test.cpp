@@ -32,35 +32,7 @@ namespace {
 using test::HarnessSound;
 using test::LocationHarness;
 
-// Every line as it began, by its key.
-struct Lines {
-    std::vector<std::string> keys;
-    const Speech* last = nullptr;
-    std::string lastText;
-
-    explicit Lines(LocationHarness& h) {
-        h.duringFrame = [this, &h](int) {
-            const Game* game = h.host.ctx.game.get();
-            if (!game || !game->speech) return;
-            if (game->speech.get() == last && game->speech->text == lastText) return;
-            last = game->speech.get();
-            lastText = game->speech->text;
-            keys.push_back(lastText.starts_with("Text ") ? lastText.substr(5) : lastText);
-        };
-    }
-    bool said(const std::string& key) const { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
-};
-
-AnimLayer* layerNamed(LocationHarness& h, const std::string& name) {
-    for (Layer* layer : h.host.scene.layers)
-        if (layer && layer->name == name) return dynamic_cast<AnimLayer*>(layer);
-    return nullptr;
-}
-Area* areaNamed(LocationHarness& h, const std::string& name) {
-    for (const auto& area : h.host.scene.areas)
-        if (area && area->name == name) return area.get();
-    return nullptr;
-}
+AnimLayer* animNamed(LocationHarness& h, const std::string& name) { return dynamic_cast<AnimLayer*>(h.layer(name)); }
 // The idle timer, event 20, when it runs.
 const Event* idleTimer(LocationHarness& h) {
     for (const Event* timer : h.host.globals.timerSlots)
@@ -106,7 +78,7 @@ TEST(Loc05, TheIdleTickPlaysThePoseItsDrawChooses) {
         SCOPED_TRACE(r);
         LocationHarness h(test::loc05Manifest());
         ASSERT_TRUE(h.startGame(5, 10, 9, plainEntry()));
-        AnimLayer* loui = layerNamed(h, "S10_LouiTalk");
+        AnimLayer* loui = animNamed(h, "S10_LouiTalk");
         ASSERT_NE(loui, nullptr);
         ASSERT_TRUE(h.runUntil([&] { return !loui->playing; }, 200));
         EXPECT_EQ(loui->posture, 2);
@@ -134,7 +106,7 @@ TEST(Loc05, TheIdleTickPlaysThePoseItsDrawChooses) {
 TEST(Loc05, AnIdleTickWhileHePlaysLooksAgainLater) {
     LocationHarness h(test::loc05Manifest());
     ASSERT_TRUE(h.startGame(5, 10, 9, plainEntry()));
-    AnimLayer* loui = layerNamed(h, "S10_LouiTalk");
+    AnimLayer* loui = animNamed(h, "S10_LouiTalk");
     ASSERT_TRUE(h.runUntil([&] { return !loui->playing; }, 200));
     loui->playRangeNoEvent(kPlayLoop, 15, 23);
     const int pose = loui->pose, posture = loui->posture;
@@ -153,10 +125,9 @@ TEST(Loc05, AnIdleTickWhileHePlaysLooksAgainLater) {
 
 TEST(Loc05, TheGreetingOnTheFirstEntry) {
     LocationHarness h(test::loc05Manifest());
-    Lines lines(h);
     ASSERT_TRUE(h.startGame(5, 10, 9, {{flagLouisGreeting, 1}}));
     EXPECT_EQ(h.flag(flagLouisGreeting), 0);
-    EXPECT_EQ(lines.keys, (std::vector<std::string>{"010_LOU_01", "010_ROD_01", "010_LOU_02", "010_ROD_02", "010_LOU_03"}));
+    EXPECT_EQ(h.saidKeys(), (std::vector<std::string>{"010_LOU_01", "010_ROD_01", "010_LOU_02", "010_ROD_02", "010_LOU_03"}));
     EXPECT_EQ(h.host.ctx.game->hero->footX, 283);
     EXPECT_NE(idleTimer(h), nullptr);
     EXPECT_TRUE(h.inputOn());
@@ -195,7 +166,6 @@ TEST(Loc05, DialogueStages) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LocationHarness h(test::loc05Manifest());
-        Lines lines(h);
         ASSERT_TRUE(h.startGame(5, 10, 9,
                                 plainEntry({{flagLouisTalkStage, c.stage},
                                             {flagPirateShipSeen, c.ship},
@@ -205,17 +175,17 @@ TEST(Loc05, DialogueStages) {
         ASSERT_TRUE(h.clickArea("S10_Loui"));
         EXPECT_EQ(h.flag(flagLouisTalkStage), c.stageAfter);
         if (!c.lines.empty() || c.stage > 9) {
-            EXPECT_EQ(lines.keys, c.lines);
+            EXPECT_EQ(h.saidKeys(), c.lines);
         } else {
-            ASSERT_EQ(lines.keys.size(), 2u);
-            EXPECT_TRUE(smallTalk.count(lines.keys[0])) << lines.keys[0];
-            EXPECT_EQ(lines.keys[1], "028_LOU_" + lines.keys[0].substr(8));
+            ASSERT_EQ(h.saidKeys().size(), 2u);
+            EXPECT_TRUE(smallTalk.count(h.saidKeys()[0])) << h.saidKeys()[0];
+            EXPECT_EQ(h.saidKeys()[1], "028_LOU_" + h.saidKeys()[0].substr(8));
         }
         EXPECT_EQ(h.flag(flagRamilTalk), c.ramilAfter);
         EXPECT_EQ(h.flag(flagStrangerInPub), c.strangerAfter);
         EXPECT_EQ(h.flag(flagLouisWalkDone), c.walkDoneAfter);
         EXPECT_TRUE(h.inputOn());
-        EXPECT_TRUE(areaNamed(h, "S10_Loui")->active);
+        EXPECT_TRUE(h.area("S10_Loui")->active);
         EXPECT_TRUE(test::noMissingKeys(h));
     }
 }
@@ -223,8 +193,8 @@ TEST(Loc05, DialogueStages) {
 TEST(Loc05, TheWalkSceneSoundsItsCuesAndEndsBehindTheDesk) {
     LocationHarness h(test::loc05Manifest(), HarnessSound::Mixer);
     ASSERT_TRUE(h.startGame(5, 10, 9, plainEntry({{flagLouisTalkStage, 9}, {flagPirateShipSeen, 1}})));
-    AnimLayer* walk = layerNamed(h, "S10_LouiWalk");
-    AnimLayer* loui = layerNamed(h, "S10_LouiTalk");
+    AnimLayer* walk = animNamed(h, "S10_LouiWalk");
+    AnimLayer* loui = animNamed(h, "S10_LouiTalk");
     ASSERT_NE(walk, nullptr);
     // Ten cues, one sound per kind: left and right steps, the splash, the cup.
     const std::vector<int> frames = {42, 47, 54, 58, 93, 112, 129, 140, 146, 151};
@@ -277,7 +247,7 @@ TEST(Loc05, UnknownEventsPrintOneLineEach) {
         SCOPED_TRACE(number);
         LocationHarness h(test::loc05Manifest());
         ASSERT_TRUE(h.startGame(5, 10, 9, plainEntry()));
-        areaNamed(h, "S10_Desk")->event->bind(number);
+        h.area("S10_Desk")->event->bind(number);
         ASSERT_TRUE(h.clickArea("S10_Desk"));
         h.host.run(2);
         EXPECT_EQ(h.errors(), "Loc05: Unknown_Event____ (" + std::to_string(number) + ")\n");
@@ -286,9 +256,8 @@ TEST(Loc05, UnknownEventsPrintOneLineEach) {
 
 TEST(Loc05, ARestoreShowsHimBehindTheDeskWithoutAMove) {
     LocationHarness h(test::loc05Manifest());
-    Lines lines(h);
     ASSERT_TRUE(h.restore(5, 10, 9, {{flagLouisGreeting, 1}}, {}, {.x = 400, .y = 300, .direction = 2}));
-    AnimLayer* loui = layerNamed(h, "S10_LouiTalk");
+    AnimLayer* loui = animNamed(h, "S10_LouiTalk");
     ASSERT_NE(loui, nullptr);
     EXPECT_TRUE(loui->visible);
     EXPECT_FALSE(loui->playing);
@@ -302,13 +271,13 @@ TEST(Loc05, ARestoreShowsHimBehindTheDeskWithoutAMove) {
     EXPECT_LE(timer->timerInterval, 2000);
     EXPECT_TRUE(h.inputOn());
     h.host.run(5);
-    EXPECT_TRUE(lines.keys.empty());
+    EXPECT_TRUE(h.saidKeys().empty());
 }
 
 TEST(Loc05, QuitDuringTheWalkSceneStillEndsIt) {
     LocationHarness h(test::loc05Manifest());
     ASSERT_TRUE(h.startGame(5, 10, 9, plainEntry({{flagLouisTalkStage, 9}, {flagPirateShipSeen, 1}})));
-    AnimLayer* walk = layerNamed(h, "S10_LouiWalk");
+    AnimLayer* walk = animNamed(h, "S10_LouiWalk");
     h.duringFrame = [&](int) {
         if (walk->visible && walk->frame > 20) h.quit();
     };
@@ -316,8 +285,8 @@ TEST(Loc05, QuitDuringTheWalkSceneStillEndsIt) {
     ASSERT_TRUE(h.host.quit);
     EXPECT_EQ(h.flag(flagLouisWalkDone), 1);
     EXPECT_EQ(h.flag(flagLouisTalkStage), 5);
-    EXPECT_TRUE(areaNamed(h, "S10_Loui")->active);
-    EXPECT_TRUE(layerNamed(h, "S10_LouiTalk")->visible);
+    EXPECT_TRUE(h.area("S10_Loui")->active);
+    EXPECT_TRUE(animNamed(h, "S10_LouiTalk")->visible);
     EXPECT_TRUE(h.inputOn());
 }
 
@@ -341,11 +310,10 @@ TEST(Loc05, WithoutHisLayersTheDialogueStillRuns) {
         auto& layers = manifest.scenes[0].layers;
         layers.erase(std::find_if(layers.begin(), layers.end(), [&](const auto& l) { return l.key == c.missing; }));
         LocationHarness h(manifest);
-        Lines lines(h);
         ASSERT_TRUE(h.startGame(5, 10, 9, plainEntry({{flagLouisTalkStage, c.stage}, {flagPirateShipSeen, 1}})));
         EXPECT_EQ(idleTimer(h) != nullptr, c.idle);
         ASSERT_TRUE(h.clickArea("S10_Loui"));
-        EXPECT_EQ(lines.keys, c.lines);
+        EXPECT_EQ(h.saidKeys(), c.lines);
         EXPECT_EQ(h.flag(flagLouisTalkStage), c.stage == 9 ? 5 : 2);
         if (c.stage == 9) {
             EXPECT_EQ(h.flag(flagLouisWalkDone), 1);
@@ -364,7 +332,6 @@ TEST(Loc05, TheTwoOfficesTogether) {
         });
     h.videos.frames.insert(office.filmFrames.begin(), office.filmFrames.end());
     h.layout.clickPoints.insert(office.clickPoints.begin(), office.clickPoints.end());
-    Lines lines(h);
 
     ASSERT_TRUE(h.startGame(5, 10, 9, plainEntry({{flagLouisTalkStage, 3}, {flagRamilTalk, 0}, {flagOfficeVisits, 1}})));
     ASSERT_TRUE(h.clickArea("S10_Loui"));
@@ -372,7 +339,7 @@ TEST(Loc05, TheTwoOfficesTogether) {
     EXPECT_EQ(h.flag(flagStrangerInPub), 1);
 
     ASSERT_TRUE(h.enter(4, 6, 7));
-    EXPECT_TRUE(lines.said("006_RAM_01"));
+    EXPECT_TRUE(h.said("006_RAM_01"));
     for (int stage = 1; stage <= 9; ++stage) ASSERT_TRUE(h.clickArea("RamTalk")) << stage;
     EXPECT_EQ(h.flag(flagRamilTalk), 2);
     EXPECT_EQ(h.flag(flagMapTo30Open), 1);
@@ -380,8 +347,8 @@ TEST(Loc05, TheTwoOfficesTogether) {
     h.host.ctx.state.flag(flagPirateShipSeen) = 1;  // seen on the way
     ASSERT_TRUE(h.enter(5, 10, 9));
     for (int stage = 4; stage <= 8; ++stage) ASSERT_TRUE(h.clickArea("S10_Loui")) << stage;
-    EXPECT_EQ(lines.keys.back(), "028_LOU_11");
-    EXPECT_TRUE(lines.said("028_ROD_11"));
+    EXPECT_EQ(h.saidKeys().back(), "028_LOU_11");
+    EXPECT_TRUE(h.said("028_ROD_11"));
     EXPECT_EQ(h.flag(flagLouisTalkStage), 9);
     EXPECT_EQ(h.flag(flagLouisWalkDone), 0);
     EXPECT_TRUE(test::noMissingKeys(h));
