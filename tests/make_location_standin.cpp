@@ -6,6 +6,8 @@
 #include "kit/location_standin.h"
 #include "kit/synthetic_cd.h"
 #include "locations/loc01_manifest.h"
+#include "locations/loc04_manifest.h"
+#include "locations/loc05_manifest.h"
 #include "locations/loc35_manifest.h"
 #include "locations/loc37_manifest.h"
 #include "locations/loc40_manifest.h"
@@ -28,6 +30,8 @@ struct Known {
 const Known kManifests[] = {
     {"beispiel", qzt::test::exampleManifest},
     {"loc01", qzt::test::loc01Manifest},
+    {"loc04", qzt::test::loc04Manifest},
+    {"loc05", qzt::test::loc05Manifest},
     {"loc35", qzt::test::loc35Manifest},
     {"loc37", qzt::test::loc37Manifest},
     {"loc40", qzt::test::loc40Manifest},

@@ -4,6 +4,8 @@
 
 #include "game/game.h"
 #include "locations/loc01.h"
+#include "locations/loc04.h"
+#include "locations/loc05.h"
 #include "locations/loc35.h"
 #include "locations/loc37.h"
 #include "locations/loc40.h"
@@ -15,6 +17,10 @@ std::unique_ptr<Game> makeLocation(GameContext& ctx, int location, int scene, in
     switch (location) {
     case 1:
         return std::make_unique<Loc01>(ctx, scene, from);
+    case 4:
+        return std::make_unique<Loc04>(ctx, scene, from);
+    case 5:
+        return std::make_unique<Loc05>(ctx, scene, from);
     case 35:
         return std::make_unique<Loc35>(ctx, scene, from);
     case 37:

@@ -51,9 +51,14 @@ LocationHarness::LocationHarness(const std::vector<LocationManifest>& manifests,
         switches_.push_back({loc, sceneNumber, from});
         if (testLocations)
             if (auto game = testLocations(ctx, loc, sceneNumber, from)) return game;
-        return scripted(ctx, loc, sceneNumber, from);
+        if (auto game = scripted(ctx, loc, sceneNumber, from)) return game;
+        // A road that leaves the stand-ins ends where it is asked for: the
+        // real class there would play without its data.
+        if (!own_.contains(loc)) return std::make_unique<ScriptedLocation>(ctx, loc, sceneNumber, from, nullptr);
+        return nullptr;
     };
     for (const LocationManifest& manifest : manifests) {
+        own_.insert(manifest.location);
         const StandinLayout one = writeLocationStandin(manifest, [this](StandinPlace place, const std::string& path,
                                                                         std::span<const uint8_t> bytes) {
             // The fake host's Common folder is the root of its one file system.

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,7 @@ public:
     void quit();
     // The location plays an empty script from now on: a road that leads
     // there ends where it is asked for, without the other location's data.
+    // A location without a stand-in in the harness is played so anyway.
     void standIn(int location);
     // Called at the start of every frame step, also inside a script's waits.
     std::function<void(int frame)> duringFrame;
@@ -155,6 +157,7 @@ private:
     std::vector<std::string> missingNames_;
     std::vector<Switch> switches_;
     std::vector<std::string> musicNames_;
+    std::set<int> own_;  // the locations whose stand-ins it holds
     const void* lastSpeech_ = nullptr;
     std::string lastText_;
     std::deque<ClickPoint> clicks_;

@@ -92,8 +92,8 @@ TEST(LocationHarness, ClickWalkSayAndLeave) {
         EXPECT_EQ(h.flag(30), 1);
         ASSERT_FALSE(h.switches().empty());
         EXPECT_EQ(h.switches()[0].from, 90);
-        // Location 12 has no class yet: the switch falls back to where it came from.
-        EXPECT_NE(h.errors().find("Schauplatz 12 / Szene 92 noch nicht portiert\n"), std::string::npos);
+        // Location 12 has no stand-in here: the road ends in an empty script there.
+        EXPECT_TRUE(h.runUntil([&] { return h.location() == kExitLocation && h.scene() == kExitScene; }));
         EXPECT_TRUE(test::noMissingKeys(h));
     }
 }
