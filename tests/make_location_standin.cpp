@@ -4,6 +4,7 @@
 // in-game menu beside them; each key's place and colour is printed.
 #include "kit/location_standin.h"
 #include "kit/synthetic_cd.h"
+#include "locations/loc02_manifest.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@ struct Known {
 // Each location's manifest, by the name given on the command line.
 const Known kManifests[] = {
     {"beispiel", qzt::test::exampleManifest},
+    {"loc02", qzt::test::loc02Manifest},
 };
 
 }  // namespace

@@ -3,14 +3,14 @@
 #include "locations/location_table.h"
 
 #include "game/game.h"
+#include "locations/loc02.h"
 
 namespace qzt {
 
 std::unique_ptr<Game> makeLocation(GameContext& ctx, int location, int scene, int from) {
-    (void)ctx;
-    (void)scene;
-    (void)from;
     switch (location) {
+    case 2:
+        return std::make_unique<Loc02>(ctx, scene, from);
     default:
         return nullptr;
     }
