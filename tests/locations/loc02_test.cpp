@@ -61,7 +61,8 @@ struct Pub {
             const std::string err = h.errors();
             for (size_t at = err.find("Ereignis ", seen); at != std::string::npos; at = err.find("Ereignis ", at + 1)) {
                 int number = 0;
-                if (std::sscanf(err.c_str() + at, "Ereignis %d", &number) == 1) events.push_back({number, track->frame});
+                if (std::sscanf(err.c_str() + at, "Ereignis %d", &number) == 1)
+                    events.push_back({number, track->frame});
             }
             seen = err.size();
         }
@@ -94,9 +95,7 @@ struct Pub {
     }
     bool start(int sceneNo, int origin, const LocationHarness::Flags& flags = {}, const std::vector<int>& items = {}) {
         endRunning();
-        const bool ok = h.startGame(kPub, sceneNo, origin, flags, items);
-        if (!ok) std::printf("DEBUG start failed: loc %d req %d/%d pending %d deferred %d quit %d\n%s\n", h.location(), h.request().location, h.request().scene, h.request().pending, h.request().deferred, h.host.quit, h.errors().c_str());
-        return ok;
+        return h.startGame(kPub, sceneNo, origin, flags, items);
     }
 
     // A location switch to that place was made, or asked for, from that scene.
@@ -109,7 +108,7 @@ struct Pub {
     }
 
     bool busy() const { return h.host.ctx.game && h.host.ctx.game->waitsBusy(); }
-    // Runs until the scripts have returned and input is on again.
+    // Runs until the scripts have returned, input is on and the hero stands.
     bool settle(int frameLimit = 3000) {
         return h.runUntil(
             [&] {
@@ -353,7 +352,8 @@ TEST_F(Loc02, ARestoredGameStandsWhereItWasSaved) {
     for (const int sceneNo : {13, 1013, 2013}) {
         SCOPED_TRACE(sceneNo);
         pub.endRunning();
-        ASSERT_TRUE(pub.h.restore(kPub, sceneNo, 13, {{flagStrangerInPub, 1}}, {}, {.x = 200, .y = 300, .direction = 3}));
+        ASSERT_TRUE(pub.h.restore(kPub, sceneNo, 13, {{flagStrangerInPub, 1}}, {},
+                                  {.x = 200, .y = 300, .direction = 3}));
         ASSERT_TRUE(pub.settle());
         EXPECT_TRUE(pub.films.empty());
         EXPECT_TRUE(pub.hero()->visible);
@@ -363,7 +363,8 @@ TEST_F(Loc02, ARestoredGameStandsWhereItWasSaved) {
 }
 
 TEST_F(Loc02, OnlyTheEntranceReportsAnEventItDoesNotKnow) {
-    for (const int sceneNo : {13, 1013, 2013, 14, 15}) {
+    // 99 is none of the five: only the music plays.
+    for (const int sceneNo : {13, 1013, 2013, 14, 15, 99}) {
         SCOPED_TRACE(sceneNo);
         ASSERT_TRUE(pub.start(sceneNo, 0, {{flagStrangerInPub, 1}, {flagSanchoGreeting, 0}}));
         ASSERT_TRUE(pub.settle());
@@ -575,6 +576,24 @@ TEST(Loc02Alone, FourTalksWithTheStrangerEndInTheFightWithSound) {
     fourTalksAndTheFight(pub);
 }
 
+// Without the stranger's drink and his grab the table still leads to the fight
+// and the fight still ends on the bridge; what is missing is reported.
+TEST(Loc02Alone, MissingFilmsAreSkipped) {
+    test::LocationManifest manifest = test::loc02Manifest();
+    std::erase_if(manifest.films, [](const test::StandinFilm& f) { return f.key == "S0015_FrePack"; });
+    for (test::StandinScene& scene : manifest.scenes)
+        std::erase_if(scene.layers, [](const test::StandinLayer& l) { return l.key == "S0015_FreDrink"; });
+    LocationHarness h(manifest);
+    ASSERT_TRUE(h.startGame(kPub, 15, 2013, {{flagStrangerInPub, 1}, {flagStrangerTalkStage, 4}}));
+    ASSERT_TRUE(h.clickArea("S0015_Fremder"));
+    ASSERT_TRUE(h.runUntil([&] { return h.exitReached(3, 12); }));
+    EXPECT_EQ(h.flag(flagStrangerTalkStage), 5);
+    EXPECT_EQ(h.inventory(), std::vector<int>{1});
+    const std::vector<std::string> missing = h.missingKeys();
+    EXPECT_NE(std::find(missing.begin(), missing.end(), "Ebene S0015_FreDrink"), missing.end());
+    EXPECT_NE(std::find(missing.begin(), missing.end(), "Datei LOC02/S0015_FREPACK.AVI"), missing.end());
+}
+
 TEST(Loc02Alone, QuitDuringTheFightStillEndsOnTheBridge) {
     Pub pub;
     LocationHarness& h = pub.h;
@@ -763,7 +782,9 @@ TEST(Loc02Alone, TheProgramWalksFromTheEntranceToTheCounter) {
         const uint8_t* at = &bytes[kHeader + (size_t(p.y) * 640 + size_t(p.x)) * 3];
         return test::Rgb{at[0], at[1], at[2]};
     };
-    auto same565 = [](test::Rgb a, test::Rgb b) { return a.r >> 3 == b.r >> 3 && a.g >> 2 == b.g >> 2 && a.b >> 3 == b.b >> 3; };
+    auto same565 = [](test::Rgb a, test::Rgb b) {
+        return a.r >> 3 == b.r >> 3 && a.g >> 2 == b.g >> 2 && a.b >> 3 == b.b >> 3;
+    };
     const test::Rgb counter = pixel(layout.clickPoints.at("S0014_SanAnim"));
     EXPECT_TRUE(same565(counter, test::rgbOf565(layout.colours.at("S0014_SanAnim"))) ||
                 same565(counter, test::rgbOf565(test::kStandinBackground)));
