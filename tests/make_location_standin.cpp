@@ -6,6 +6,7 @@
 #include "kit/location_standin.h"
 #include "kit/synthetic_cd.h"
 #include "locations/loc01_manifest.h"
+#include "locations/loc02_manifest.h"
 #include "locations/loc04_manifest.h"
 #include "locations/loc05_manifest.h"
 #include "locations/loc35_manifest.h"
@@ -30,6 +31,7 @@ struct Known {
 const Known kManifests[] = {
     {"beispiel", qzt::test::exampleManifest},
     {"loc01", qzt::test::loc01Manifest},
+    {"loc02", qzt::test::loc02Manifest},
     {"loc04", qzt::test::loc04Manifest},
     {"loc05", qzt::test::loc05Manifest},
     {"loc35", qzt::test::loc35Manifest},

@@ -4,6 +4,7 @@
 
 #include "game/game.h"
 #include "locations/loc01.h"
+#include "locations/loc02.h"
 #include "locations/loc04.h"
 #include "locations/loc05.h"
 #include "locations/loc35.h"
@@ -17,6 +18,8 @@ std::unique_ptr<Game> makeLocation(GameContext& ctx, int location, int scene, in
     switch (location) {
     case 1:
         return std::make_unique<Loc01>(ctx, scene, from);
+    case 2:
+        return std::make_unique<Loc02>(ctx, scene, from);
     case 4:
         return std::make_unique<Loc04>(ctx, scene, from);
     case 5:
