@@ -40,8 +40,8 @@ public:
         int x = 0, y = 0, direction = 0;
     };
 
-    // A new game at the location, as the host's --game starts it. False when
-    // no location came up within a few frames.
+    // A new game at the location, as the host's --game starts it, with its
+    // entry played. False when no location came up within 3000 frames.
     bool startGame(int location, int scene, int origin, const Flags& flags = {}, const std::vector<int>& items = {});
     // The same as a loaded saved game: the hero stands where he was saved and
     // the location sees Game::restored.
