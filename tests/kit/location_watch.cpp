@@ -1,7 +1,10 @@
-// Voice lines from the file look-ups of a harness run, and plain frame steps.
+// Voice lines from the file look-ups of a harness run, layers by name, and
+// plain frame steps.
 #include "kit/location_watch.h"
 
 #include "data/file_system.h"
+#include "engine/layer.h"
+#include "engine/scene.h"
 
 namespace qzt::test {
 
@@ -19,6 +22,12 @@ std::vector<std::string> spokenLines(const LocationHarness& harness, const std::
             if (equalsNoCase(name, key + ".WAV")) lines.push_back(key);
     }
     return lines;
+}
+
+Layer* layerNamed(LocationHarness& harness, std::string_view name) {
+    for (Layer* layer : harness.host.scene.layers)
+        if (layer && equalsNoCase(layer->name, name)) return layer;
+    return nullptr;
 }
 
 void runFrames(LocationHarness& harness, int frames) {

@@ -33,18 +33,12 @@ namespace qzt {
 namespace {
 
 using test::HarnessSound;
+using test::layerNamed;
 using test::LocationHarness;
 
 const std::vector<std::string> kChatterKeys = {"012_RA1_01", "012_RA2_01", "012_RA1_02", "012_RA2_02"};
 // A cell in the middle of the strip the guards stand on.
 constexpr int kStripX = 470, kStripY = 320;
-
-// Looked up without the missing-key hook: a variant may lack the layer.
-Layer* layerOf(LocationHarness& h, std::string_view name) {
-    for (Layer* layer : h.host.scene.layers)
-        if (layer && equalsNoCase(layer->name, name)) return layer;
-    return nullptr;
-}
 
 Actor* heroOf(LocationHarness& h) { return h.host.scene.actors[0]; }
 
@@ -66,7 +60,8 @@ TEST(Loc03, TheConfrontationFromEachAreaDrivesTheGuardsOffForGoodAndBothExitsLea
     struct Case {
         const char* area;
         HarnessSound sound;
-    } cases[] = {{"S12_SabSword", HarnessSound::Off}, {"S12_Rab1Talk", HarnessSound::Mixer}, {"S12_Rab2", HarnessSound::Off}};
+    } cases[] = {
+        {"S12_SabSword", HarnessSound::Off}, {"S12_Rab1Talk", HarnessSound::Mixer}, {"S12_Rab2", HarnessSound::Off}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.area);
         LocationHarness h(test::loc03Manifest(), c.sound);
@@ -74,7 +69,7 @@ TEST(Loc03, TheConfrontationFromEachAreaDrivesTheGuardsOffForGoodAndBothExitsLea
         EXPECT_FALSE(h.host.scene.globalClickOn);
         EXPECT_TRUE(stripBlocked(h));
         for (const char* guard : {"S12_Rab1Talk", "S12_Rab2", "S12_SabSword", "S12_SabGlider"})
-            EXPECT_TRUE(layerOf(h, guard)->visible) << guard;
+            EXPECT_TRUE(layerNamed(h, guard)->visible) << guard;
 
         ASSERT_TRUE(h.clickArea(c.area));
         // The script ran inside the click; the companion walks off on her own.
@@ -82,25 +77,25 @@ TEST(Loc03, TheConfrontationFromEachAreaDrivesTheGuardsOffForGoodAndBothExitsLea
         EXPECT_TRUE(h.inputOn());
         EXPECT_FALSE(stripBlocked(h));
         for (const char* gone : {"S12_Rab1Talk", "S12_Rab1Run", "S12_Rab2", "S12_SabSword"})
-            EXPECT_FALSE(layerOf(h, gone)->visible) << gone;
+            EXPECT_FALSE(layerNamed(h, gone)->visible) << gone;
         for (const char* runner : {"S12_Rab1Run", "S12_Rab2"})
-            for (const AnimCue& cue : static_cast<AnimLayer*>(layerOf(h, runner))->cues)
+            for (const AnimCue& cue : static_cast<AnimLayer*>(layerNamed(h, runner))->cues)
                 EXPECT_EQ(cue.kind, kCueFree) << runner;
         std::vector<std::string> spoken = test::spokenLines(h, watched);
         ASSERT_GE(spoken.size(), confrontation.size());
         EXPECT_EQ(std::vector<std::string>(spoken.end() - long(confrontation.size()), spoken.end()), confrontation);
 
-        AnimLayer* inGlider = static_cast<AnimLayer*>(layerOf(h, "S12_SabInGlider"));
+        AnimLayer* inGlider = static_cast<AnimLayer*>(layerNamed(h, "S12_SabInGlider"));
         ASSERT_TRUE(h.runUntil([&] { return inGlider->visible; }, 600));
-        EXPECT_FALSE(layerOf(h, "S12_SabGlider")->visible);
-        EXPECT_FALSE(layerOf(h, "SabWalk")->visible);
+        EXPECT_FALSE(layerNamed(h, "S12_SabGlider")->visible);
+        EXPECT_FALSE(layerNamed(h, "SabWalk")->visible);
         ASSERT_TRUE(h.runUntil([&] { return !inGlider->visible; }, 600));
 
         // Location 2 has no class here: the switch comes back to the bridge.
         ASSERT_TRUE(h.clickArea("S12_To13"));
         ASSERT_TRUE(h.runUntil([&] { return h.exitReached(2, 13); }));
         ASSERT_TRUE(h.runUntil([&] { return h.location() == 3 && h.inputOn(); }));
-        EXPECT_EQ(layerOf(h, "S12_Rab1Talk"), nullptr);
+        EXPECT_EQ(layerNamed(h, "S12_Rab1Talk"), nullptr);
         EXPECT_FALSE(stripBlocked(h));
         EXPECT_TRUE(h.host.scene.globalClickOn);
         const size_t chatterBefore = chatterLines(h).size();
@@ -117,7 +112,7 @@ TEST(Loc03, TheChatterNeverRepeatsALineAlsoAfterComingBack) {
     ASSERT_TRUE(h.startGame(3, 12, 13, {{flagBridgeGuardsGone, 0}}));
     bool clickableDuringALine = false;
     h.duringFrame = [&](int) {
-        const Layer* guard = layerOf(h, "S12_Rab1Talk");
+        const Layer* guard = layerNamed(h, "S12_Rab1Talk");
         if (guard && h.host.globals.speechActive && guard->area && guard->area->active) clickableDuringALine = true;
     };
     ASSERT_TRUE(h.runUntil([&] { return chatterLines(h).size() >= 8; }));
@@ -165,8 +160,11 @@ TEST(Loc03, TheArrivalsPlaceTheHeroByWhereHeComesFrom) {
             if (first.x < 0 && h.location() == 3 && hero && hero->visible) first = {hero->footX, hero->footY};
         };
         const LocationHarness::Flags flags = {{flagBridgeGuardsGone, c.guardsGone}};
-        if (c.restored) ASSERT_TRUE(h.restore(3, 12, c.origin, flags, {}, {.x = 300, .y = 330, .direction = 2}));
-        else ASSERT_TRUE(h.startGame(3, 12, c.origin, flags));
+        if (c.restored) {
+            ASSERT_TRUE(h.restore(3, 12, c.origin, flags, {}, {.x = 300, .y = 330, .direction = 2}));
+        } else {
+            ASSERT_TRUE(h.startGame(3, 12, c.origin, flags));
+        }
         ASSERT_TRUE(h.runUntil([&] { return h.inputOn(); }));
         test::runFrames(h, 5);
 
@@ -175,17 +173,20 @@ TEST(Loc03, TheArrivalsPlaceTheHeroByWhereHeComesFrom) {
         // Faded in, or not started at all.
         ASSERT_NE(h.host.ctx.music, nullptr);
         EXPECT_EQ(h.host.ctx.music->volumeTarget == 80, c.heroShown);
-        Layer* glider = layerOf(h, "S12_RodGlider");
+        Layer* glider = layerNamed(h, "S12_RodGlider");
         EXPECT_EQ(glider->visible, c.heroShown);
         EXPECT_EQ(glider->area->event->number, 5);
         EXPECT_TRUE(glider->area->active);
         // The guards stay away from the ship's arrival.
-        EXPECT_EQ(layerOf(h, "S12_Rab1Talk") && layerOf(h, "S12_Rab1Talk")->visible, c.guardsGone == 0);
-        if (c.origin == 8) EXPECT_FALSE(layerOf(h, "S12_Anflug")->visible);
+        EXPECT_EQ(layerNamed(h, "S12_Rab1Talk") && layerNamed(h, "S12_Rab1Talk")->visible, c.guardsGone == 0);
+        if (c.origin == 8) {
+            EXPECT_FALSE(layerNamed(h, "S12_Anflug")->visible);
+        }
         if (c.heroShown) {
             EXPECT_EQ(first.x, c.first.x);
             EXPECT_EQ(first.y, c.first.y);
-            EXPECT_TRUE(h.runUntil([&] { return heroOf(h)->footX == c.last.x && heroOf(h)->footY == c.last.y; }, 600)) << heroOf(h)->footX << "," << heroOf(h)->footY;
+            EXPECT_TRUE(h.runUntil([&] { return heroOf(h)->footX == c.last.x && heroOf(h)->footY == c.last.y; }, 600))
+                << heroOf(h)->footX << "," << heroOf(h)->footY;
         } else {
             EXPECT_FALSE(heroOf(h)->visible);
             // A hidden layer is not hit: the click goes nowhere.
@@ -211,7 +212,7 @@ TEST(Loc03, AQuitEndsTheShipTheFlightHomeAndTheConfrontationWithInputOff) {
         {"das Schiff", 15, 1, nullptr, [&](LocationHarness& h) { return modalFrame(h) >= 20; }},
         {"der Heimflug", 13, 1, "S12_RodGlider", [&](LocationHarness& h) { return modalFrame(h) >= 40; }},
         {"die Begegnung", 13, 0, "S12_Rab2",
-         [](LocationHarness& h) { return layerOf(h, "S12_Rab1Run") && layerOf(h, "S12_Rab1Run")->visible; }},
+         [](LocationHarness& h) { return layerNamed(h, "S12_Rab1Run") && layerNamed(h, "S12_Rab1Run")->visible; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -224,14 +225,18 @@ TEST(Loc03, AQuitEndsTheShipTheFlightHomeAndTheConfrontationWithInputOff) {
             }
         };
         h.startGame(3, 12, c.origin, {{flagBridgeGuardsGone, c.guardsGone}});
-        if (c.click) ASSERT_TRUE(h.clickArea(c.click));
+        if (c.click) {
+            ASSERT_TRUE(h.clickArea(c.click));
+        }
         ASSERT_TRUE(quitting);
         EXPECT_FALSE(h.inputOn());
         EXPECT_EQ(h.flag(flagPirateShipSeen), 0);
         EXPECT_EQ(h.flag(flagBridgeGuardsGone), c.guardsGone);
         EXPECT_FALSE(h.exitReached(1, 7));
         // The rest of the entry is not done: the parked glider has no event.
-        if (!c.click) EXPECT_NE(layerOf(h, "S12_RodGlider")->area->event->number, 5);
+        if (!c.click) {
+            EXPECT_NE(layerNamed(h, "S12_RodGlider")->area->event->number, 5);
+        }
     }
 }
 
@@ -241,7 +246,7 @@ TEST(Loc03, AVolumeCommandDuringTheConfrontationLetsItRunOn) {
     h.host.carryOutCommands = true;
     bool sent = false;
     h.duringFrame = [&](int) {
-        const Layer* runner = layerOf(h, "S12_Rab1Run");
+        const Layer* runner = layerNamed(h, "S12_Rab1Run");
         if (!sent && runner && runner->visible) {
             sent = true;
             h.host.queue.push_back(kCmdMusicUp);

@@ -27,15 +27,10 @@ namespace qzt {
 namespace {
 
 using test::HarnessSound;
+using test::layerNamed;
 using test::LocationHarness;
 
-Layer* layerOf(LocationHarness& h, std::string_view name) {
-    for (Layer* layer : h.host.scene.layers)
-        if (layer && equalsNoCase(layer->name, name)) return layer;
-    return nullptr;
-}
-
-AnimLayer* animOf(LocationHarness& h, std::string_view name) { return dynamic_cast<AnimLayer*>(layerOf(h, name)); }
+AnimLayer* animOf(LocationHarness& h, std::string_view name) { return dynamic_cast<AnimLayer*>(layerNamed(h, name)); }
 
 std::vector<std::string> linesOf(LocationHarness& h) { return test::spokenLines(h, test::loc06Manifest().voiceLines); }
 
@@ -117,8 +112,11 @@ TEST(Loc06, OnTheFirstVisitTheResidentBobsAndFallsAtTheEndOfHisBobWhenTheHeroLea
         EXPECT_FALSE(heroShown);
         EXPECT_FALSE(residentShown);
         EXPECT_EQ(yAtFall, 124);
-        if (c.rising) EXPECT_EQ(highest, 111);
-        else EXPECT_EQ(highest, whenGone);
+        if (c.rising) {
+            EXPECT_EQ(highest, 111);
+        } else {
+            EXPECT_EQ(highest, whenGone);
+        }
         ASSERT_NE(fallEnd, 0u);
         EXPECT_GE(lastClock - fallEnd, 1000u);
         EXPECT_LT(lastClock - fallEnd, 1300u);
@@ -188,8 +186,8 @@ TEST(Loc06, TheRingWindowClosesWithoutAClickAndAQuickGrabLeavesWithTheRing) {
     LocationHarness h(test::loc06Manifest(), HarnessSound::Mixer);
     ASSERT_TRUE(h.startGame(6, 27, kOriginLatePreset1));
     EXPECT_EQ(h.flag(flagEndavinReached), 1);
-    Layer* ringLooks = layerOf(h, "S27_RanSchautRing");
-    Layer* ringTalk = layerOf(h, "S27_RanTalkRing");
+    Layer* ringLooks = layerNamed(h, "S27_RanSchautRing");
+    Layer* ringTalk = layerNamed(h, "S27_RanTalkRing");
     ASSERT_NE(ringLooks, nullptr);
     EXPECT_FALSE(ringLooks->visible);
     EXPECT_FALSE(ringLooks->area->active);
@@ -266,7 +264,8 @@ TEST(Loc06, ThePresetsSetTheStageOfTheStoryAndTheVisitThatFollows) {
         const char* shown;
         std::vector<std::string> lines;
     } cases[] = {
-        {kOriginPreset1, 1, 1, 0, "S26_RanTalk", {"026_ROD_01", "026_RAN_01", "026_ROD_02", "026_RAN_02", "026_ROD_03"}},
+        {kOriginPreset1, 1, 1, 0, "S26_RanTalk",
+         {"026_ROD_01", "026_RAN_01", "026_ROD_02", "026_RAN_02", "026_ROD_03"}},
         {kOriginPreset2, 2, 1, 0, "S26_RanBesen", {"026_RAN_03", "026_ROD_04"}},
         {kOriginPreset3, 3, 1, 0, "S26_RanBesen", {}},
         {kOriginLatePreset1, 3, 1, 1, "S26_RanBesen", {}},
@@ -279,9 +278,11 @@ TEST(Loc06, ThePresetsSetTheStageOfTheStoryAndTheVisitThatFollows) {
         EXPECT_EQ(h.flag(flagRanamaVisits), c.visits);
         EXPECT_EQ(h.flag(flagRanamaRingStage), c.ring);
         EXPECT_EQ(h.flag(flagEndavinReached), c.city);
-        EXPECT_TRUE(layerOf(h, c.shown)->visible);
+        EXPECT_TRUE(layerNamed(h, c.shown)->visible);
         EXPECT_EQ(linesOf(h), c.lines);
-        if (c.visits > 1) EXPECT_EQ(animOf(h, "S26_RanBesen")->frame, 52);
+        if (c.visits > 1) {
+            EXPECT_EQ(animOf(h, "S26_RanBesen")->frame, 52);
+        }
         EXPECT_TRUE(h.inputOn());
     }
 }
@@ -309,9 +310,11 @@ TEST(Loc06, TheProgramLeavesTheFirstVisitForHome) {
                                        std::to_string(exit.y)})
             args.push_back(arg);
     }
+    test::ProgramOptions options;
+    options.terminateOn = "Schauplatz 1 / Szene 7";
     const auto result = test::runBorkwin(
         {.home = home.path(), .cd = folder.path(), .common = folder / "Common", .saveDir = {}, .mute = true}, args,
-        {.terminateOn = "Schauplatz 1 / Szene 7"});
+        options);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.err.find("Schauplatz 6 / Szene 26\n"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("Schauplatz 1 / Szene 7"), std::string::npos) << result.err;
