@@ -7,8 +7,10 @@
 #include "kit/synthetic_cd.h"
 #include "locations/loc01_manifest.h"
 #include "locations/loc02_manifest.h"
+#include "locations/loc03_manifest.h"
 #include "locations/loc04_manifest.h"
 #include "locations/loc05_manifest.h"
+#include "locations/loc06_manifest.h"
 #include "locations/loc35_manifest.h"
 #include "locations/loc37_manifest.h"
 #include "locations/loc40_manifest.h"
@@ -32,8 +34,10 @@ const Known kManifests[] = {
     {"beispiel", qzt::test::exampleManifest},
     {"loc01", qzt::test::loc01Manifest},
     {"loc02", qzt::test::loc02Manifest},
+    {"loc03", qzt::test::loc03Manifest},
     {"loc04", qzt::test::loc04Manifest},
     {"loc05", qzt::test::loc05Manifest},
+    {"loc06", qzt::test::loc06Manifest},
     {"loc35", qzt::test::loc35Manifest},
     {"loc37", qzt::test::loc37Manifest},
     {"loc40", qzt::test::loc40Manifest},

@@ -63,12 +63,6 @@ constexpr int kDeskView = 0;
 constexpr int kOfficeView = 1;
 constexpr int kEmployerView = 2;
 
-void bindArea(Area* area, int number, bool active) {
-    if (!area || !area->event) return;
-    area->event->bind(number);
-    area->active = active;
-}
-
 }  // namespace
 
 Loc04::Loc04(GameContext& context, int sceneNo, int fromScene) : Location(context, 4, sceneNo, fromScene) {

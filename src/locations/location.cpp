@@ -113,12 +113,7 @@ void Location::sayLineNoWait(AnimLayer* speaker, std::string_view key, int mode,
     speak(textFile(), key, speaker, mode, fromFrame, toFrame, 0);
 }
 
-void Location::area(std::string_view name, int number) {
-    Area* found = scene.getArea(name);
-    if (!found || !found->event || number == 0) return;
-    found->event->bind(number);
-    found->active = true;
-}
+void Location::area(std::string_view name, int number) { bindArea(scene.getArea(name), number); }
 
 void Location::setLayerEvent(Layer* layer, int number) {
     if (!layer || !layer->area || !layer->area->event || number == 0) return;
@@ -187,6 +182,22 @@ void Location::unknownEvent(int number) const {
     default:
         return;
     }
+}
+
+void Location::bindArea(Area* found, int number, bool active) {
+    if (!found || !found->event || number == 0) return;
+    found->event->bind(number);
+    found->active = active;
+}
+
+void Location::hideLayer(Layer* layer) {
+    if (layer) layer->disable();
+}
+
+void Location::stopTimer(Event* timer) {
+    if (!timer) return;
+    timer->enabled = false;
+    timer->pending = false;
 }
 
 }  // namespace qzt

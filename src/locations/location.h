@@ -156,6 +156,15 @@ protected:
     static void release(Owned&... owned) {
         (owned.reset(), ...);
     }
+
+    // Steps on objects a location looked up once in its constructor; a null
+    // object does nothing. bindArea is area(name, n) on the area itself (or
+    // binds it and leaves it off); hideLayer hides a shown layer and turns its
+    // area off; stopTimer keeps a timer from firing until setTimerHandler arms
+    // it again.
+    void bindArea(Area* found, int number, bool active = true);
+    static void hideLayer(Layer* layer);
+    static void stopTimer(Event* timer);
 };
 
 }  // namespace qzt

@@ -5,8 +5,10 @@
 #include "game/game.h"
 #include "locations/loc01.h"
 #include "locations/loc02.h"
+#include "locations/loc03.h"
 #include "locations/loc04.h"
 #include "locations/loc05.h"
+#include "locations/loc06.h"
 #include "locations/loc35.h"
 #include "locations/loc37.h"
 #include "locations/loc40.h"
@@ -20,10 +22,14 @@ std::unique_ptr<Game> makeLocation(GameContext& ctx, int location, int scene, in
         return std::make_unique<Loc01>(ctx, scene, from);
     case 2:
         return std::make_unique<Loc02>(ctx, scene, from);
+    case 3:
+        return std::make_unique<Loc03>(ctx, scene, from);
     case 4:
         return std::make_unique<Loc04>(ctx, scene, from);
     case 5:
         return std::make_unique<Loc05>(ctx, scene, from);
+    case 6:
+        return std::make_unique<Loc06>(ctx, scene, from);
     case 35:
         return std::make_unique<Loc35>(ctx, scene, from);
     case 37:

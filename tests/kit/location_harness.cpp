@@ -260,15 +260,15 @@ int LocationHarness::timesSaid(const std::string& key) const {
     return int(std::count_if(spoken.begin(), spoken.end(), [&](const Line& line) { return line.key == key; }));
 }
 
-Layer* LocationHarness::layer(const std::string& name) const {
+Layer* LocationHarness::layer(std::string_view name) const {
     for (Layer* each : host.scene.layers)
-        if (each && each->name == name) return each;
+        if (each && equalsNoCase(each->name, name)) return each;
     return nullptr;
 }
 
-Area* LocationHarness::area(const std::string& name) const {
+Area* LocationHarness::area(std::string_view name) const {
     for (const auto& each : host.scene.areas)
-        if (each && each->name == name) return each.get();
+        if (each && equalsNoCase(each->name, name)) return each.get();
     return nullptr;
 }
 

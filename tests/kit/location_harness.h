@@ -111,8 +111,8 @@ public:
     std::vector<int> inventory() const;
     // A layer or area of the running scene by its name, looked up without
     // counting it as missing; null when there is none.
-    Layer* layer(const std::string& name) const;
-    Area* area(const std::string& name) const;
+    Layer* layer(std::string_view name) const;
+    Area* area(std::string_view name) const;
 
     // Every voice line as it began, in order: its key (the stand-in's
     // subtitle without "Text "; an item's description stays its text), the

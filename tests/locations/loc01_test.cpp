@@ -186,12 +186,6 @@ bool ambienceArmed(LocationHarness& h) {
     return std::any_of(timers.begin(), timers.end(), [](const Event* e) { return e->number == 200 && e->timerRunning; });
 }
 
-const Layer* layerNamed(LocationHarness& h, const std::string& name) {
-    for (const Layer* layer : h.host.scene.layers)
-        if (layer && layer->name == name) return layer;
-    return nullptr;
-}
-
 bool alternates(const std::vector<int>& targets, int count) {
     if (int(targets.size()) < count) return false;
     for (size_t i = 0; i < targets.size(); ++i)
@@ -294,7 +288,7 @@ TEST(Loc01, ArrivalFromTheSewerDrivesTheCanalCharacterOutFirst) {
     EXPECT_EQ(h.flag(flagKanalAtHome), 0);
     ASSERT_NE(h.host.scene.background, nullptr);
     EXPECT_EQ(h.host.scene.background->name, "back46_ok");
-    EXPECT_EQ(layerNamed(h, "KanalTalk"), nullptr);
+    EXPECT_EQ(h.layer("KanalTalk"), nullptr);
     // The corridor is open and the canal leads into the sewer.
     ASSERT_TRUE(h.clickArea("046_Gang"));
     ASSERT_TRUE(h.runUntil([&] { return quiet(h); }));
@@ -422,7 +416,7 @@ TEST(Loc01, SackFromTheOfficeIsDroppedIntoTheCanal) {
     EXPECT_EQ(std::count(watch.sounds.begin(), watch.sounds.end(), "Sfx_MoneyBag"), 2);
     EXPECT_TRUE(watch.heard("Sfx_Bubble"));
     EXPECT_TRUE(heroOf(h).visible);
-    EXPECT_FALSE(layerNamed(h, "SackLayer")->visible);
+    EXPECT_FALSE(h.layer("SackLayer")->visible);
     EXPECT_TRUE(test::noMissingKeys(h));
 }
 
@@ -431,12 +425,12 @@ TEST(Loc01, TrootDrivesTheCanalCharacterAway) {
     parkOtherLocations(h);
     Watch watch(h);
     ASSERT_TRUE(h.restore(1, kHome, 0, {}, {13}, kStandHere));
-    EXPECT_FALSE(layerNamed(h, "KanalWegLayer")->visible);
+    EXPECT_FALSE(h.layer("KanalWegLayer")->visible);
     ASSERT_TRUE(h.clickItem(13));
     ASSERT_TRUE(watch.until([&] { return h.inputOn() && h.flag(flagKanalAtHome) == 0; }));
     EXPECT_TRUE(watch.said("007_KAN_01"));
     for (const char* sfx : {"Sfx_SignalHorn_Modern", "Sfx_Woosh", "Sfx_Tock"}) EXPECT_TRUE(watch.heard(sfx)) << sfx;
-    EXPECT_TRUE(layerNamed(h, "KanalWegLayer")->visible);
+    EXPECT_TRUE(h.layer("KanalWegLayer")->visible);
     EXPECT_TRUE(heroOf(h).visible);
     EXPECT_EQ(h.inventory(), (std::vector<int>{13}));
 
@@ -630,7 +624,7 @@ TEST(Loc01, LeverScriptAgainstQuitAndMenuCommands) {
         ASSERT_TRUE(h.restore(1, kLowerFloor, 0, {}, {}, kStandHere));
         bool sent = false;
         h.duringFrame = [&](int) {
-            const auto* press = dynamic_cast<const AnimLayer*>(layerNamed(h, "PressLeverMitteLayer"));
+            const auto* press = dynamic_cast<const AnimLayer*>(h.layer("PressLeverMitteLayer"));
             if (sent || !press || !press->playing || press->frame != 10) return;
             sent = true;
             if (quit) h.quit();
