@@ -4,6 +4,8 @@
 // in-game menu beside them; each key's place and colour is printed.
 #include "kit/location_standin.h"
 #include "kit/synthetic_cd.h"
+#include "locations/loc07_manifest.h"
+#include "locations/loc08_manifest.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,6 +21,8 @@ struct Known {
 // Each location's manifest, by the name given on the command line.
 const Known kManifests[] = {
     {"beispiel", qzt::test::exampleManifest},
+    {"loc07", qzt::test::loc07Manifest},
+    {"loc08", qzt::test::loc08Manifest},
 };
 
 }  // namespace

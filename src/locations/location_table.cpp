@@ -3,14 +3,17 @@
 #include "locations/location_table.h"
 
 #include "game/game.h"
+#include "locations/loc07.h"
+#include "locations/loc08.h"
 
 namespace qzt {
 
 std::unique_ptr<Game> makeLocation(GameContext& ctx, int location, int scene, int from) {
-    (void)ctx;
-    (void)scene;
-    (void)from;
     switch (location) {
+    case 7:
+        return std::make_unique<Loc07>(ctx, scene, from);
+    case 8:
+        return std::make_unique<Loc08>(ctx, scene, from);
     default:
         return nullptr;
     }

@@ -22,7 +22,9 @@ namespace {
 
 // The clock of a real run is never 0; Game::random is seeded from it.
 constexpr uint32_t kStartClock = 123457;
-constexpr int kStartFrames = 10;
+// A location's start plays its entry inside the switch, waits and all; the
+// frame limit must not cut a cut-scene short by quitting it.
+constexpr int kStartFrames = 3000;
 constexpr int kItemStripY = 450;  // the middle of the strip, in frame rows
 constexpr std::string_view kMissingSpeech = "Sorry, but Speech [";
 // Files the engine looks for that no game has for every key: lip-sync

@@ -41,7 +41,7 @@ public:
     };
 
     // A new game at the location, as the host's --game starts it. False when
-    // no location came up within a few frames.
+    // no location came up (its entry may take a while).
     bool startGame(int location, int scene, int origin, const Flags& flags = {}, const std::vector<int>& items = {});
     // The same as a loaded saved game: the hero stands where he was saved and
     // the location sees Game::restored.
