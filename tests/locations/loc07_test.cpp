@@ -11,9 +11,8 @@
 #include "engine/path_finder.h"
 #include "engine/scene.h"
 #include "kit/location_harness.h"
-#include "kit/run_program.h"
+#include "kit/standin_run.h"
 #include "kit/spoken_lines.h"
-#include "kit/temp_dir.h"
 #include "locations/loc07_manifest.h"
 #include "locations/story_flags.h"
 
@@ -383,6 +382,13 @@ TEST(Loc07, BubblesComeAfterFiveToSevenThenFiveToTenSeconds) {
     EXPECT_TRUE(ordered);
 }
 
+TEST(Loc07, ASceneOutsideTheMazeStillBubblesAndTakesInput) {
+    LocationHarness h(test::loc07Manifest());
+    ASSERT_TRUE(h.startGame(kSewer, 5, 0));
+    EXPECT_TRUE(h.inputOn());
+    EXPECT_NE(bubbleTimer(h), nullptr);
+}
+
 TEST(Loc07, AnUnknownEventNumberWritesOneLine) {
     LocationHarness h(test::loc07Manifest());
     ASSERT_TRUE(h.startGame(kSewer, 48, 50));
@@ -397,18 +403,8 @@ TEST(Loc07, AnUnknownEventNumberWritesOneLine) {
 }
 
 TEST(Loc07, RealProgramClimbsOutOfTheSewer) {
-    test::TempDir home, folder;
-    const test::StandinLayout layout = test::writeLocationStandin(test::loc07Manifest(), folder.path());
-    const test::ClickPoint ladder = layout.clickPoints.at("047_Ladder");
-    std::vector<std::string> args = {"--game", "7", "47", "46", "--frames", "4000", "--frame-ms", "10"};
-    // The real clock decides when the descent ends and input is back on.
-    for (int frame = 100; frame <= 3000; frame += 100) {
-        args.insert(args.end(), {"--click-at", std::to_string(frame), std::to_string(ladder.x), std::to_string(ladder.y)});
-    }
-    test::ProgramOptions options;
-    options.terminateOn = "Schauplatz 1 / Szene 46";
-    const test::ProgramResult result = test::runBorkwin(
-        {.home = home.path(), .cd = folder.path(), .common = folder.path() / "Common", .saveDir = {}, .mute = true}, args, options);
+    const test::ProgramResult result = test::runStandinGame(
+        test::loc07Manifest(), {.game = {"7", "47", "46"}, .clickKey = "047_Ladder", .until = "Schauplatz 1 / Szene 46"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const size_t down = result.err.find("Schauplatz 7 / Szene 47\n");
     ASSERT_NE(down, std::string::npos) << result.err;

@@ -11,9 +11,8 @@
 #include "engine/menu_commands.h"
 #include "engine/scene.h"
 #include "kit/location_harness.h"
-#include "kit/run_program.h"
+#include "kit/standin_run.h"
 #include "kit/spoken_lines.h"
-#include "kit/temp_dir.h"
 #include "locations/loc08_manifest.h"
 #include "locations/story_flags.h"
 
@@ -113,7 +112,7 @@ TEST(Loc08, FromTheArrivalThroughEveryStageToTheShip) {
     EXPECT_TRUE(test::noMissingKeys(h));
 }
 
-TEST(Loc08, TheLandingByOriginAndStage) {
+TEST(Loc08, TheLandingByOriginEveryOriginButTheQuayBeingTheBoatsReturn) {
     const struct {
         const char* what;
         int from, stage;
@@ -344,17 +343,8 @@ TEST(Loc08, AnUnknownNumberIsReportedOnlyAtTheLanding) {
 }
 
 TEST(Loc08, RealProgramLeavesTheQuayForTheForest) {
-    test::TempDir home, folder;
-    const test::StandinLayout layout = test::writeLocationStandin(test::loc08Manifest(), folder.path());
-    const test::ClickPoint forest = layout.clickPoints.at("099_Wald");
-    std::vector<std::string> args = {"--game", "8", "99", "39", "--frames", "4000", "--frame-ms", "10"};
-    for (int frame = 100; frame <= 3000; frame += 100) {
-        args.insert(args.end(), {"--click-at", std::to_string(frame), std::to_string(forest.x), std::to_string(forest.y)});
-    }
-    test::ProgramOptions options;
-    options.terminateOn = "Schauplatz 10 / Szene 39";
-    const test::ProgramResult result = test::runBorkwin(
-        {.home = home.path(), .cd = folder.path(), .common = folder.path() / "Common", .saveDir = {}, .mute = true}, args, options);
+    const test::ProgramResult result = test::runStandinGame(
+        test::loc08Manifest(), {.game = {"8", "99", "39"}, .clickKey = "099_Wald", .until = "Schauplatz 10 / Szene 39"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const size_t quay = result.err.find("Schauplatz 8 / Szene 99\n");
     ASSERT_NE(quay, std::string::npos) << result.err;
