@@ -11,6 +11,8 @@
 #include "locations/loc04_manifest.h"
 #include "locations/loc05_manifest.h"
 #include "locations/loc06_manifest.h"
+#include "locations/loc07_manifest.h"
+#include "locations/loc08_manifest.h"
 #include "locations/loc35_manifest.h"
 #include "locations/loc37_manifest.h"
 #include "locations/loc40_manifest.h"
@@ -38,6 +40,8 @@ const Known kManifests[] = {
     {"loc04", qzt::test::loc04Manifest},
     {"loc05", qzt::test::loc05Manifest},
     {"loc06", qzt::test::loc06Manifest},
+    {"loc07", qzt::test::loc07Manifest},
+    {"loc08", qzt::test::loc08Manifest},
     {"loc35", qzt::test::loc35Manifest},
     {"loc37", qzt::test::loc37Manifest},
     {"loc40", qzt::test::loc40Manifest},

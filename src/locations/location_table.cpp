@@ -9,6 +9,8 @@
 #include "locations/loc04.h"
 #include "locations/loc05.h"
 #include "locations/loc06.h"
+#include "locations/loc07.h"
+#include "locations/loc08.h"
 #include "locations/loc35.h"
 #include "locations/loc37.h"
 #include "locations/loc40.h"
@@ -30,6 +32,10 @@ std::unique_ptr<Game> makeLocation(GameContext& ctx, int location, int scene, in
         return std::make_unique<Loc05>(ctx, scene, from);
     case 6:
         return std::make_unique<Loc06>(ctx, scene, from);
+    case 7:
+        return std::make_unique<Loc07>(ctx, scene, from);
+    case 8:
+        return std::make_unique<Loc08>(ctx, scene, from);
     case 35:
         return std::make_unique<Loc35>(ctx, scene, from);
     case 37:
