@@ -189,4 +189,10 @@ void Location::unknownEvent(int number) const {
     }
 }
 
+void Location::musicReverb(const MusicReverb& reverb) {
+    if (!music) return;
+    music->setReverb(reverb.environment, reverb.wet, reverb.decay, reverb.damping);
+    music->setReverbMix(0.1f);
+}
+
 }  // namespace qzt

@@ -22,7 +22,6 @@ namespace {
 
 // The clock of a real run is never 0; Game::random is seeded from it.
 constexpr uint32_t kStartClock = 123457;
-constexpr int kStartFrames = 10;
 constexpr int kItemStripY = 450;  // the middle of the strip, in frame rows
 constexpr std::string_view kMissingSpeech = "Sorry, but Speech [";
 // Files the engine looks for that no game has for every key: lip-sync
@@ -99,13 +98,13 @@ void LocationHarness::onFrame() {
 }
 
 bool LocationHarness::startGame(int loc, int sceneNumber, int origin, const Flags& flags,
-                                const std::vector<int>& items) {
+                                const std::vector<int>& items, int frameLimit) {
     host.ctx.state.reset();
     for (const auto& [index, value] : flags) host.ctx.state.flag(index) = value;
     host.scene.inventory->clear();
     for (int item : items) host.scene.inventory->add(item);
     host.request(loc, sceneNumber, origin);
-    const bool started = runUntil([&] { return location() == loc; }, kStartFrames);
+    const bool started = runUntil([&] { return location() == loc; }, frameLimit);
     switches_.clear();
     return started;
 }

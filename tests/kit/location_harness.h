@@ -41,8 +41,11 @@ public:
     };
 
     // A new game at the location, as the host's --game starts it. False when
-    // no location came up within a few frames.
-    bool startGame(int location, int scene, int origin, const Flags& flags = {}, const std::vector<int>& items = {});
+    // no location came up within frameLimit frames: a few, unless an entry
+    // plays a film or a landing inside its start.
+    static constexpr int kStartFrames = 10;
+    bool startGame(int location, int scene, int origin, const Flags& flags = {}, const std::vector<int>& items = {},
+                   int frameLimit = kStartFrames);
     // The same as a loaded saved game: the hero stands where he was saved and
     // the location sees Game::restored.
     bool restore(int location, int scene, int origin, const Flags& flags, const std::vector<int>& items,
