@@ -4,6 +4,8 @@
 // in-game menu beside them; each key's place and colour is printed.
 #include "kit/location_standin.h"
 #include "kit/synthetic_cd.h"
+#include "locations/loc09_manifest.h"
+#include "locations/loc10_manifest.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,6 +21,8 @@ struct Known {
 // Each location's manifest, by the name given on the command line.
 const Known kManifests[] = {
     {"beispiel", qzt::test::exampleManifest},
+    {"loc09", qzt::test::loc09Manifest},
+    {"loc10", qzt::test::loc10Manifest},
 };
 
 }  // namespace

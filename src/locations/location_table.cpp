@@ -3,14 +3,17 @@
 #include "locations/location_table.h"
 
 #include "game/game.h"
+#include "locations/loc09.h"
+#include "locations/loc10.h"
 
 namespace qzt {
 
 std::unique_ptr<Game> makeLocation(GameContext& ctx, int location, int scene, int from) {
-    (void)ctx;
-    (void)scene;
-    (void)from;
     switch (location) {
+    case 9:
+        return std::make_unique<Loc09>(ctx, scene, from);
+    case 10:
+        return std::make_unique<Loc10>(ctx, scene, from);
     default:
         return nullptr;
     }
