@@ -22,13 +22,13 @@ constexpr int kChaseScene = 66;
 constexpr int kAnyOrigin = -1;
 
 // Events besides the paths and remarks of the tables below.
-constexpr int kGladeRemark37 = 8;
+constexpr int kForestRemark37 = 8;
 constexpr int kGliderClicked = 9;
 constexpr int kBobTick = 10;
 constexpr int kAmbience = 200;
-constexpr int kStrawItem = 8;
-constexpr int kStrawOnSlug = 115;
-constexpr int kRopeItem = 12;
+constexpr int kItemAt44 = 8;  // raises the slug's event at 44
+constexpr int kItemAt44Event = 115;
+constexpr int kItemFor38 = 12;  // held while the rope is needed: the variant with bit 4
 
 constexpr int kBobMs = 40;
 constexpr double kBobStep = 0.20943951023333332;  // 2 pi / 30: one bob in 30 ticks
@@ -103,7 +103,7 @@ struct AreaEvent {
 };
 constexpr AreaEvent kAreas[] = {
     {37, "S37_To38", 1},   {37, "S37_To39", 2},   {37, "S37_To40", 3},   {37, "S37_To41", 4},
-    {37, "S37_To42", 5},   {37, "S37_To43", 6},   {37, "S37_Pilz", 7},   {37, "S37_Wald", kGladeRemark37},
+    {37, "S37_To42", 5},   {37, "S37_To43", 6},   {37, "S37_Pilz", 7},   {37, "S37_Wald", kForestRemark37},
     {38, "S38_To37", 20},  {38, "S38_To39", 21},  {38, "S38_Pilz", 24},  {38, "S38_Wald", 25},
     {39, "S39_To37", 40},  {39, "S39_To38", 41},  {39, "S39_To40", 42},  {39, "S39_Pilz1", 44},
     {39, "S39_Pilz2", 45}, {39, "S39_Pilz3", 46}, {39, "S39_Wald", 47},  {40, "S40_To37", 60},
@@ -158,7 +158,7 @@ Loc10::Loc10(GameContext& context, int scene, int fromScene) : Location(context,
         case 38:
             mask = flag(flagJasFollows) ? 1u : 0u;
             if (flag(flagNeedRope))
-                mask |= this->scene.inventory && this->scene.inventory->has(kRopeItem) ? 6u : 2u;
+                mask |= this->scene.inventory && this->scene.inventory->has(kItemFor38) ? 6u : 2u;
             break;
         case 40:
             mask = flag(flagJasInTree) ? 1u : 0u;
@@ -332,7 +332,7 @@ void Loc10::onEvent(Event& event, int) {
     case 6:
         leave37(type);
         return;
-    case kGladeRemark37:
+    case kForestRemark37:
         walkAndComment(170, 199, 4, flag(flagGliderChaseDone) ? "037_ROD_02" : "037_ROD_01");
         return;
     case kGliderClicked:
@@ -422,7 +422,7 @@ void Loc10::armScene() {
         }
         return;
     case 44:
-        if (scene.inventory) scene.inventory->setItemEvent(kStrawItem, kStrawOnSlug);
+        if (scene.inventory) scene.inventory->setItemEvent(kItemAt44, kItemAt44Event);
         return;
     default:
         return;

@@ -14,6 +14,7 @@
 #include "game/game.h"
 #include "game/speech.h"
 #include "locations/story_flags.h"
+#include "media/mixer.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,10 @@ TEST(Loc09, FilmNarratesAndEndsInTheHut) {
         SCOPED_TRACE(sound == HarnessSound::Off ? "ohne Ton, ohne Hall" : "mit Mischer");
         LocationHarness h(test::loc09Manifest(), sound);
         h.host.locations[14] = [](test::ScriptedLocation&, int) {};
+        // The reverb is reached through a positional voice: 3D sound on.
+        Mixer* mixer = h.host.globals.audio ? h.host.globals.audio->mixer : nullptr;
+        if (mixer) h.host.globals.audio->positional = true;
+        std::map<int, double> decayAt;  // film frame -> the reverb's decay
         std::map<int, std::string> linesAt;  // film frame -> the line that started there
         std::map<int, int> oceanAt;          // film frame -> the sea's volume once it was shown
         std::map<int, int> armedAt;          // film frame -> the frame event's frame after it
@@ -73,6 +78,7 @@ TEST(Loc09, FilmNarratesAndEndsInTheHut) {
             lastLine = line;
             if (AudioBuffer* ocean = soundNamed(h, "Sfx_Ocean")) oceanAt[film->frame] = ocean->volume;
             armedAt[film->frame] = film->eventFrame;
+            if (mixer) decayAt[film->frame] = mixer->decay;
             // Something clears the night meanwhile; the end sets it again.
             if (film->frame == 500) h.host.ctx.state.flag(flagNight) = 0;
         };
@@ -101,6 +107,11 @@ TEST(Loc09, FilmNarratesAndEndsInTheHut) {
             EXPECT_EQ(oceanAt[337], 70);
             EXPECT_EQ(oceanAt[472], 70);
             EXPECT_EQ(oceanAt[473], 1);
+            // The narration's room from 261 to 338.
+            EXPECT_NEAR(decayAt[260], 2.767, 1e-3);
+            EXPECT_NEAR(decayAt[261], 10.0, 1e-3);
+            EXPECT_NEAR(decayAt[337], 10.0, 1e-3);
+            EXPECT_NEAR(decayAt[338], 2.767, 1e-3);
             // The end-time sound loops from 355 on and nothing in the film
             // stops it; it goes with the location.
             ASSERT_TRUE(h.runUntil([&] { return h.location() == 14; }, 20));

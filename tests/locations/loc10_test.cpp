@@ -22,6 +22,7 @@
 #include "game/speech.h"
 #include "locations/loc10.h"
 #include "locations/story_flags.h"
+#include "media/mixer.h"
 
 #include <gtest/gtest.h>
 
@@ -467,6 +468,7 @@ TEST(Loc10Variants, NightHasItsBackgroundMusicAndDarkerHero) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.scene) + (c.night ? " Nacht" : " Tag"));
         LocationHarness h(test::loc10Manifest(), HarnessSound::Mixer);
+        h.host.globals.audio->positional = true;  // the reverb is reached through a positional voice
         std::string music, background;
         h.duringFrame = [&](int) {
             if (h.location() != 10 || h.scene() != c.scene || !music.empty()) return;
@@ -476,6 +478,8 @@ TEST(Loc10Variants, NightHasItsBackgroundMusicAndDarkerHero) {
         ASSERT_TRUE(h.startGame(10, c.scene, c.origin, {{flagNight, c.night}}, {}, kEntryFrames));
         h.host.run(2);
         EXPECT_EQ(music, c.music);
+        EXPECT_NEAR(h.host.globals.audio->mixer->wet, 0.208, 1e-3);
+        EXPECT_NEAR(h.host.globals.audio->mixer->decay, 0.478, 1e-3);
         if (c.background) {
             std::string upper = background;
             for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
