@@ -13,6 +13,8 @@
 #include "locations/loc06_manifest.h"
 #include "locations/loc07_manifest.h"
 #include "locations/loc08_manifest.h"
+#include "locations/loc09_manifest.h"
+#include "locations/loc10_manifest.h"
 #include "locations/loc35_manifest.h"
 #include "locations/loc37_manifest.h"
 #include "locations/loc40_manifest.h"
@@ -42,6 +44,8 @@ const Known kManifests[] = {
     {"loc06", qzt::test::loc06Manifest},
     {"loc07", qzt::test::loc07Manifest},
     {"loc08", qzt::test::loc08Manifest},
+    {"loc09", qzt::test::loc09Manifest},
+    {"loc10", qzt::test::loc10Manifest},
     {"loc35", qzt::test::loc35Manifest},
     {"loc37", qzt::test::loc37Manifest},
     {"loc40", qzt::test::loc40Manifest},

@@ -200,4 +200,10 @@ void Location::stopTimer(Event* timer) {
     timer->pending = false;
 }
 
+void Location::musicReverb(const MusicReverb& reverb) {
+    if (!music) return;
+    music->setReverb(reverb.environment, reverb.wet, reverb.decay, reverb.damping);
+    music->setReverbMix(0.1f);
+}
+
 }  // namespace qzt

@@ -83,6 +83,12 @@ constexpr int offsetBy(int n, int k) {
 }
 std::string formatKey(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// A location's values for the mixer's reverb (environment, wet, decay, damping).
+struct MusicReverb {
+    int environment = 0;
+    float wet = 0, decay = 0, damping = 0;
+};
+
 class Location : public Game {
 public:
     Location(GameContext& context, int locationNumber, int scene, int fromScene);
@@ -165,6 +171,10 @@ protected:
     void bindArea(Area* found, int number, bool active = true);
     static void hideLayer(Layer* layer);
     static void stopTimer(Event* timer);
+
+    // The music's room: the one global reverb and the music's usual send of
+    // 0.1. Nothing without music, and nothing audible without a positional voice.
+    void musicReverb(const MusicReverb& reverb);
 };
 
 }  // namespace qzt

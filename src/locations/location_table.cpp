@@ -11,6 +11,8 @@
 #include "locations/loc06.h"
 #include "locations/loc07.h"
 #include "locations/loc08.h"
+#include "locations/loc09.h"
+#include "locations/loc10.h"
 #include "locations/loc35.h"
 #include "locations/loc37.h"
 #include "locations/loc40.h"
@@ -36,6 +38,10 @@ std::unique_ptr<Game> makeLocation(GameContext& ctx, int location, int scene, in
         return std::make_unique<Loc07>(ctx, scene, from);
     case 8:
         return std::make_unique<Loc08>(ctx, scene, from);
+    case 9:
+        return std::make_unique<Loc09>(ctx, scene, from);
+    case 10:
+        return std::make_unique<Loc10>(ctx, scene, from);
     case 35:
         return std::make_unique<Loc35>(ctx, scene, from);
     case 37:

@@ -1,0 +1,68 @@
+// Copied from the forest's member tables; the errands' objects are there
+// because every scene takes them when it is built.
+#include "locations/loc10_manifest.h"
+
+namespace qzt::test {
+
+namespace {
+
+StandinLayer still(const char* key) { return {.key = key}; }
+StandinLayer anim(const char* key, int frames = 8) { return {.key = key, .animated = true, .frames = frames}; }
+
+}  // namespace
+
+LocationManifest loc10Manifest() {
+    return LocationManifest{
+        .location = 10,
+        .scenes =
+            {
+                {.name = "S37",
+                 .layers = {anim("S37_RodFallDown", 12), anim("S37_JasFallDown", 10), anim("S37_JasPointN", 6),
+                            anim("S37_GliderArrives", 6), still("S37_Glider"),
+                            anim("S37_GliderLeaves", kGliderLeavesFrames)},
+                 .areas = {"S37_To38", "S37_To39", "S37_To40", "S37_To41", "S37_To42", "S37_To43", "S37_Pilz",
+                           "S37_Wald"}},
+                {.name = "S38",
+                 .layers = {anim("S38_RodOffersTeddy"), anim("S38_Girl"), anim("S38_GirlJumps"),
+                            anim("S38_RodStealsRope"), anim("S38_JasPointsNW", 6), still("Gen_Busch"),
+                            still("Gen_BuschClone")},
+                 .areas = {"S38_To37", "S38_To39", "S38_To57", "S38_To68", "S38_Pilz", "S38_Wald"}},
+                {.name = "S39",
+                 .layers = {still("Gen_Busch"), still("S39_Pilz"), anim("Gen_RodPickUp")},
+                 .areas = {"S39_To37", "S39_To38", "S39_To40", "S39_To99", "S39_Pilz1", "S39_Pilz2", "S39_Pilz3",
+                           "S39_Wald"}},
+                {.name = "S40",
+                 .layers = {anim("S40_RodClimbsTree"), anim("S40_RodDropsStraw"), anim("S40_RodKillsFire"),
+                            anim("S40_RodLooksRoots"), anim("S40_RodSetsFire"), anim("S40_RodTakesStraw"),
+                            anim("S40_RodWatchesNecklace"), anim("S40_RodTakesNecklace"),
+                            anim("S40_NecklaceIsDropped"), anim("S40_FireStarts"), anim("S40_FireLoops"),
+                            anim("S40_FireStops"), anim("S40_Branch"), still("S40_Necklace"), still("S40_Straw")},
+                 .areas = {"S40_To37", "S40_To39", "S40_Pilze", "S40_Pilz", "S40_Wald", "S40_Baum"}},
+                {.name = "S41",
+                 .layers = {anim("S41_RodTakesTeddy")},
+                 .areas = {"S41_To37", "S41_To42", "S41_Pilz", "S41_Wald"}},
+                {.name = "S42",
+                 .layers = {still("Gen_Busch"), still("Gen_BuschClone")},
+                 .areas = {"S42_To37", "S42_To41", "S42_To91", "S42_Wald"}},
+                {.name = "S43", .areas = {"S43_To37", "S43_To44", "S43_Pilz", "S43_Wald"}},
+                {.name = "S44",
+                 .layers = {anim("S44_RodTakesLeaf"), anim("S44_SlugExplodes"), still("S44_Leaf")},
+                 .areas = {"S44_To43", "S44_Pilz", "S44_Wald", "S44_Busch"}},
+                {.name = "S66", .hero = false},
+            },
+        .companion = true,
+        .films = {{.key = "S66_WoodChase", .frames = kChaseFrames}},
+        .backgrounds = {"S37_Back_nd", "S38_Back_nd", "S39_Back_nd", "S40_Back_nd", "S41_Back_nd", "S42_Back_nd",
+                        "S43_Back_nd", "S44_Back_nd"},
+        .sounds = {"Sfx_Glider_PassingBy", "Sfx_Knock_Wet", "Sfx_Step_Soft", "Sfx_Clothes_Scratched",
+                   "Sfx_Match_BeingLit", "Sfx_Fire", "Sfx_Explosion_Misc2", "Sfx_Eat", "Sfx_Glider_Flying", "Sfx_Owl",
+                   "Sfx_Thunder", "Sfx_Thunder2", "Sfx_Bird", "Sfx_Bird2", "Sfx_Bird3", "Sfx_Chirp", "Sfx_Fly2",
+                   "Loc10_ForestInDarkness", "Loc10_ForestBeforeDarkness", "Loc35_RevuvuzOnGlider"},
+        .voiceLines = {"037_ROD_01", "037_ROD_02", "037_ROD_03", "037_JAS_01", "037_JAS_02", "038_ROD_01",
+                       "038_ROD_08", "038_JAS_01", "039_ROD_01", "039_ROD_02", "039_ROD_03", "039_ROD_FX1",
+                       "040_ROD_01", "040_ROD_11", "040_ROD_12", "042_ROD_01", "043_ROD_01", "043_ROD_02",
+                       "044_ROD_01", "044_ROD_02", "044_ROD_04", "066_JAS_01", "066_JAS_02", "066_JAS_03"},
+    };
+}
+
+}  // namespace qzt::test
