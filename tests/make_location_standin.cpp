@@ -3,6 +3,8 @@
 // The CD goes below the folder, the Common files into <folder>/Common, the
 // in-game menu beside them; each key's place and colour is printed.
 #include "kit/location_standin.h"
+#include "locations/loc14_manifest.h"
+#include "locations/loc15_manifest.h"
 #include "kit/synthetic_cd.h"
 
 #include <cstdio>
@@ -19,6 +21,8 @@ struct Known {
 // Each location's manifest, by the name given on the command line.
 const Known kManifests[] = {
     {"beispiel", qzt::test::exampleManifest},
+    {"loc14", qzt::test::loc14Manifest},
+    {"loc15", qzt::test::loc15Manifest},
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // class table, and the watch for keys the stand-in lacks.
 #include "kit/location_harness.h"
 
+#include "engine/anim_layer.h"
 #include "engine/inventory_bar.h"
 #include "game/game.h"
 #include "game/location_switch.h"
@@ -22,9 +23,9 @@ namespace {
 
 // The clock of a real run is never 0; Game::random is seeded from it.
 constexpr uint32_t kStartClock = 123457;
-constexpr int kStartFrames = 10;
 constexpr int kItemStripY = 450;  // the middle of the strip, in frame rows
 constexpr std::string_view kMissingSpeech = "Sorry, but Speech [";
+constexpr std::string_view kStandinText = "Text ";
 // Files the engine looks for that no game has for every key: lip-sync
 // tracks and hint pages.
 constexpr std::string_view kOptionalExtensions[] = {".ACS", ".HLP"};
@@ -87,8 +88,17 @@ void LocationHarness::onFrame() {
         input.onClick(click.x, click.y);
     }
     if (duringFrame) duringFrame(host.frame);
-    // A voice line whose text is missing shows this for as long as it runs.
     const Game* game = host.ctx.game.get();
+    // The stand-in's subtitle of a line is "Text " and its key.
+    const Speech* speech = game && host.globals.speechActive ? game->speech.get() : nullptr;
+    // A line that follows another in the same frame may take its memory.
+    if (speech && (speech != lastSpeech_ || speech->text != lastText_) && speech->text.starts_with(kStandinText)) {
+        const AnimLayer* speaker = host.globals.speaker;
+        spoken_.push_back({speech->text.substr(kStandinText.size()), speaker ? speaker->name : std::string()});
+    }
+    lastSpeech_ = speech;
+    lastText_ = speech ? speech->text : std::string();
+    // A voice line whose text is missing shows this for as long as it runs.
     if (game && game->speech && game->speech->text.starts_with(kMissingSpeech)) {
         const std::string& text = game->speech->text;
         const size_t end = text.find(']', kMissingSpeech.size());
@@ -99,13 +109,13 @@ void LocationHarness::onFrame() {
 }
 
 bool LocationHarness::startGame(int loc, int sceneNumber, int origin, const Flags& flags,
-                                const std::vector<int>& items) {
+                                const std::vector<int>& items, int frameLimit) {
     host.ctx.state.reset();
     for (const auto& [index, value] : flags) host.ctx.state.flag(index) = value;
     host.scene.inventory->clear();
     for (int item : items) host.scene.inventory->add(item);
     host.request(loc, sceneNumber, origin);
-    const bool started = runUntil([&] { return location() == loc; }, kStartFrames);
+    const bool started = runUntil([&] { return location() == loc; }, frameLimit);
     switches_.clear();
     return started;
 }

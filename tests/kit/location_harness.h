@@ -41,8 +41,11 @@ public:
     };
 
     // A new game at the location, as the host's --game starts it. False when
-    // no location came up within a few frames.
-    bool startGame(int location, int scene, int origin, const Flags& flags = {}, const std::vector<int>& items = {});
+    // no location came up within the frame limit; an entry that waits longer
+    // (a cut-scene) needs a limit that covers it, since the limit ends its waits.
+    static constexpr int kStartFrames = 10;
+    bool startGame(int location, int scene, int origin, const Flags& flags = {}, const std::vector<int>& items = {},
+                   int frameLimit = kStartFrames);
     // The same as a loaded saved game: the hero stands where he was saved and
     // the location sees Game::restored.
     bool restore(int location, int scene, int origin, const Flags& flags, const std::vector<int>& items,
@@ -90,6 +93,14 @@ public:
     std::string errors();
     std::vector<std::string> debugLines();
 
+    // The voice lines begun so far, in order, each with the name of the layer
+    // that speaks it ("" for none; the hero's talk is his actor's name).
+    struct Line {
+        std::string key, speaker;
+        bool operator==(const Line&) const = default;
+    };
+    const std::vector<Line>& spokenLines() const { return spoken_; }
+
     // Keys the location asked for and the stand-in does not have, one line
     // each: "Datei LOC07/52_SEIL.A16", "Ebene 52_Seil", "Bereich 052_DoorTo56",
     // "Sprache 047_ROD_01".
@@ -110,6 +121,9 @@ private:
     std::unique_ptr<AudioManager> audio_;
     std::vector<std::string> missingNames_;
     std::vector<Switch> switches_;
+    std::vector<Line> spoken_;
+    const void* lastSpeech_ = nullptr;
+    std::string lastText_;
     std::deque<ClickPoint> clicks_;
     std::string captured_;
 };
