@@ -311,6 +311,35 @@ TEST(Loc15, TheRemarkOnTheWayToTheDragonComesOnceAlsoWhenTheWalkIsCutShort) {
     EXPECT_EQ(lineKeys(h), (std::vector<std::string>{"057_ROD_02"}));
 }
 
+TEST(Loc15, WithoutTheGliderAndCanalAnimationsTheArrivalsAndExitsGoOn) {
+    test::LocationManifest manifest = test::loc15Manifest();
+    auto& layers = manifest.scenes[0].layers;
+    const std::set<std::string> gone = {"S57_GleiterHin", "S57_GleiterWeg", "S57_RodAbsteig", "S57_RodRaus_vd",
+                                        "S57_RodRein_vd"};
+    layers.erase(std::remove_if(layers.begin(), layers.end(), [&](const auto& l) { return gone.count(l.key) > 0; }),
+                 layers.end());
+    const struct {
+        int origin;
+        const char* exit;
+        int location, scene;
+        int footX, footY;
+    } cases[] = {{113, "S57_Gleiter", 31, 113, 205, 310}, {53, "S57_Kanal", 7, 53, 100, 322}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exit);
+        LocationHarness h(manifest);
+        emptyNeighbours(h);
+        ASSERT_TRUE(h.startGame(15, 57, c.origin, {{flagNight, 0}, {flagGliderAtClearing, 0}}, {}, kEntryFrames));
+        Actor* hero = h.host.scene.actors[0];
+        EXPECT_TRUE(h.runUntil([&] { return hero->footX == c.footX && hero->footY == c.footY && h.inputOn(); }, 400));
+        EXPECT_TRUE(hero->visible);
+        hero->setPosition(450, 330, false);  // clear of the glider
+        ASSERT_TRUE(h.clickArea(c.exit));
+        EXPECT_TRUE(h.runUntil([&] { return h.exitReached(c.location, c.scene); }));
+        const std::vector<std::string> missing = h.missingKeys();
+        for (const std::string& key : missing) EXPECT_EQ(gone.count(key.substr(6)), 1u) << key;
+    }
+}
+
 // The location's generator, for the ambience's draws from a fixed seed.
 int32_t nextSeed(int32_t seed) { return static_cast<int32_t>(static_cast<uint32_t>(seed) * 32517u) / 178; }
 
