@@ -15,6 +15,8 @@
 #include "locations/loc08_manifest.h"
 #include "locations/loc09_manifest.h"
 #include "locations/loc10_manifest.h"
+#include "locations/loc14_manifest.h"
+#include "locations/loc15_manifest.h"
 #include "locations/loc35_manifest.h"
 #include "locations/loc37_manifest.h"
 #include "locations/loc40_manifest.h"
@@ -46,6 +48,8 @@ const Known kManifests[] = {
     {"loc08", qzt::test::loc08Manifest},
     {"loc09", qzt::test::loc09Manifest},
     {"loc10", qzt::test::loc10Manifest},
+    {"loc14", qzt::test::loc14Manifest},
+    {"loc15", qzt::test::loc15Manifest},
     {"loc35", qzt::test::loc35Manifest},
     {"loc37", qzt::test::loc37Manifest},
     {"loc40", qzt::test::loc40Manifest},

@@ -13,6 +13,8 @@
 #include "locations/loc08.h"
 #include "locations/loc09.h"
 #include "locations/loc10.h"
+#include "locations/loc14.h"
+#include "locations/loc15.h"
 #include "locations/loc35.h"
 #include "locations/loc37.h"
 #include "locations/loc40.h"
@@ -42,6 +44,10 @@ std::unique_ptr<Game> makeLocation(GameContext& ctx, int location, int scene, in
         return std::make_unique<Loc09>(ctx, scene, from);
     case 10:
         return std::make_unique<Loc10>(ctx, scene, from);
+    case 14:
+        return std::make_unique<Loc14>(ctx, scene, from);
+    case 15:
+        return std::make_unique<Loc15>(ctx, scene, from);
     case 35:
         return std::make_unique<Loc35>(ctx, scene, from);
     case 37:

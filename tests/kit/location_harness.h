@@ -122,6 +122,7 @@ public:
     struct Line {
         std::string key, speaker;
         bool byActor = false;
+        bool operator==(const Line&) const = default;
     };
     std::vector<Line> spoken;
     std::vector<std::string> saidKeys() const;
