@@ -8,6 +8,7 @@
 #include <libunshield.h>
 
 #include <string>
+#include <system_error>
 
 namespace qzt::fuzz {
 
@@ -30,6 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!qzt::checkCabinet({data, size}, nullptr)) return 0;
     // The library opens cabinets by path only.
     const std::filesystem::path folder = qzt::fuzz::scratchDir();
+    // Each input starts from an empty folder: what an earlier input extracted
+    // must not change what the library does with this one.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) std::filesystem::remove_all(entry, ec);
     const std::filesystem::path copy = folder / "data1.cab";
     if (!qzt::fuzz::writeScratchFile(copy, {data, size})) return 0;
     unshield_set_log_level(0);

@@ -65,15 +65,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace qzt;
     const std::span<const uint8_t> input(data, size);
     if (size < kMapFieldsBytes + 1) return 0;
-    test::Zbf map;
+    // The map's depth and the frame are large: one of each for all inputs
+    // keeps ASan from mapping fresh pages for every run.
+    static test::Zbf map;
     map.z0 = std::bit_cast<float>(*ByteReader::le32At(input, 0));
     map.y0 = int32_t(*ByteReader::le32At(input, 4));
     map.z1 = std::bit_cast<float>(*ByteReader::le32At(input, 8));
     map.y1 = int32_t(*ByteReader::le32At(input, 12));
     const size_t patternBytes = std::min<size_t>(input[kMapFieldsBytes], size - kMapFieldsBytes - 1);
     const std::span<const uint8_t> pattern = input.subspan(kMapFieldsBytes + 1, patternBytes);
-    if (!pattern.empty())
-        for (size_t i = 0; i < map.depth.size(); ++i) map.depth[i] = pattern[i % pattern.size()];
+    for (size_t i = 0; i < map.depth.size(); ++i) map.depth[i] = pattern.empty() ? 0 : pattern[i % pattern.size()];
     const std::span<const uint8_t> description = input.subspan(kMapFieldsBytes + 1 + patternBytes);
 
     // The room's pictures are small and fixed; only the numbers vary.
@@ -94,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EngineGlobals globals;
     uint32_t now = 0;
     globals.now = [&now] { return now; };
-    Surface565 surface{640, 420};
+    static Surface565 surface{640, 420};
     Scene scene(paths, globals, surface, 0, 0);
     scene.load("R", 0xFFFFFFFFu);
     if (scene.background) scene.background->enable();
