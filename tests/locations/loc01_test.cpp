@@ -682,8 +682,8 @@ TEST(Loc01, RealProgramComesHomeAndGoesUpToTheOffice) {
     const std::vector<uint16_t> frame = test::frameOfPpm(readFile(dump).value_or(std::vector<uint8_t>{}), &width, &height);
     ASSERT_EQ(frame.size(), size_t(640 * 480));
     auto pixel = [&](int x, int y) { return frame[size_t(y) * 640 + size_t(x)]; };
-    // Back home from the office that is not there yet: the room with its
-    // glider parked between rows 63 and 65 of the room, and the bare walls.
+    // The office has no stand-in here, so the last picture is still home's:
+    // the room with its glider parked between rows 63 and 65, and bare walls.
     const Rect glider = layout.places.at("GliderLayer");
     EXPECT_EQ(pixel((glider.left + glider.right) / 2, 60 + 65 + (glider.bottom - glider.top) / 2),
               layout.colours.at("GliderLayer"));

@@ -6,6 +6,7 @@
 #include "kit/run_program.h"
 #include "kit/synthetic_cd.h"
 #include "kit/temp_dir.h"
+#include "locations/loc01_manifest.h"
 #include "locations/loc04_manifest.h"
 
 #include "data/file_system.h"
@@ -93,6 +94,20 @@ TEST(Loc04, FirstVisitSitsAtTheDeskAndTheDoorLeadsHome) {
         EXPECT_TRUE(left(h));
         EXPECT_TRUE(test::noMissingKeys(h));
     }
+}
+
+TEST(Loc04, ANewGameWalksUpFromHomeIntoTheOfficeAndOutAgain) {
+    LocationHarness h({test::loc01Manifest(), test::loc04Manifest()});
+    ASSERT_TRUE(h.startGame(1, 7, kOriginIntroEnd));
+    ASSERT_TRUE(h.runUntil([&] { return h.location() == 4 && h.said("006_ROD_01") && h.inputOn(); }));
+    EXPECT_EQ(h.origin(), 7);
+    EXPECT_EQ(h.flag(flagOfficeVisits), 1);
+    EXPECT_TRUE(h.layer("RodDeskTalk")->visible);
+
+    clickFloor(h);
+    ASSERT_TRUE(h.clickArea("006_Door"));
+    ASSERT_TRUE(h.runUntil([&] { return h.location() == 1 && h.origin() == 6; }));
+    EXPECT_TRUE(test::noMissingKeys(h));
 }
 
 TEST(Loc04, TheHeroLeavesTheActorSlotForTheDoorAndComesBack) {
@@ -345,16 +360,19 @@ TEST(Loc04, UnknownEventsAreIgnoredSilently) {
     EXPECT_EQ(h.errors().find("Unknown"), std::string::npos);
 }
 
-TEST(Loc04, TheRealProgramShowsTheHeroAtHisDesk) {
+TEST(Loc04, TheRealProgramComesUpFromHomeAndShowsTheHeroAtHisDesk) {
     test::TempDir home, folder;
+    test::writeLocationStandin(test::loc01Manifest(), folder.path());
     const test::StandinLayout layout = test::writeLocationStandin(test::loc04Manifest(), folder.path());
     test::SyntheticCd::writeMenu(folder.path());
     const auto dump = folder / "office.ppm";
     const auto result = test::runBorkwin(
         {.home = home.path(), .cd = folder.path(), .common = folder / "Common", .saveDir = {}, .mute = true},
-        {"--game", "4", "6", "1001", "--frame-ms", "10", "--frames", "1400", "--dump", pathToUtf8(dump)});
+        {"--game", "1", "7", "5", "--frame-ms", "10", "--frames", "4000", "--dump", pathToUtf8(dump)});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.err.find("Schauplatz 4 / Szene 6\n"), std::string::npos) << result.err;
+    const size_t home7 = result.err.find("Schauplatz 1 / Szene 7\n");
+    ASSERT_NE(home7, std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Schauplatz 4 / Szene 6\n", home7), std::string::npos) << result.err;
     const auto bytes = readFile(dump).value_or(std::vector<uint8_t>{});
     constexpr size_t kHeader = 15;
     ASSERT_EQ(bytes.size(), kHeader + 640 * 480 * 3);
