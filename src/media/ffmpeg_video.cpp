@@ -164,7 +164,10 @@ bool FfmpegVideo::open(std::vector<uint8_t> fileBytes, std::string* error) {
         return false;
     }
     formatContext->pb = ioContext;
-    if (avformat_open_input(&formatContext, nullptr, nullptr, nullptr) < 0) {
+    // The game's films are AVI files: bytes from a damaged CD go to that one
+    // demuxer, never through the probe of every format FFmpeg knows.
+    const AVInputFormat* avi = av_find_input_format("avi");
+    if (!avi || avformat_open_input(&formatContext, nullptr, avi, nullptr) < 0) {
         setError(error, "kein lesbares AVI");
         return false;
     }
