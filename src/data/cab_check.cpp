@@ -31,7 +31,10 @@ constexpr uint64_t kNewFileBytes = 0x57;
 constexpr uint64_t kMaxCabinetBytes = uint64_t(1) << 32;  // the library's offsets are 32 bits wide
 
 bool fail(std::string* reason, const char* format, auto... args) {
-    if (reason) {
+    if (!reason) return false;
+    if constexpr (sizeof...(args) == 0) {
+        *reason = format;
+    } else {
         char text[160];
         std::snprintf(text, sizeof text, format, args...);
         *reason = text;
