@@ -168,10 +168,7 @@ Loc01::Loc01(GameContext& context, int askedScene, int fromScene) : Location(con
     sfxHack = loadSfxVol("Sfx_Work_Hack2", 70);
     ambienceTimer = std::make_unique<Event>();
     music = playMusic("Loc01_Ruverevedo");
-    if (music) {
-        music->setReverb(16, 0.111f, 2.767f, 0.224f);
-        music->setReverbMix(0.1f);
-    }
+    musicReverb(kReverbCity);
 }
 
 Loc01::~Loc01() { shutdown(); }

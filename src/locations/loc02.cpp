@@ -147,10 +147,7 @@ Loc02::Loc02(GameContext& context, int sceneNo, int fromScene) : Location(contex
     default:
         break;
     }
-    if (AudioStream* stream = playMusic(kMusic)) {
-        stream->setReverb(4, 0.208f, 0.478f, 0.0f);
-        stream->setReverbMix(0.1f);
-    }
+    roomReverb(playMusic(kMusic), kReverbLivingRoom);
 }
 
 Loc02::~Loc02() { shutdown(); }

@@ -70,10 +70,7 @@ Loc03::Loc03(GameContext& context, int, int fromScene) : Location(context, 3, kS
     getViewObjects();
     const bool guards = flag(flagBridgeGuardsGone) == 0;
     if (from == kFromStrangerTable) pirateShip = loadOwnedAnim("S12_PirateShip");
-    if (AudioStream* stream = playMusic(from == kFromStrangerTable ? "Loc09_RuverevedoAttack" : "Loc01_Ruverevedo")) {
-        stream->setReverb(16, 0.111f, 2.767f, 0.224f);
-        stream->setReverbMix(0.1f);
-    }
+    roomReverb(playMusic(from == kFromStrangerTable ? "Loc09_RuverevedoAttack" : "Loc01_Ruverevedo"), kReverbCity);
     gliderPassing = loadSfx("Sfx_Glider_PassingBy");
     if (guards) guardChatterEvent = std::make_unique<Event>();
     scene.load("S12", guards ? 1 : 0);

@@ -120,10 +120,7 @@ Loc04::Loc04(GameContext& context, int sceneNo, int fromScene) : Location(contex
     stepLeft = loadSfxVol("Gen_StepLeft", 75);
     stepRight = loadSfxVol("Gen_StepRight", 75);
     tockSoft = loadSfx("Sfx_TockSoft");
-    if (AudioStream* stream = playMusic("Loc04_RevuvuzsOffice")) {
-        stream->setReverb(4, 0.208f, 0.478f, 0.0f);
-        stream->setReverbMix(0.1f);
-    }
+    roomReverb(playMusic("Loc04_RevuvuzsOffice"), kReverbLivingRoom);
 }
 
 Loc04::~Loc04() { shutdown(); }

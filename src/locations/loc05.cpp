@@ -113,10 +113,7 @@ Loc05::Loc05(GameContext& context, int, int fromScene) : Location(context, 5, kS
     }
     doorCreak = loadSfxVol("Sfx_Door_CreakShort", 50);
     idleEvent = std::make_unique<Event>();
-    if (AudioStream* stream = playMusic("Loc05_LouisOffice")) {
-        stream->setReverb(4, 0.208f, 0.478f, 0.0f);
-        stream->setReverbMix(0.1f);
-    }
+    roomReverb(playMusic("Loc05_LouisOffice"), kReverbLivingRoom);
 }
 
 Loc05::~Loc05() { shutdown(); }

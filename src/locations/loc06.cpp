@@ -81,10 +81,7 @@ Loc06::Loc06(GameContext& context, int sceneAsked, int fromScene) : Location(con
     gong = loadSfx("Sfx_Gong");
     ratsch = loadSfx("Sfx_Ratsch");
     tock = loadSfxVol("Sfx_Tock", 50);
-    if (AudioStream* stream = playMusic("Loc06_Ranama")) {
-        stream->setReverb(6, 0.403f, 4.279f, 0.5f);
-        stream->setReverbMix(0.1f);
-    }
+    roomReverb(playMusic("Loc06_Ranama"), kReverbAuditorium);
 }
 
 Loc06::~Loc06() { shutdown(); }

@@ -149,10 +149,7 @@ Loc07::Loc07(GameContext& ctx, int sceneNo, int fromScene) : Location(ctx, 7, sc
     sfxDangerStrings = loadSfx("Sfx_DangerStringsLow");
     sfxPianoStroke = loadSfx("Sfx_PianoStroke");
     music = playMusic("Loc07_Sewage");
-    if (music) {
-        music->setReverb(21, 0.652f, 2.886f, 0.25f);
-        music->setReverbMix(0.1f);
-    }
+    musicReverb(kReverbSewerPipe);
 }
 
 Loc07::~Loc07() {

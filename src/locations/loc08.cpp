@@ -97,10 +97,7 @@ Loc08::Loc08(GameContext& ctx, int sceneNo, int fromScene) : Location(ctx, 8, sc
     sfxOcean = loadSfxVol("Sfx_Ocean", 30);
     ambienceEvent = std::make_unique<Event>();
     music = playMusic("Loc08_Harbour");
-    if (music) {
-        music->setReverb(16, 0.111f, 2.767f, 0.224f);
-        music->setReverbMix(0.1f);
-    }
+    musicReverb(kReverbCity);
 }
 
 Loc08::~Loc08() {

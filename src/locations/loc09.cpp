@@ -105,9 +105,6 @@ constexpr CueRow kCuesAfterStones[] = {
 // The narration's frames, each arming the next.
 constexpr int kLine1Frame = 261, kLine2Frame = 291, kLine3Frame = 331, kReverbBackFrame = 338;
 
-constexpr MusicReverb kFilmReverb{16, 0.111f, 2.767f, 0.224f};
-constexpr MusicReverb kNarrationReverb{10, 0.5f, 10.0f, 0.3f};
-
 }  // namespace
 
 Loc09::Loc09(GameContext& context, int scene, int fromScene) : Location(context, 9, scene, fromScene) {
@@ -127,7 +124,7 @@ Loc09::Loc09(GameContext& context, int scene, int fromScene) : Location(context,
     for (const CueRow& row : kCuesAfterStones) add(row);
 
     playMusic("Loc09_RuverevedoAttack");
-    musicReverb(kFilmReverb);
+    musicReverb(kReverbCity);
 }
 
 Loc09::~Loc09() { shutdown(); }
@@ -174,7 +171,7 @@ void Loc09::narrate() {
     if (!attack) return;
     switch (attack->frame) {
     case kLine1Frame:
-        musicReverb(kNarrationReverb);
+        musicReverb(kReverbHangar);
         say("Loc09", "084_ROD_01");
         attack->setFrameEvent(kNarration, kLine2Frame);
         return;
@@ -187,7 +184,7 @@ void Loc09::narrate() {
         attack->setFrameEvent(kNarration, kReverbBackFrame);
         return;
     case kReverbBackFrame:
-        musicReverb(kFilmReverb);
+        musicReverb(kReverbCity);
         return;
     default:
         return;

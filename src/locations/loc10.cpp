@@ -33,7 +33,6 @@ constexpr int kItemFor38 = 12;  // held while the rope is needed: the variant wi
 constexpr int kBobMs = 40;
 constexpr double kBobStep = 0.20943951023333332;  // 2 pi / 30: one bob in 30 ticks
 constexpr double kTwoPi = 6.283185307;
-constexpr MusicReverb kForestReverb{4, 0.208f, 0.478f, 0.0f};
 
 struct Place {
     int x, y, dir;
@@ -185,7 +184,7 @@ Loc10::Loc10(GameContext& context, int scene, int fromScene) : Location(context,
     } else {
         playMusic("Loc10_ForestBeforeDarkness");
     }
-    musicReverb(kForestReverb);
+    musicReverb(kReverbLivingRoom);
 }
 
 Loc10::~Loc10() { shutdown(); }

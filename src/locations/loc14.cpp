@@ -190,8 +190,7 @@ void Loc14::loveScene() {
     turn(kDirLeft);
     if (AudioStream* love = playMusic(kMusicLove)) {
         love->fadeIn(100, 1000);
-        love->setReverb(6, 0.403f, 4.279f, 0.5f);
-        love->setReverbMix(0.1f);
+        roomReverb(love, kReverbAuditorium);
     }
     playAnimWait(bedFilm.get());
     if (AudioStream* cynthia = playMusic(kMusicCynthia)) cynthia->fadeIn(80, 2000);
@@ -294,10 +293,6 @@ void Loc14::leave() {
 
 bool Loc14::cynSay(std::string_view key) { return sayLine(cynTalk, key, kPlayRewind, -1, -1); }
 
-void Loc14::setMusicCynthia() {
-    if (!music) return;
-    music->setReverb(4, 0.208f, 0.478f, 0.0f);
-    music->setReverbMix(0.1f);
-}
+void Loc14::setMusicCynthia() { musicReverb(kReverbLivingRoom); }
 
 }  // namespace qzt

@@ -135,10 +135,7 @@ Loc15::Loc15(GameContext& context, int scene, int fromScene) : Location(context,
     if (parked && hero) hero->blockRect(115, 316, 280, 324);
 
     bobState = 0;
-    if (music) {
-        music->setReverb(4, 0.208f, 0.478f, 0.0f);
-        music->setReverbMix(0.1f);
-    }
+    musicReverb(kReverbLivingRoom);
 }
 
 Loc15::~Loc15() {

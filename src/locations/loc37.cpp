@@ -30,10 +30,8 @@ Loc37::Loc37(GameContext& ctx, int scene, int fromScene) : Location(ctx, 37, sce
     sfxChirp = loadSfx("Sfx_Chirp");
     remarkTimer = std::make_unique<Event>();
     ambienceTimer = std::make_unique<Event>();
-    if (playMusic("Loc36_IntroDragonAttack")) {
-        music->setReverb(16, 0.111f, 2.767f, 0.224f);
-        music->setReverbMix(0.1f);
-    }
+    playMusic("Loc36_IntroDragonAttack");
+    musicReverb(kReverbCity);
 }
 
 Loc37::~Loc37() { shutdown(); }

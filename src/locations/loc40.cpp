@@ -267,7 +267,7 @@ void Loc40::start() {
     case kPart1:
         if (music) {
             music->play();
-            reverb(15, 0.111f, 3.145f, 0.472f);
+            musicReverb(kReverbForest);
         }
         setEventProc(&Loc40::onEvent114);
         scene.setClickEvent(kNextStep);
@@ -282,7 +282,7 @@ void Loc40::start() {
     case kPart2:
         if (music) {
             music->play();
-            reverb(15, 0.111f, 3.145f, 0.472f);
+            musicReverb(kReverbForest);
         }
         setEventProc(&Loc40::onEvent115);
         scene.setClickEvent(kNextStep);
@@ -297,7 +297,7 @@ void Loc40::start() {
     default:
         if (music) {
             music->fadeIn(80, 2000);
-            reverb(16, 0.111f, 2.767f, 0.224f);
+            musicReverb(kReverbCity);
         }
         setEventProc(&Loc40::onEvent116);
         scene.setClickEvent(kNextStep);
@@ -399,7 +399,7 @@ void Loc40::narrationPart1(int frame) {
         break;
     case 150:
         say(textFile(), "016_SPR_02");
-        reverb(16, 0.111f, 2.767f, 0.224f);
+        musicReverb(kReverbCity);
         next = 530;
         break;
     case 530:
@@ -416,12 +416,12 @@ void Loc40::narrationPart1(int frame) {
         break;
     case 960:
         say(textFile(), "023_SPR_01");
-        reverb(15, 0.111f, 3.145f, 0.472f);
+        musicReverb(kReverbForest);
         next = 1077;
         break;
     case 1077:
         playMusic("Loc09_RuverevedoAttack");
-        reverb(16, 0.111f, 2.767f, 0.224f);
+        musicReverb(kReverbCity);
         if (music) music->play();
         next = 1248;
         break;
@@ -463,12 +463,6 @@ void Loc40::narrationPart3(int frame) {
         return;
     }
     introAnim->setFrameEvent(kFrameEvent, next);
-}
-
-void Loc40::reverb(int environment, float wet, float decay, float damping) {
-    if (!music) return;
-    music->setReverb(environment, wet, decay, damping);
-    music->setReverbMix(0.1f);
 }
 
 void Loc40::skipToNextStep() {

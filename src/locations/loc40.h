@@ -40,7 +40,6 @@ private:
 
     void narrationPart1(int frame);
     void narrationPart3(int frame);
-    void reverb(int environment, float wet, float decay, float damping);
     void skipToNextStep();
 };
 

@@ -70,10 +70,8 @@ Loc41::Loc41(GameContext& ctx, int scene, int fromScene) : Location(ctx, 41, sce
         endSequence->setFrameEvent(kEndSequenceFrame, 130);
     }
     if (credits) credits->setFrameEvent(kCreditsFrame, kMedley[0].frame);
-    if (playMusic("Loc41_Outro")) {
-        music->setReverb(16, 0.111f, 2.767f, 0.224f);
-        music->setReverbMix(0.1f);
-    }
+    playMusic("Loc41_Outro");
+    musicReverb(kReverbCity);
 }
 
 Loc41::~Loc41() { shutdown(); }
@@ -105,8 +103,7 @@ void Loc41::endSequenceFrame(int frame) {
     if (frame == 130) {
         if (AudioStream* land = playMusic("Loc41_InALand")) {
             land->play();
-            land->setReverb(15, 0.111f, 3.145f, 0.472f);
-            land->setReverbMix(0.1f);
+            roomReverb(land, kReverbForest);
         }
         endSequence->setFrameEvent(kEndSequenceFrame, 160);
     } else if (frame == 160) {

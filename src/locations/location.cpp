@@ -200,10 +200,10 @@ void Location::stopTimer(Event* timer) {
     timer->pending = false;
 }
 
-void Location::musicReverb(const MusicReverb& reverb) {
-    if (!music) return;
-    music->setReverb(reverb.environment, reverb.wet, reverb.decay, reverb.damping);
-    music->setReverbMix(0.1f);
+void Location::roomReverb(AudioBuffer* sound, const MusicReverb& reverb) {
+    if (!sound) return;
+    sound->setReverb(reverb.environment, reverb.wet, reverb.decay, reverb.damping);
+    sound->setReverbMix(0.1f);
 }
 
 }  // namespace qzt

@@ -89,6 +89,15 @@ struct MusicReverb {
     float wet = 0, decay = 0, damping = 0;
 };
 
+// The rooms the locations use, named after their EAX environments.
+inline constexpr MusicReverb kReverbRoom{2, 0.417f, 0.4f, 0.666f};
+inline constexpr MusicReverb kReverbLivingRoom{4, 0.208f, 0.478f, 0.0f};
+inline constexpr MusicReverb kReverbAuditorium{6, 0.403f, 4.279f, 0.5f};
+inline constexpr MusicReverb kReverbHangar{10, 0.5f, 10.0f, 0.3f};
+inline constexpr MusicReverb kReverbForest{15, 0.111f, 3.145f, 0.472f};
+inline constexpr MusicReverb kReverbCity{16, 0.111f, 2.767f, 0.224f};
+inline constexpr MusicReverb kReverbSewerPipe{21, 0.652f, 2.886f, 0.25f};
+
 class Location : public Game {
 public:
     Location(GameContext& context, int locationNumber, int scene, int fromScene);
@@ -172,9 +181,11 @@ protected:
     static void hideLayer(Layer* layer);
     static void stopTimer(Event* timer);
 
-    // The music's room: the one global reverb and the music's usual send of
-    // 0.1. Nothing without music, and nothing audible without a positional voice.
-    void musicReverb(const MusicReverb& reverb);
+    // A sound's room: the one global reverb and the usual send of 0.1;
+    // musicReverb gives it to the music. Nothing without the sound, and
+    // nothing audible without a positional voice.
+    static void roomReverb(AudioBuffer* sound, const MusicReverb& reverb);
+    void musicReverb(const MusicReverb& reverb) { roomReverb(music, reverb); }
 };
 
 }  // namespace qzt

@@ -769,7 +769,7 @@ TEST(Loc02Alone, TheProgramWalksFromTheEntranceToTheCounter) {
     for (int frame = 160; frame < 6000; frame += 150) clickAt(frame, landlord);
     const auto result = test::runBorkwin(
         {.home = home.path(), .cd = folder.path(), .common = folder / "Common", .saveDir = {}, .mute = true}, args,
-        {.terminateOn = "Schauplatz 2 / Szene 14\n"});
+        {.env = {}, .terminateOn = "Schauplatz 2 / Szene 14\n"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     for (const char* shown : {"Schauplatz 2 / Szene 13\n", "Schauplatz 2 / Szene 1013\n", "Schauplatz 2 / Szene 14\n"})
         EXPECT_NE(result.err.find(shown), std::string::npos) << shown << result.err;
