@@ -2,7 +2,8 @@
 # Runs fuzz targets of a built fuzz tree for a fixed time each, starting from
 # seeds the targets write themselves (from the test kit's writers) and keeping
 # what they find in <tree>/corpus. Fails when a target crashes, leaks or trips
-# a sanitizer; the reproducer is left in <tree>/findings.
+# a sanitizer; the reproducer is left in <tree>/findings. A reproducer worth
+# keeping goes into fuzz/regressions/<target>/.
 #   fuzz/run.sh TREE SECONDS [TARGET...] [-- LIBFUZZER-FLAGS...]
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -34,9 +35,12 @@ for t in "${targets[@]}"; do
   "$bin" --write-seeds "$seeds" >/dev/null || { echo "fuzz: $t: seeds not written" >&2; status=1; continue; }
   dict=()
   [ -f "$here/$t.dict" ] && dict=(-dict="$here/$t.dict")
+  # Inputs that once failed are read with the corpus on every run.
+  kept=()
+  [ -d "$here/regressions/$t" ] && kept=("$here/regressions/$t")
   start=$SECONDS
   (cd "$findings" && "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-     -artifact_prefix="$findings/" "${dict[@]}" "${extra[@]}" "$corpus" "$seeds") >"$log" 2>&1
+     -artifact_prefix="$findings/" "${dict[@]}" "${extra[@]}" "$corpus" "$seeds" "${kept[@]}") >"$log" 2>&1
   rc=$?
   took=$((SECONDS - start))
   # -jobs=N leaves one log per worker beside the reproducers; -fork=N prints
