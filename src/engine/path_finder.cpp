@@ -60,9 +60,7 @@ void pathBlockRect(PathGrid& grid, int x0, int y0, int x1, int y1) { setBlocked(
 void pathUnblockRect(PathGrid& grid, int x0, int y0, int x1, int y1) { setBlocked(grid, x0, y0, x1, y1, false); }
 
 PathFinder::PathFinder(PathGrid& pathGrid, const ZMap& map)
-    : grid(pathGrid), walkMap(map), nodes(kNodePool), list(kNodePool), cellState(kPathCells),
-      openBlocks(kOpenBlockCount), openBlockOf(kNodePool),
-      estimates(kPathCells), regionGrid(kPathCells, 0xFF), region(kPathCells),
+    : grid(pathGrid), walkMap(map), cellState(kPathCells), estimates(kPathCells), regionGrid(kPathCells, 0xFF), region(kPathCells),
       notFreeSums((kPathColumns + 1) * (kPathRows + 1)) {
     for (int c = 0; c < kPathColumns; ++c)
         for (int r = 0; r < kPathRows; ++r) estimates[cellIndex(c, r)] = distance1000(c, r);
@@ -231,6 +229,14 @@ bool PathFinder::next(int& x, int& y) {
 // cell not reached yet, the node number of an open cell, kClosedCell for a
 // closed one, a wall or a blocked cell. The grid's visited flags stay clear.
 bool PathFinder::aStar(int gc, int gr, int wc, int wr) {
+    // The pools are taken at the first search: an actor that never walks
+    // needs none of them, and a scene builds several actors.
+    if (nodes.empty()) {
+        nodes.resize(kNodePool);
+        list.resize(kNodePool);
+        openBlocks.resize(kOpenBlockCount);
+        openBlockOf.resize(kNodePool);
+    }
     for (int i = 0; i < kPathCells; ++i) cellState[i] = grid[i] >= kCellBlocked ? kClosedCell : 0;
     for (const OpenSlot& slot : openOrder) freeBlocks.push_back(slot.block);
     openOrder.clear();
