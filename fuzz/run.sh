@@ -24,29 +24,34 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 # use: fresh pages for every run cost more than half of the speed.
 export ASAN_OPTIONS=$ASAN_OPTIONS:quarantine_size_mb=16
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-status=0
-for t in "${targets[@]}"; do
-  bin="$tree/fuzz/${t}_fuzz"
-  [ -x "$bin" ] || { echo "fuzz: $t: no program $bin" >&2; status=1; continue; }
-  seeds="$tree/seeds/$t" corpus="$tree/corpus/$t" findings="$tree/findings/$t" log="$tree/logs/$t.log"
+# Targets run side by side, one per core: each still gets its seconds of a
+# whole core, and the run takes a fraction of the time.
+parallel=${FUZZ_PARALLEL:-$(nproc 2>/dev/null || echo 2)}
+
+fuzz_one() {
+  local t=$1
+  local bin="$tree/fuzz/${t}_fuzz"
+  [ -x "$bin" ] || { echo "fuzz: $t: no program $bin" >&2; return 1; }
+  local seeds="$tree/seeds/$t" corpus="$tree/corpus/$t" findings="$tree/findings/$t" log="$tree/logs/$t.log"
   rm -rf "$seeds"
   mkdir -p "$corpus" "$findings" "$(dirname "$log")"
   rm -f "$findings"/fuzz-*.log
-  "$bin" --write-seeds "$seeds" >/dev/null || { echo "fuzz: $t: seeds not written" >&2; status=1; continue; }
-  dict=()
+  "$bin" --write-seeds "$seeds" >/dev/null || { echo "fuzz: $t: seeds not written" >&2; return 1; }
+  local dict=()
   [ -f "$here/$t.dict" ] && dict=(-dict="$here/$t.dict")
   # Inputs that once failed are read with the corpus on every run.
-  kept=()
+  local kept=()
   [ -d "$here/regressions/$t" ] && kept=("$here/regressions/$t")
-  start=$SECONDS
+  local start=$SECONDS
   (cd "$findings" && "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
      -artifact_prefix="$findings/" "${dict[@]}" "${extra[@]}" "$corpus" "$seeds" "${kept[@]}") >"$log" 2>&1
-  rc=$?
-  took=$((SECONDS - start))
+  local rc=$?
+  local took=$((SECONDS - start))
   # -jobs=N leaves one log per worker beside the reproducers; -fork=N prints
   # no final stats, but its last status line has the total.
-  logs=("$findings"/fuzz-*.log)
+  local logs=("$findings"/fuzz-*.log)
   [ -e "${logs[0]}" ] || logs=("$log")
+  local runs last cov
   runs=$(cat "${logs[@]}" | awk '/stat::number_of_executed_units/{n+=$2} END{print n+0}')
   last=$(grep -E '^#[0-9]+' "$log" | tail -n 1)
   [ "$runs" -gt 0 ] || runs=$(sed -E 's/^#([0-9]+).*/\1/' <<<"${last:-#0}")
@@ -57,7 +62,22 @@ for t in "${targets[@]}"; do
   else
     echo "fuzz: $t: FAILED (exit $rc) after $runs runs in ${took} s; log $log, reproducer in $findings" >&2
     grep -E 'ERROR: |SUMMARY: |runtime error' "$log" | head -n 5 >&2
-    status=1
+    return 1
   fi
+}
+
+# Each target's lines are kept and printed in the targets' order.
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
+for t in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n; done
+  (fuzz_one "$t" >"$results/$t.out" 2>"$results/$t.err"; echo $? >"$results/$t.rc") &
+done
+wait
+status=0
+for t in "${targets[@]}"; do
+  cat "$results/$t.out"
+  cat "$results/$t.err" >&2
+  [ "$(cat "$results/$t.rc" 2>/dev/null)" = 0 ] || status=1
 done
 exit $status
