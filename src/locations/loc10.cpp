@@ -1,7 +1,9 @@
 // The forest: the paths between the clearings 37 to 44 and out of the
 // forest, the hero's remarks, the companion who follows only towards the
 // dwarves, the glider that lands, bobs and takes off at 37, the chase film
-// of scene 66 and the day and night ambience.
+// of scene 66, the day and night ambience, and the clearings' errands: the
+// girl who gives her rope for the teddy, the companion in the tree and the
+// fire that shakes down a necklace, the mushroom that bursts the slug.
 #include "locations/loc10.h"
 
 #include "engine/actor.h"
