@@ -15,6 +15,7 @@
 #include "locations/loc08_manifest.h"
 #include "locations/loc09_manifest.h"
 #include "locations/loc10_manifest.h"
+#include "locations/loc12_manifest.h"
 #include "locations/loc14_manifest.h"
 #include "locations/loc15_manifest.h"
 #include "locations/loc35_manifest.h"
@@ -48,6 +49,7 @@ const Known kManifests[] = {
     {"loc08", qzt::test::loc08Manifest},
     {"loc09", qzt::test::loc09Manifest},
     {"loc10", qzt::test::loc10Manifest},
+    {"loc12", qzt::test::loc12Manifest},
     {"loc14", qzt::test::loc14Manifest},
     {"loc15", qzt::test::loc15Manifest},
     {"loc35", qzt::test::loc35Manifest},

@@ -1,7 +1,9 @@
 // The forest: the paths between the clearings 37 to 44 and out of the
 // forest, the hero's remarks, the companion who follows only towards the
 // dwarves, the glider that lands, bobs and takes off at 37, the chase film
-// of scene 66 and the day and night ambience.
+// of scene 66, the day and night ambience, and the clearings' errands: the
+// girl who gives her rope for the teddy, the companion in the tree and the
+// fire that shakes down a necklace, the mushroom that bursts the slug.
 #include "locations/loc10.h"
 
 #include "engine/actor.h"
@@ -26,9 +28,53 @@ constexpr int kForestRemark37 = 8;
 constexpr int kGliderClicked = 9;
 constexpr int kBobTick = 10;
 constexpr int kAmbience = 200;
-constexpr int kItemAt44 = 8;  // raises the slug's event at 44
-constexpr int kItemAt44Event = 115;
-constexpr int kItemFor38 = 12;  // held while the rope is needed: the variant with bit 4
+
+// The errands' events.
+constexpr int kGirlClicked = 26;
+constexpr int kGirlIdle = 27;
+constexpr int kTeddyOffered = 28;
+constexpr int kGirlStep = 29;
+constexpr int kMushroomClicked = 48;
+constexpr int kRootsClicked = 65;
+constexpr int kTreeClicked = 66;
+constexpr int kNecklaceClicked = 67;
+constexpr int kStrawClicked = 68;
+constexpr int kFireClicked = 69;
+constexpr int kCallDown = 75;
+constexpr int kStrawUsed = 76;
+constexpr int kLighterUsed = 77;
+constexpr int kTeddyClicked = 83;
+constexpr int kLeafClicked = 114;
+constexpr int kMushroomUsed = 115;
+
+// Items.
+constexpr int kItemLeaf = 6;
+constexpr int kItemMushroom = 8;
+constexpr int kItemRope = 10;
+constexpr int kItemTeddy = 12;  // held while the rope is needed: the variant with bit 4
+constexpr int kItemStraw = 15;
+constexpr int kItemNecklace = 16;
+constexpr int kItemLighter = 26;
+
+// The girl's talks by stage; the next stage is one up. Her keys' letter is
+// one Windows-1252 byte, as in the text file; the file search matches it
+// against a host name in UTF-8.
+struct GirlTalk {
+    int stage;
+    const char* hero;
+    const char* girl;
+};
+constexpr GirlTalk kGirlTalks[] = {
+    {1, "038_ROD_02", "038_M\xC4" "D_02"},
+    {2, "038_ROD_03", "038_M\xC4" "D_03"},
+    {4, "038_ROD_05", "038_M\xC4" "D_05"},
+    {5, "038_ROD_06", "038_M\xC4" "D_06"},
+};
+constexpr int kGirlSilentStage = 3;  // he speaks, she does not answer
+constexpr int kGirlTheftStage = 6;
+constexpr const char* kGirlTeddyLine = "038_M\xC4" "D_09";
+constexpr const char* kGirlThanksLine = "038_M\xC4" "D_10";
+constexpr uint32_t kGirlAfterClickMs = 15000;
 
 constexpr int kBobMs = 40;
 constexpr double kBobStep = 0.20943951023333332;  // 2 pi / 30: one bob in 30 ticks
@@ -107,7 +153,7 @@ constexpr AreaEvent kAreas[] = {
     {39, "S39_To37", 40},  {39, "S39_To38", 41},  {39, "S39_To40", 42},  {39, "S39_Pilz1", 44},
     {39, "S39_Pilz2", 45}, {39, "S39_Pilz3", 46}, {39, "S39_Wald", 47},  {40, "S40_To37", 60},
     {40, "S40_To39", 61},  {40, "S40_Pilze", 62}, {40, "S40_Pilz", 63},  {40, "S40_Wald", 64},
-    {40, "S40_Baum", 66},  {41, "S41_To37", 80},  {41, "S41_To42", 81},  {41, "S41_Pilz", 82},
+    {40, "S40_Baum", kTreeClicked},  {41, "S41_To37", 80},  {41, "S41_To42", 81},  {41, "S41_Pilz", 82},
     {41, "S41_Wald", 83},  {42, "S42_To37", 90},  {42, "S42_To41", 91},  {42, "S42_Wald", 93},
     {43, "S43_To37", 100}, {43, "S43_To44", 101}, {43, "S43_Pilz", 103}, {43, "S43_Wald", 102},
     {44, "S44_To43", 110}, {44, "S44_Pilz", 113}, {44, "S44_Wald", 111}, {44, "S44_Busch", 112},
@@ -157,7 +203,7 @@ Loc10::Loc10(GameContext& context, int scene, int fromScene) : Location(context,
         case 38:
             mask = flag(flagJasFollows) ? 1u : 0u;
             if (flag(flagNeedRope))
-                mask |= this->scene.inventory && this->scene.inventory->has(kItemFor38) ? 6u : 2u;
+                mask |= this->scene.inventory && this->scene.inventory->has(kItemTeddy) ? 6u : 2u;
             break;
         case 40:
             mask = flag(flagJasInTree) ? 1u : 0u;
@@ -382,8 +428,22 @@ void Loc10::onEvent(Event& event, int) {
         for (const Remark& remark : kRemarks)
             if (remark.event == type) walkAndComment(remark.at.x, remark.at.y, remark.at.dir, remark.key);
         return;
-    // The errands of the clearings (the girl and the teddy, the tree and the
-    // fire, the mushroom and the slug) take their numbers here.
+    case kGirlClicked: girlClicked(); return;
+    case kGirlIdle: girlIdle(); return;
+    case kTeddyOffered: offerTeddy(); return;
+    case kGirlStep: girlStep(); return;
+    case kTeddyClicked: teddy(); return;
+    case kMushroomClicked: pickMushroom(); return;
+    case kRootsClicked: lookAtRoots(); return;
+    case kTreeClicked: treeClicked(); return;
+    case kNecklaceClicked: takeNecklace(); return;
+    case kStrawClicked: takeStraw(); return;
+    case kFireClicked: killFire(); return;
+    case kCallDown: callDown(); return;
+    case kStrawUsed: layStraw(); return;
+    case kLighterUsed: lightFire(); return;
+    case kLeafClicked: takeLeaf(); return;
+    case kMushroomUsed: feedSlug(); return;
     case kAmbience:
         ambience();
         return;
@@ -396,6 +456,7 @@ void Loc10::onEvent(Event& event, int) {
 // Areas, item events and what the story flags open or close; the bushes
 // shut a path and block its strip of the walk grid.
 void Loc10::armScene() {
+    if (sceneNumber == 38 && flag(flagNeedRope)) armGirl();
     for (const AreaEvent& row : kAreas)
         if (row.scene == sceneNumber) setAreaEvent(row.name, row.event);
     switch (sceneNumber) {
@@ -408,9 +469,14 @@ void Loc10::armScene() {
     case 39:
         if (flag(flagPath39To99)) setAreaEvent("S39_To99", 43);
         else bush(busch, 460, 110, 639, 260);
+        if (flag(flagMushroom39) && pilz39) {
+            pilz39->enable();
+            setLayerEvent(pilz39, kMushroomClicked);
+        }
         return;
     case 40:
         if (branch) branch->enable();
+        if (flag(flagJasInTree)) armTree();
         return;
     case 42:
         if (flag(flagPath42To91)) {
@@ -421,7 +487,11 @@ void Loc10::armScene() {
         }
         return;
     case 44:
-        if (scene.inventory) scene.inventory->setItemEvent(kItemAt44, kItemAt44Event);
+        if (scene.inventory) scene.inventory->setItemEvent(kItemMushroom, kMushroomUsed);
+        if (flag(flagLeafAt44) && leaf) {
+            leaf->enable();
+            if (flag(flagSlugExploded)) setLayerEvent(leaf, kLeafClicked);
+        }
         return;
     default:
         return;
@@ -665,6 +735,447 @@ void Loc10::ambience() {
         if (AudioBuffer* sound = day[random(1, 5) - 1]) playAmbience(sound, random(50, 100));
     }
     armAmbience(ambienceEvent.get(), 5, 10, kAmbience);
+}
+
+// ---- The girl at 38 and the teddy at 41 ------------------------------------
+
+void Loc10::armGirl() {
+    if (girlJumps) girlJumps->enable();
+    setLayerEvent(girlJumps, kGirlClicked);
+    armAmbience(girlEvent.get(), 10, 20, kGirlIdle, 100);
+    if (scene.inventory) scene.inventory->setItemEvent(kItemTeddy, kTeddyOffered);
+}
+
+void Loc10::girlClicked() {
+    if (girlEvent) setTimerHandler(*girlEvent, kGirlAfterClickMs, 0, kGirlIdle);
+    if (!walk(338, 218, 2)) return;
+    const int32_t stage = flag(flagGirlTalkStage);
+    for (const GirlTalk& talk : kGirlTalks)
+        if (talk.stage == stage) {
+            girlTalk(talk.hero, talk.girl, stage + 1);
+            return;
+        }
+    if (stage == kGirlSilentStage) {
+        heroSay("038_ROD_04");
+        flag(flagGirlTalkStage) = kGirlSilentStage + 1;
+    } else if (stage == kGirlTheftStage) {
+        stealRope();
+    }
+}
+
+void Loc10::girlTalk(const char* heroKey, const char* girlKey, int nextStage) {
+    scene.inputEnabled = false;
+    stopTimer(girlEvent.get());
+    girlToRest();
+    heroSay(heroKey);
+    if (girlJumps) girlJumps->disable();
+    sayLine(girlTalks, girlKey, kPlayLoop, 0, 8);
+    if (girlTalks) girlTalks->disable();
+    if (girlJumps) girlJumps->enable();
+    setActive(girlJumps, true);
+    armAmbience(girlEvent.get(), 5, 10, kGirlIdle);
+    flag(flagGirlTalkStage) = nextStage;
+    scene.inputEnabled = true;
+}
+
+// She speaks and jumps only from her rest frame.
+void Loc10::girlToRest() {
+    if (girlJumps && girlJumps->frame != 0) playEnd(girlJumps, kPlayRewind);
+}
+
+void Loc10::girlIdle() {
+    if (girlJumps) {
+        girlJumps->start(kPlayRewind);
+        girlJumps->setFrameEvent(kGirlStep, 21);
+    }
+    armAmbience(girlEvent.get(), 5, 10, kGirlIdle);
+}
+
+void Loc10::girlStep() {
+    if (stepSoft) stepSoft->play();
+    if (girlJumps) girlJumps->setFrameEvent(kGirlStep, 31);
+}
+
+// Her timer ran on while it was switched off. Had it come due meanwhile, the
+// engine dropped that mark and the one-shot timer has stopped: without this
+// she would stand still until the next click.
+void Loc10::resumeGirl() {
+    if (!girlEvent) return;
+    girlEvent->enabled = true;
+    if (!girlEvent->timerRunning) girlIdle();
+}
+
+void Loc10::stealRope() {
+    scene.inputEnabled = false;
+    stopTimer(girlEvent.get());
+    girlToRest();
+    if (girlJumps) girlJumps->disable();
+    if (hero) hero->hide(scene.inputEnabled);
+    playWait(rodStealsRope, kPlayHide, 0, 43);
+    if (knockWet) knockWet->play();
+    // He is part of the film: the line has no speaker.
+    sayLineNoWait(nullptr, "038_ROD_07", 0, -1, -1);
+    playWait(rodStealsRope, kPlayHide, 44, -1);
+    if (girlJumps) girlJumps->enable();
+    if (hero) hero->show(scene.inputEnabled);
+    setActive(girlJumps, true);
+    resumeGirl();
+    turn(0);
+    heroSay("038_ROD_11");
+    scene.inputEnabled = true;
+}
+
+void Loc10::offerTeddy() {
+    if (!flag(flagNeedRope)) {
+        describeItem(kItemTeddy);
+        return;
+    }
+    if (girlEvent) setTimerHandler(*girlEvent, kGirlAfterClickMs, 0, kGirlIdle);
+    if (!walk(338, 218, 2)) return;
+    scene.inputEnabled = false;
+    stopTimer(girlEvent.get());
+    girlToRest();
+    heroSay("038_ROD_09");
+    if (hero) hero->hide(scene.inputEnabled);
+    if (girlJumps) girlJumps->disable();
+    AnimLayer* const offer = rodOffersTeddy;
+    playWait(offer, kPlayStay, 0, 17);
+    if (offer) offer->playRange(kPlayStay, 0, 18, 23);
+    sayLine(nullptr, kGirlTeddyLine, 0, -1, -1);
+    if (offer) offer->playRange(kPlayStay, 0, 24, 35);
+    sayLine(nullptr, "038_ROD_10", 0, -1, -1);
+    sayLineNoWait(nullptr, kGirlThanksLine, 0, -1, -1);
+    playWait(offer, kPlayStay, 36, 55);
+    // She climbs down step by step.
+    for (int from = 56; from <= 80; from += 6) {
+        if (stepSoft) stepSoft->play();
+        playWait(offer, kPlayStay, from, from + 5);
+    }
+    if (stepSoft) stepSoft->play();
+    playWait(offer, kPlayHide, 86, -1);
+    if (hero) hero->show(scene.inputEnabled);
+    flag(flagNeedRope) = 0;
+    if (scene.inventory) {
+        scene.inventory->add(kItemRope);
+        scene.inventory->remove(kItemTeddy);
+    }
+    scene.inputEnabled = true;
+    // She is gone: her timer stays off.
+    faceAndSay("038_ROD_12");
+}
+
+void Loc10::teddy() {
+    int32_t& stage = flag(flagTeddyStage);
+    switch (stage) {
+    case 1:
+        if (!walk(441, 210, 6)) return;
+        faceAndSay("041_ROD_01");
+        stage = 2;
+        return;
+    case 2:
+        if (!walk(441, 210, 6)) return;
+        scene.inputEnabled = false;
+        heroSay("041_ROD_02");
+        if (hero) hero->hide(scene.inputEnabled);
+        playEnd(rodTakesTeddy, kPlayHide);
+        if (hero) hero->show(scene.inputEnabled);
+        if (scene.inventory) scene.inventory->add(kItemTeddy);
+        stage = 3;
+        scene.inputEnabled = true;
+        return;
+    case 3:
+        walkAndComment(441, 210, 6, "041_ROD_01");
+        return;
+    default:
+        return;
+    }
+}
+
+// ---- The tree, the roots and the fire at 40 ---------------------------------
+
+// Only while the companion is up in the tree.
+void Loc10::armTree() {
+    if (flag(flagJasTreeTalkStage) <= 1 && callEvent) setTimerHandler(*callEvent, 20000, 0, kCallDown);
+    if (scene.inventory) {
+        scene.inventory->setItemEvent(kItemStraw, kStrawUsed);
+        scene.inventory->setItemEvent(kItemLighter, kLighterUsed);
+    }
+    switch (flag(flagTreeFireStage)) {
+    case 1:
+        setAreaEvent("S40_Root", kRootsClicked);
+        break;
+    case 2:
+        if (straw) straw->enable();
+        setLayerEvent(straw, kStrawClicked);
+        break;
+    case 3:
+        if (fireLoops) fireLoops->start(kPlayLoop);
+        if (fire) fire->playLoop();
+        setLayerEvent(fireLoops, kFireClicked);
+        break;
+    case 4:
+        if (straw) straw->enable();  // burnt
+        break;
+    default:
+        break;
+    }
+    if (flag(flagItem16At40) && necklace) {
+        necklace->enable();
+        setLayerEvent(necklace, kNecklaceClicked);
+    }
+}
+
+void Loc10::treeClicked() {
+    if (!flag(flagJasInTree)) {
+        walkAndComment(420, 218, 6, "040_ROD_01");
+        return;
+    }
+    if (!flag(flagJasTreeGreeting)) {
+        flag(flagJasTreeGreeting) = 1;
+        walkAndComment(420, 218, 6, "040_ROD_01");
+        return;
+    }
+    if (!walk(432, 220, 6)) return;
+    int32_t& stage = flag(flagJasTreeTalkStage);
+    switch (stage) {
+    case 1:
+        stage = 2;
+        // Her calls stop for good.
+        stopTimer(callEvent.get());
+        heroSay("040_ROD_02");
+        sayLineNoWait(nullptr, "040_JAS_02", 0, -1, -1);
+        return;
+    case 2:
+        stage = 3;
+        heroSay("040_ROD_03");
+        sayLineNoWait(nullptr, "040_JAS_03", 0, -1, -1);
+        return;
+    case 3:
+        stage = 4;
+        heroSay("040_ROD_04");
+        sayLineNoWait(nullptr, "040_JAS_04", 0, -1, -1);
+        return;
+    case 4:
+        jasminTree();
+        return;
+    default:
+        return;
+    }
+}
+
+void Loc10::jasminTree() {
+    const int32_t stage = flag(flagTreeFireStage);
+    switch (stage) {
+    case 0:
+    case 1:
+    case 2:
+        scene.inputEnabled = false;
+        heroSay("040_ROD_05");
+        sayLineNoWait(nullptr, "040_JAS_05", 0, -1, -1);
+        if (hero) hero->hide(scene.inputEnabled);
+        playWait(rodClimbsTree, kPlayStay, 0, 33);
+        if (clothesScratched) clothesScratched->play();
+        playWait(rodClimbsTree, kPlayHide, 34, -1);
+        if (hero) hero->show(scene.inputEnabled);
+        // The straw at the roots stays where it lies.
+        if (stage != 2) {
+            flag(flagTreeFireStage) = 1;
+            setAreaEvent("S40_Root", kRootsClicked);
+        }
+        scene.inputEnabled = true;
+        faceAndSay("040_ROD_18");
+        return;
+    case 3:
+        heroSay("040_ROD_07");
+        sayLineNoWait(nullptr, "040_JAS_07", 0, -1, -1);
+        return;
+    case 4:
+        heroSay("040_ROD_06");
+        sayLineNoWait(nullptr, "040_JAS_06", 0, -1, -1);
+        return;
+    default:
+        return;
+    }
+}
+
+void Loc10::callDown() {
+    if (flag(flagJasTreeGreeting)) {
+        if (branch) branch->start(kPlayRewind);
+        sayLineNoWait(nullptr, "040_JAS_01", 0, -1, -1);
+    }
+    armAmbience(callEvent.get(), 10, 20, kCallDown);
+}
+
+void Loc10::lookAtRoots() {
+    if (!walk(432, 220, 6)) return;
+    if (hero) hero->hide(scene.inputEnabled);
+    playEnd(rodLooksRoots, kPlayHide);
+    if (hero) hero->show(scene.inputEnabled);
+    faceAndSay("040_ROD_18");
+}
+
+void Loc10::layStraw() {
+    if (!flag(flagJasInTree) || flag(flagTreeFireStage) != 1) {
+        describeItem(kItemStraw);
+        return;
+    }
+    if (!walk(432, 220, 6)) return;
+    if (hero) hero->hide(scene.inputEnabled);
+    if (scene.inventory) scene.inventory->remove(kItemStraw);
+    playWait(rodDropsStraw, kPlayStay, 0, 16);
+    if (straw) straw->enable();
+    playWait(rodDropsStraw, kPlayHide, 17, -1);
+    flag(flagTreeFireStage) = 2;
+    setLayerEvent(straw, kStrawClicked);
+    areaActive("S40_Root", false);
+    if (hero) hero->show(scene.inputEnabled);
+    heroSay("040_ROD_14");
+    sayLineNoWait(nullptr, "040_JAS_14", 0, -1, -1);
+}
+
+void Loc10::takeStraw() {
+    if (!walk(432, 220, 6)) return;
+    if (hero) hero->hide(scene.inputEnabled);
+    playWait(rodTakesStraw, kPlayStay, 0, 8);
+    if (straw) straw->disable();
+    playWait(rodTakesStraw, kPlayHide, 9, -1);
+    flag(flagTreeFireStage) = 1;
+    setAreaEvent("S40_Root", kRootsClicked);
+    if (scene.inventory) {
+        scene.inventory->add(kItemStraw);
+        scene.inventory->setItemEvent(kItemStraw, kStrawUsed);
+    }
+    if (hero) hero->show(scene.inputEnabled);
+    faceAndSay("040_ROD_09");
+}
+
+// The fire drives something out of the tree that drops the necklace; the
+// lighter stays with him.
+void Loc10::lightFire() {
+    if (!flag(flagJasInTree) || flag(flagTreeFireStage) != 2) {
+        describeItem(kItemLighter);
+        return;
+    }
+    if (!walk(432, 220, 6)) return;
+    scene.inputEnabled = false;
+    heroSay("040_ROD_16");
+    sayLineNoWait(nullptr, "040_JAS_16", 0, -1, -1);
+    if (hero) hero->hide(scene.inputEnabled);
+    playWait(rodSetsFire, kPlayStay, 0, 12);
+    if (matchBeingLit) matchBeingLit->play();
+    playWait(rodSetsFire, kPlayHide, 13, -1);
+    if (hero) {
+        hero->show(scene.inputEnabled);
+        hero->walkTo(380, 220, 0, 6);
+    }
+    if (straw) straw->disable();
+    playWait(fireStarts, kPlayStay, 0, 4);
+    if (fire) fire->playLoop();
+    playWait(fireStarts, kPlayHide, 5, -1);
+    if (fireLoops) fireLoops->start(kPlayLoop);
+    flag(flagTreeFireStage) = 3;
+    setLayerEvent(fireLoops, kFireClicked);
+    sayLineNoWait(nullptr, "040_JAS_17", 0, -1, -1);
+    if (hero) hero->hide(scene.inputEnabled);
+    if (rodWatchesNecklace) rodWatchesNecklace->start(kPlayStay);
+    playWait(necklaceIsDropped, kPlayStay, 0, 5);
+    if (stepSoft) stepSoft->play();
+    playWait(necklaceIsDropped, kPlayHide, 6, -1);
+    if (rodWatchesNecklace) rodWatchesNecklace->disable();
+    if (necklace) necklace->enable();
+    setLayerEvent(necklace, kNecklaceClicked);
+    flag(flagItem16At40) = 1;
+    if (hero) hero->show(scene.inputEnabled);
+    turn(1);
+    scene.inputEnabled = true;
+}
+
+void Loc10::killFire() {
+    if (!walk(432, 220, 6)) return;
+    scene.inputEnabled = false;
+    if (hero) hero->hide(scene.inputEnabled);
+    playWait(rodKillsFire, kPlayStay, 0, 12);
+    if (stepSoft) stepSoft->play();
+    playWait(rodKillsFire, kPlayStay, 13, 19);
+    if (stepSoft) stepSoft->play();
+    playWait(rodKillsFire, kPlayHide, 20, -1);
+    if (hero) hero->show(scene.inputEnabled);
+    if (fireLoops) fireLoops->disable();
+    playWait(fireStops, kPlayStay, 0, 12);
+    if (fire) fire->stop();
+    playWait(fireStops, kPlayHide, 13, -1);
+    if (straw) straw->enable();  // burnt
+    if (hero) hero->walkTo(380, 220, 0, 6);
+    flag(flagTreeFireStage) = 4;
+    scene.inputEnabled = true;
+}
+
+void Loc10::takeNecklace() {
+    if (!walk(327, 251, 0)) return;
+    if (hero) hero->hide(scene.inputEnabled);
+    playWait(rodTakesNecklace, kPlayHide, 0, 12);
+    if (necklace) necklace->disable();
+    playWait(rodTakesNecklace, kPlayHide, 13, -1);
+    if (hero) hero->show(scene.inputEnabled);
+    if (scene.inventory) scene.inventory->add(kItemNecklace);
+    flag(flagItem16At40) = 0;
+    heroSay("040_ROD_10");
+}
+
+// ---- The mushroom at 39, the slug and the leaf at 44 ------------------------
+
+void Loc10::pickMushroom() {
+    if (!walk(465, 183, 2)) return;
+    scene.inputEnabled = false;
+    if (hero) hero->hide(scene.inputEnabled);
+    playWait(rodPickUp, kPlayStay, 0, 7);
+    if (pilz39) pilz39->disable();
+    if (scene.inventory) scene.inventory->add(kItemMushroom);
+    flag(flagMushroom39) = 0;
+    playWait(rodPickUp, kPlayHide, 8, -1);
+    if (hero) hero->show(scene.inputEnabled);
+    scene.inputEnabled = true;
+    faceAndSay("037_ROD_03");
+}
+
+void Loc10::feedSlug() {
+    if (!walk(293, 184, 4)) return;
+    scene.inputEnabled = false;
+    if (scene.inventory) scene.inventory->remove(kItemMushroom);
+    flag(flagSlugStage) = 3;
+    playWait(slugExplodes, kPlayStay, 0, 46);
+    if (eat) eat->play();
+    playWait(slugExplodes, kPlayStay, 47, 68);
+    if (hero) hero->hide(scene.inputEnabled);
+    if (explosion) {
+        explosion->setVolume(100);
+        explosion->play();
+    }
+    // His start runs beside the burst.
+    if (rodTakesLeaf) rodTakesLeaf->playRangeNoEvent(kPlayStay, 0, 18);
+    playWait(slugExplodes, kPlayHide, 69, -1);
+    setLayerEvent(leaf, kLeafClicked);
+    flag(flagSlugExploded) = 1;
+    if (rodTakesLeaf) rodTakesLeaf->disable();
+    if (hero) hero->show(scene.inputEnabled);
+    faceAndSay("044_ROD_03");
+    scene.inputEnabled = true;
+}
+
+void Loc10::takeLeaf() {
+    if (!walk(323, 184, 4)) return;
+    // He stands 30 pixels further right than when the slug burst.
+    if (rodTakesLeaf)
+        rodTakesLeaf->setPos(offsetBy(static_cast<int>(rodTakesLeaf->x), 30), static_cast<int>(rodTakesLeaf->y));
+    if (hero) hero->hide(scene.inputEnabled);
+    playWait(rodTakesLeaf, kPlayStay, 19, 26);
+    if (leaf) leaf->disable();
+    flag(flagLeafAt44) = 0;
+    flag(flagSlugExploded) = 0;
+    playWait(rodTakesLeaf, kPlayHide, 27, -1);
+    if (scene.inventory) scene.inventory->add(kItemLeaf);
+    if (hero) hero->show(scene.inputEnabled);
+    faceAndSay("044_ROD_05");
 }
 
 }  // namespace qzt

@@ -1,6 +1,8 @@
 // Location 10: the forest, eight clearings joined by paths (scenes 37 to 44)
-// by day and by night, the glider parked at 37, and scene 66, the chase of
-// the glider through the wood that ends at 37 with the companion following.
+// by day and by night, the glider parked at 37, scene 66, the chase of the
+// glider through the wood that ends at 37 with the companion following, and
+// the errands of the clearings: the girl with the rope and the teddy, the
+// companion in the tree and the fire, the mushroom and the slug.
 #pragma once
 
 #include "locations/location.h"
@@ -39,6 +41,33 @@ private:
     void arriveTogether();
     void ambience();
     void bush(Layer* layer, int x0, int y0, int x1, int y1);
+
+    // The girl at 38 and the teddy at 41.
+    void armGirl();
+    void girlClicked();
+    void girlTalk(const char* heroKey, const char* girlKey, int nextStage);
+    void girlToRest();
+    void girlIdle();
+    void girlStep();
+    void resumeGirl();
+    void stealRope();
+    void offerTeddy();
+    void teddy();
+    // The tree, the roots and the fire at 40.
+    void armTree();
+    void treeClicked();
+    void jasminTree();
+    void callDown();
+    void lookAtRoots();
+    void layStraw();
+    void takeStraw();
+    void lightFire();
+    void killFire();
+    void takeNecklace();
+    // The mushroom at 39, the slug and the leaf at 44.
+    void pickMushroom();
+    void feedSlug();
+    void takeLeaf();
 
     // Scene 37: the falls after the chase, the companion's stand-in, the glider.
     AnimLayer* rodFallDown = nullptr;

@@ -13,6 +13,7 @@
 #include "locations/loc08.h"
 #include "locations/loc09.h"
 #include "locations/loc10.h"
+#include "locations/loc12.h"
 #include "locations/loc14.h"
 #include "locations/loc15.h"
 #include "locations/loc35.h"
@@ -44,6 +45,8 @@ std::unique_ptr<Game> makeLocation(GameContext& ctx, int location, int scene, in
         return std::make_unique<Loc09>(ctx, scene, from);
     case 10:
         return std::make_unique<Loc10>(ctx, scene, from);
+    case 12:
+        return std::make_unique<Loc12>(ctx, scene, from);
     case 14:
         return std::make_unique<Loc14>(ctx, scene, from);
     case 15:

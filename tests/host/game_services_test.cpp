@@ -70,7 +70,7 @@ TEST(GameServices, ScriptedCommandOpensTheMenu) {
 
 TEST(GameServices, SlotLoadedThroughTheMenuArrivesAtItsLocation) {
     Program p;
-    p.writeSave("SaveGame05.qzt", 12, 40);
+    p.writeSave("SaveGame05.qzt", 13, 40);
     const Rect slot = MenuScene::slot(5);
     const int loadY = MenuScene::kButtonY + MenuScene::kButtonH / 2 + 60;
     const auto result = p.run({"--game", "11", "38", "--frame-ms", "20", "--key-at", "2", "40094",
@@ -79,7 +79,7 @@ TEST(GameServices, SlotLoadedThroughTheMenuArrivesAtItsLocation) {
                                std::to_string(loadY), "--frames", "90"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.err.find("Schauplatz 11 / Szene 38 noch nicht portiert\n"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("Schauplatz 12 / Szene 40 noch nicht portiert\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Schauplatz 13 / Szene 40 noch nicht portiert\n"), std::string::npos) << result.err;
 }
 
 TEST(GameServices, PlayStartsTheGivenSaveTheAutomaticSaveOrANewGame) {
@@ -95,10 +95,10 @@ TEST(GameServices, PlayStartsTheGivenSaveTheAutomaticSaveOrANewGame) {
     p.writeSave("SaveGameExit.qzt", 11, 38);
     arrives({"--play", "--frames", "2"}, "Schauplatz 11 / Szene 38 noch nicht portiert\n");
     arrives({"--play", "--no-auto-load", "--frames", "2"}, "Schauplatz 40 / Szene 114\n");
-    p.writeSave("other.qzt", 12, 40);
+    p.writeSave("other.qzt", 13, 40);
     arrives({"--play", "--load", pathToUtf8(p.saves / "other.qzt"), "--frames", "2"},
-            "Schauplatz 12 / Szene 40 noch nicht portiert\n");
-    p.writeSave("broken.qzt", 12, 40, 7);
+            "Schauplatz 13 / Szene 40 noch nicht portiert\n");
+    p.writeSave("broken.qzt", 13, 40, 7);
     const std::string broken = pathToUtf8(p.saves / "broken.qzt");
     const std::string err = arrives({"--play", "--load", broken, "--frames", "2"},
                                     "Spielstand " + broken + " nicht geladen: Spielstand-Version 7 statt 1\n");

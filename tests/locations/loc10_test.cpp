@@ -1,21 +1,27 @@
 // The forest played on its stand-in: every path out of every clearing, the
 // bushes of closed paths, the remarks, the companion who follows only
 // towards the dwarves, the glider's landing, bob and take-off, the chase and
-// the return, the variant masks, day and night, the ambience, and what
-// happens when films, animations or the companion are missing.
+// the return, the variant masks, day and night, the ambience, the errands
+// (the girl and the teddy, the tree and the fire, the mushroom and the
+// slug), and what happens when films, animations or the companion are missing.
 #include "kit/location_harness.h"
+#include "kit/location_standin.h"
 #include "kit/run_program.h"
 #include "kit/synthetic_cd.h"
 #include "kit/temp_dir.h"
 #include "locations/loc10_manifest.h"
 
+#include "data/data_paths.h"
 #include "data/file_system.h"
 #include "engine/actor.h"
 #include "engine/anim_layer.h"
 #include "engine/area.h"
+#include "engine/audio_buffer.h"
 #include "engine/audio_manager.h"
 #include "engine/engine_globals.h"
 #include "engine/event.h"
+#include "engine/inventory_bar.h"
+#include "engine/scene.h"
 #include "engine/menu_commands.h"
 #include "engine/path_finder.h"
 #include "game/game.h"
@@ -30,6 +36,8 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,6 +50,13 @@ using test::LocationHarness;
 using Flags = LocationHarness::Flags;
 
 constexpr int kEntryFrames = 600;  // an entry that lands, falls or plays the chase
+constexpr int kItemLeaf = 6;
+constexpr int kItemMushroom = 8;
+constexpr int kItemRope = 10;
+constexpr int kItemTeddy = 12;
+constexpr int kItemStraw = 15;
+constexpr int kItemNecklace = 16;
+constexpr int kItemLighter = 26;
 
 const Area* activeArea(const LocationHarness& h, const std::string& name) {
     for (const auto& area : h.host.scene.areas)
@@ -240,20 +255,19 @@ TEST(Loc10Remarks, EachRemarkIsSpoken) {
     }
 }
 
-// The errands of the clearings come later; until then their numbers are
-// reported like any unknown one.
+// Numbers that no table names are reported; the errands' numbers play their
+// scripts (their play-throughs below see no such line).
 TEST(Loc10Remarks, UnknownEventsAreReported) {
     LocationHarness h(test::loc10Manifest());
     ASSERT_TRUE(h.startGame(10, 41, 37));
-    ASSERT_TRUE(h.clickArea("S41_Wald"));
-    for (int number : {26, 48, 65, 115, 4000}) {
+    for (int number : {30, 49, 78, 116, 4000}) {
         Event event;
         event.bind(number);
         event.pending = true;
         fireEvent(h.host.globals, event, 0);
     }
     const std::string errors = h.errors();
-    for (const char* line : {"(83)\n", "(26)\n", "(48)\n", "(65)\n", "(115)\n", "(4000)\n"})
+    for (const char* line : {"(30)\n", "(49)\n", "(78)\n", "(116)\n", "(4000)\n"})
         EXPECT_NE(errors.find(std::string("Loc10: Unknown_Event____ ") + line), std::string::npos) << line;
 }
 
@@ -660,6 +674,602 @@ TEST(Loc10Chase, ARestoreAt37ShowsHerWithoutTheFallAndOneAt66PlaysTheChase) {
         ASSERT_TRUE(h.restore(10, 66, 31, {}, {}, {.x = 300, .y = 260, .direction = 4}));
         ASSERT_TRUE(h.runUntil([&] { return h.exitReached(10, 37); }, 5));
         EXPECT_EQ(h.flag(flagGliderAtForest), 0);
+    }
+}
+
+// ---- The errands -------------------------------------------------------------
+
+// The keys of the lines spoken since the `from`th.
+std::vector<std::string> linesSince(const LocationHarness& h, size_t from) {
+    std::vector<std::string> keys;
+    for (size_t i = from; i < h.spoken.size(); ++i) keys.push_back(h.spoken[i].key);
+    return keys;
+}
+
+AnimLayer* animNamed(const LocationHarness& h, const std::string& name) {
+    return dynamic_cast<AnimLayer*>(const_cast<Layer*>(layerNamed(h, name)));
+}
+
+// A timer of the location, running or not, by its number.
+Event* timerNumbered(LocationHarness& h, int number) {
+    for (Event* event : h.host.globals.timerSlots)
+        if (event && event->number == number) return event;
+    return nullptr;
+}
+
+// A loaded sound by its key, through the mixer.
+AudioBuffer* soundNamed(LocationHarness& h, const std::string& key) {
+    std::string wanted = "/" + key + ".WAV";
+    for (char& ch : wanted) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    for (AudioBuffer* sound : h.host.globals.audio->slots) {
+        if (!sound) continue;
+        std::string upper = sound->name;
+        for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        if (upper.ends_with(wanted)) return sound;
+    }
+    return nullptr;
+}
+
+bool noUnknownEvents(LocationHarness& h) { return h.errors().find("Unknown_Event") == std::string::npos; }
+
+const Flags kGirlThere = {{flagNeedRope, 1}};
+const std::string kGirl02 = "038_M\xC4" "D_02";
+
+TEST(Loc10Girl, EachStageHasItsLinesAndEveryTalkWaitsForHerRestFrame) {
+    const struct {
+        int stage;
+        std::vector<std::string> lines;
+        int next;
+    } cases[] = {
+        {1, {"038_ROD_02", kGirl02}, 2},
+        {2, {"038_ROD_03", "038_M\xC4" "D_03"}, 3},
+        {3, {"038_ROD_04"}, 4},  // she does not answer
+        {4, {"038_ROD_05", "038_M\xC4" "D_05"}, 5},
+        {5, {"038_ROD_06", "038_M\xC4" "D_06"}, 6},
+        {6, {"038_ROD_07", "038_ROD_11"}, 6},  // the theft, every time
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stage);
+        LocationHarness h(test::loc10Manifest());
+        ASSERT_TRUE(h.startGame(10, 38, 39, {{flagNeedRope, 1}, {flagGirlTalkStage, c.stage}}));
+        AnimLayer* girl = animNamed(h, "S38_GirlJumps");
+        ASSERT_NE(girl, nullptr);
+        EXPECT_TRUE(girl->visible);
+        ASSERT_NE(timerNumbered(h, 27), nullptr);
+        const uint32_t first = timerNumbered(h, 27)->timerDue - h.host.clock.ms;
+        EXPECT_TRUE(first >= 1000 && first <= 2000) << first;
+        // Standing still away from her rest frame.
+        girl->showFrame(12);
+        ASSERT_NE(girl->frame, 0);
+        for (int click = 0; click < (c.stage == 6 ? 2 : 1); ++click) {
+            const size_t before = h.spoken.size();
+            int frameAtFirstLine = -1;
+            h.duringFrame = [&](int) {
+                if (frameAtFirstLine < 0 && h.spoken.size() > before) frameAtFirstLine = girl->frame;
+            };
+            ASSERT_TRUE(h.clickArea("S38_GirlJumps"));
+            EXPECT_EQ(linesSince(h, before), c.lines);
+            if (c.stage != 3) {
+                EXPECT_EQ(frameAtFirstLine, 0);
+            }
+            if (c.lines.size() == 2 && c.stage != 6) {
+                EXPECT_EQ(h.spoken.back().speaker, "S38_Girl");
+            }
+            EXPECT_EQ(h.flag(flagGirlTalkStage), c.next);
+            EXPECT_TRUE(h.inputOn());
+            EXPECT_TRUE(girl->visible);
+            EXPECT_FALSE(shown(h, "S38_Girl"));
+            EXPECT_NE(activeArea(h, "S38_GirlJumps"), nullptr);
+            EXPECT_TRUE(hero(h)->visible);
+            Event* idle = timerNumbered(h, 27);
+            ASSERT_NE(idle, nullptr);
+            EXPECT_TRUE(idle->enabled && idle->timerRunning);
+        }
+        EXPECT_TRUE(noUnknownEvents(h));
+        EXPECT_TRUE(test::noMissingKeys(h));
+    }
+}
+
+// The theft switches her timer off; when the 15 s armed by the click ran out
+// meanwhile, the engine dropped that mark and the one-shot timer stopped.
+// She then moves at once instead of standing still until the next click.
+TEST(Loc10Girl, AfterTheTheftHerIdleComesAtOnceIfItFellDueDuringIt) {
+    for (const bool dueDuringTheft : {true, false}) {
+        SCOPED_TRACE(dueDuringTheft ? "fällig während des Diebstahls" : "noch nicht fällig");
+        LocationHarness h(test::loc10Manifest());
+        ASSERT_TRUE(h.startGame(10, 38, 39, {{flagNeedRope, 1}, {flagGirlTalkStage, 6}}));
+        AnimLayer* girl = animNamed(h, "S38_GirlJumps");
+        ASSERT_NE(girl, nullptr);
+        uint32_t dueFromClick = 0;
+        bool forced = false;
+        h.duringFrame = [&](int) {
+            Event* idle = timerNumbered(h, 27);
+            if (!forced && idle && shown(h, "S38_RodStealsRope")) {
+                EXPECT_FALSE(idle->enabled);
+                dueFromClick = idle->timerDue;
+                if (dueDuringTheft) idle->timerDue = h.host.clock.ms;
+                forced = true;
+            }
+        };
+        ASSERT_TRUE(h.clickArea("S38_GirlJumps"));
+        ASSERT_TRUE(forced);
+        Event* idle = timerNumbered(h, 27);
+        ASSERT_NE(idle, nullptr);
+        EXPECT_TRUE(idle->enabled);
+        EXPECT_TRUE(idle->timerRunning);
+        if (dueDuringTheft) {
+            EXPECT_GT(girl->shownCount, 0);
+            EXPECT_NE(idle->timerDue, dueFromClick);
+        } else {
+            EXPECT_EQ(idle->timerDue, dueFromClick);
+        }
+        EXPECT_EQ(h.flag(flagGirlTalkStage), 6);
+    }
+}
+
+TEST(Loc10Girl, AMenuCommandDuringTheTheftWaitsForItsEnd) {
+    LocationHarness h(test::loc10Manifest());
+    ASSERT_TRUE(h.startGame(10, 38, 39, {{flagNeedRope, 1}, {flagGirlTalkStage, 6}}));
+    bool posted = false;
+    h.duringFrame = [&](int) {
+        if (!posted && shown(h, "S38_RodStealsRope")) {
+            h.host.queue.push_back(kCmdMenuOptions);
+            posted = true;
+        }
+    };
+    ASSERT_TRUE(h.clickArea("S38_GirlJumps"));
+    EXPECT_TRUE(posted);
+    EXPECT_TRUE(h.said("038_ROD_11"));
+    EXPECT_TRUE(h.inputOn());
+    EXPECT_TRUE(hero(h)->visible);
+    EXPECT_TRUE(shown(h, "S38_GirlJumps"));
+    EXPECT_NE(std::find(h.host.carriedOut.begin(), h.host.carriedOut.end(), kCmdMenuOptions), h.host.carriedOut.end());
+}
+
+TEST(Loc10Girl, HerIdleMovementStepsSoftlyAtFrames21And31AndEndsInHerRestFrame) {
+    LocationHarness h(test::loc10Manifest(), HarnessSound::Mixer);
+    ASSERT_TRUE(h.startGame(10, 38, 39, kGirlThere));
+    AnimLayer* girl = animNamed(h, "S38_GirlJumps");
+    AudioBuffer* step = soundNamed(h, "Sfx_Step_Soft");
+    ASSERT_NE(girl, nullptr);
+    ASSERT_NE(step, nullptr);
+    // The frames at which the steps sounded, run by run.
+    std::vector<std::vector<int>> runs;
+    unsigned started = step->startTime;
+    bool wasPlaying = false;
+    bool restedAway = false;
+    h.duringFrame = [&](int) {
+        if (girl->playing && !wasPlaying) runs.emplace_back();
+        if (step->startTime != started) {
+            started = step->startTime;
+            if (!runs.empty()) runs.back().push_back(girl->frame);
+        }
+        if (!girl->playing && wasPlaying && girl->frame != 0) restedAway = true;
+        wasPlaying = girl->playing;
+    };
+    h.runFrames(25 * 50);
+    if (girl->playing) runs.pop_back();
+    ASSERT_GE(runs.size(), 2u);
+    EXPECT_FALSE(restedAway);
+    for (const std::vector<int>& frames : runs) {
+        // Each step sounds as its frame is shown; the frame may already be the next.
+        ASSERT_EQ(frames.size(), 2u) << testing::PrintToString(runs);
+        EXPECT_TRUE(frames[0] == 21 || frames[0] == 22) << frames[0];
+        EXPECT_TRUE(frames[1] == 31 || frames[1] == 32) << frames[1];
+    }
+}
+
+TEST(Loc10Girl, TheTeddyBuysTheRopeAtAnyStageAndSheIsGoneForGood) {
+    for (const int stage : {1, 6}) {
+        SCOPED_TRACE(stage);
+        LocationHarness h(test::loc10Manifest());
+        ASSERT_TRUE(h.startGame(10, 38, 39, {{flagNeedRope, 1}, {flagGirlTalkStage, stage}}, {kItemTeddy}));
+        animNamed(h, "S38_GirlJumps")->showFrame(5);
+        const size_t before = h.spoken.size();
+        ASSERT_TRUE(h.clickItem(kItemTeddy));
+        EXPECT_EQ(linesSince(h, before), (std::vector<std::string>{"038_ROD_09", "038_M\xC4" "D_09", "038_ROD_10",
+                                                                    "038_M\xC4" "D_10", "038_ROD_12"}));
+        EXPECT_EQ(h.flag(flagNeedRope), 0);
+        EXPECT_EQ(h.inventory(), (std::vector<int>{10}));
+        EXPECT_TRUE(h.inputOn());
+        EXPECT_TRUE(hero(h)->visible);
+        EXPECT_FALSE(shown(h, "S38_GirlJumps"));
+        EXPECT_FALSE(shown(h, "S38_RodOffersTeddy"));
+        // No idle any more, not even when the 15 s of the click run out.
+        const int shownBefore = animNamed(h, "S38_GirlJumps")->shownCount;
+        h.runFrames(20 * 50);
+        EXPECT_EQ(animNamed(h, "S38_GirlJumps")->shownCount, shownBefore);
+        EXPECT_FALSE(shown(h, "S38_GirlJumps"));
+        EXPECT_EQ(activeArea(h, "S38_GirlJumps"), nullptr);
+
+        // A teddy used there afterwards is only described.
+        ASSERT_TRUE(h.host.scene.inventory->add(kItemTeddy));
+        const size_t after = h.spoken.size();
+        ASSERT_TRUE(h.clickItem(kItemTeddy));
+        h.runUntil([&] { return h.spoken.size() > after; }, 100);
+        EXPECT_EQ(linesSince(h, after), (std::vector<std::string>{"Das ist 12."}));
+        EXPECT_EQ(h.flag(flagNeedRope), 0);
+        EXPECT_TRUE(noUnknownEvents(h));
+        EXPECT_TRUE(test::noMissingKeys(h));
+    }
+}
+
+// Her key's letter is one Windows-1252 byte; on a CD folder its sound file
+// is named in UTF-8, and line and sound are both found.
+TEST(Loc10Girl, HerLineIsFoundFromAFileNamedInUtf8) {
+    test::TempDir folder;
+    test::writeLocationStandin(test::loc10Manifest(), folder.path());
+    ASSERT_TRUE(std::filesystem::exists(folder.path() / "GAME" / "LOC10" / std::filesystem::u8path("038_M\xC3\x84" "D_02.WAV")));
+    const DirFileSystem cd(folder.path()), common(folder / "Common");
+    LocationHarness h(test::loc10Manifest(), HarnessSound::Mixer);
+    h.host.paths = DataPaths(&cd, &common);
+    ASSERT_TRUE(h.startGame(10, 38, 39, {{flagNeedRope, 1}, {flagGirlTalkStage, 1}}));
+    bool sounded = false;
+    h.duringFrame = [&](int) {
+        if (!h.spoken.empty() && h.spoken.back().key == kGirl02 && h.host.globals.speechSound) sounded = true;
+    };
+    ASSERT_TRUE(h.clickArea("S38_GirlJumps"));
+    EXPECT_TRUE(h.said(kGirl02));
+    EXPECT_TRUE(sounded);
+    EXPECT_EQ(h.flag(flagGirlTalkStage), 2);
+}
+
+TEST(Loc10Teddy, FirstLookedAtThenTakenThenOnlyRemarkedOn) {
+    LocationHarness h(test::loc10Manifest());
+    ASSERT_TRUE(h.startGame(10, 41, 37));
+    ASSERT_EQ(h.flag(flagTeddyStage), 1);
+    const struct {
+        std::vector<std::string> lines;
+        int stage;
+        std::vector<int> items;
+    } steps[] = {
+        {{"041_ROD_01"}, 2, {}},
+        {{"041_ROD_02"}, 3, {kItemTeddy}},
+        {{"041_ROD_01"}, 3, {kItemTeddy}},
+    };
+    for (const auto& step : steps) {
+        const size_t before = h.spoken.size();
+        ASSERT_TRUE(h.clickArea("S41_Wald"));
+        h.runUntil([&] { return h.spoken.size() > before; }, 100);
+        EXPECT_EQ(linesSince(h, before), step.lines);
+        EXPECT_EQ(h.flag(flagTeddyStage), step.stage);
+        EXPECT_EQ(h.inventory(), step.items);
+        EXPECT_TRUE(h.inputOn());
+        EXPECT_TRUE(hero(h)->visible);
+        EXPECT_TRUE(footNear(hero(h), 441, 210));
+    }
+    EXPECT_FALSE(shown(h, "S41_RodTakesTeddy"));
+    EXPECT_TRUE(noUnknownEvents(h));
+    EXPECT_TRUE(test::noMissingKeys(h));
+}
+
+// The teddy from 41 buys the rope at 38.
+TEST(Loc10Girl, FromHerArrivalToTheTradeWithTheTeddyFrom41) {
+    LocationHarness h(test::loc10Manifest());
+    ASSERT_TRUE(h.startGame(10, 41, 42, {{flagNeedRope, 1}}));
+    ASSERT_TRUE(h.clickArea("S41_Wald"));
+    ASSERT_TRUE(h.clickArea("S41_Wald"));
+    ASSERT_EQ(h.inventory(), (std::vector<int>{kItemTeddy}));
+    ASSERT_TRUE(h.clickArea("S41_To37"));
+    ASSERT_TRUE(h.runUntil([&] { return h.scene() == 37 && h.inputOn(); }, 400));
+    ASSERT_TRUE(h.clickArea("S37_To38"));
+    ASSERT_TRUE(h.runUntil([&] { return h.scene() == 38 && h.inputOn(); }, 400));
+    for (int stage = 1; stage <= 2; ++stage) ASSERT_TRUE(h.clickArea("S38_GirlJumps"));
+    EXPECT_EQ(h.flag(flagGirlTalkStage), 3);
+    ASSERT_TRUE(h.clickItem(kItemTeddy));
+    EXPECT_EQ(h.inventory(), (std::vector<int>{10}));
+    EXPECT_EQ(h.flag(flagNeedRope), 0);
+    EXPECT_TRUE(noUnknownEvents(h));
+    EXPECT_TRUE(test::noMissingKeys(h));
+}
+
+const Flags kJasUp = {{flagJasInTree, 1}};
+
+Flags with(Flags flags, const Flags& more) {
+    for (const auto& [index, value] : more) flags[index] = value;
+    return flags;
+}
+
+TEST(Loc10Tree, HerGreetingStartsHerCallsAndTheFirstTalkEndsThem) {
+    LocationHarness h(test::loc10Manifest());
+    ASSERT_TRUE(h.startGame(10, 40, 37, kJasUp));
+    Event* call = timerNumbered(h, 75);
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->timerDue - h.host.clock.ms, 20000u);
+    // Before the greeting her calls say nothing.
+    const uint32_t firstDue = call->timerDue;
+    ASSERT_TRUE(h.runUntil([&] { return call->timerDue != firstDue; }, 30 * 50));
+    EXPECT_FALSE(h.said("040_JAS_01"));
+
+    ASSERT_TRUE(h.clickArea("S40_Baum"));
+    EXPECT_EQ(h.saidKeys(), (std::vector<std::string>{"040_ROD_01"}));
+    EXPECT_EQ(h.flag(flagJasTreeGreeting), 1);
+    EXPECT_EQ(h.flag(flagJasTreeTalkStage), 1);
+    ASSERT_TRUE(h.runUntil([&] { return h.said("040_JAS_01"); }, 25 * 50));
+    EXPECT_GT(animNamed(h, "S40_Branch")->shownCount, 0);
+    ASSERT_TRUE(h.runUntil([&] { return !h.host.globals.speechActive; }, 200));
+
+    const struct {
+        std::vector<std::string> lines;
+        int stage;
+    } talks[] = {
+        {{"040_ROD_02", "040_JAS_02"}, 2},
+        {{"040_ROD_03", "040_JAS_03"}, 3},
+        {{"040_ROD_04", "040_JAS_04"}, 4},
+        {{"040_ROD_05", "040_JAS_05", "040_ROD_18"}, 4},  // the climb
+    };
+    for (const auto& talk : talks) {
+        const size_t before = h.spoken.size();
+        ASSERT_TRUE(h.clickArea("S40_Baum"));
+        // Her lines run on after his: a click before their end would only end them.
+        h.runUntil([&] { return h.spoken.size() >= before + talk.lines.size() && !h.host.globals.speechActive; }, 200);
+        EXPECT_EQ(linesSince(h, before), talk.lines);
+        EXPECT_EQ(h.flag(flagJasTreeTalkStage), talk.stage);
+    }
+    EXPECT_EQ(h.flag(flagTreeFireStage), 1);
+    EXPECT_NE(activeArea(h, "S40_Root"), nullptr);
+    // No call any more.
+    const int calls = h.timesSaid("040_JAS_01");
+    h.runFrames(45 * 50);
+    EXPECT_EQ(h.timesSaid("040_JAS_01"), calls);
+    EXPECT_TRUE(noUnknownEvents(h));
+    EXPECT_TRUE(test::noMissingKeys(h));
+}
+
+TEST(Loc10Tree, AtTheFourthTalkTheFireStageDecides) {
+    const struct {
+        int stage;
+        std::vector<std::string> lines;
+        int after;
+        bool rootsLive;
+    } cases[] = {
+        {0, {"040_ROD_05", "040_JAS_05", "040_ROD_18"}, 1, true},
+        {1, {"040_ROD_05", "040_JAS_05", "040_ROD_18"}, 1, true},
+        {2, {"040_ROD_05", "040_JAS_05", "040_ROD_18"}, 2, false},  // the straw stays
+        {3, {"040_ROD_07", "040_JAS_07"}, 3, false},
+        {4, {"040_ROD_06", "040_JAS_06"}, 4, false},
+        {5, {}, 5, false},
+        {-1, {}, -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stage);
+        LocationHarness h(test::loc10Manifest());
+        ASSERT_TRUE(h.startGame(10, 40, 37,
+                                with(kJasUp, {{flagJasTreeGreeting, 1}, {flagJasTreeTalkStage, 4}, {flagTreeFireStage, c.stage}})));
+        EXPECT_EQ(timerNumbered(h, 75) && timerNumbered(h, 75)->timerRunning, false);
+        ASSERT_TRUE(h.clickArea("S40_Baum"));
+        h.runUntil([&] { return h.spoken.size() >= c.lines.size(); }, 200);
+        EXPECT_EQ(linesSince(h, 0), c.lines);
+        EXPECT_EQ(h.flag(flagTreeFireStage), c.after);
+        EXPECT_EQ(activeArea(h, "S40_Root") != nullptr, c.rootsLive);
+        EXPECT_TRUE(h.inputOn());
+        EXPECT_TRUE(hero(h)->visible);
+        if (c.stage == 2) {
+            EXPECT_TRUE(shown(h, "S40_Straw"));
+        }
+        EXPECT_TRUE(test::noMissingKeys(h));
+    }
+}
+
+// The roots, the straw laid and taken back, the fire and the necklace, the
+// fire put out; the lighter stays.
+TEST(Loc10Tree, FromTheRootsThroughTheFireToTheNecklace) {
+    LocationHarness h(test::loc10Manifest(), HarnessSound::Mixer);
+    const Flags flags = with(kJasUp, {{flagJasTreeGreeting, 1}, {flagJasTreeTalkStage, 4}, {flagTreeFireStage, 1}});
+    ASSERT_TRUE(h.startGame(10, 40, 37, flags, {kItemStraw, kItemLighter}));
+    AudioBuffer* fire = soundNamed(h, "Sfx_Fire");
+    ASSERT_NE(fire, nullptr);
+    auto step = [&](const std::function<bool()>& click, const std::vector<std::string>& lines) {
+        const size_t before = h.spoken.size();
+        EXPECT_TRUE(click());
+        h.runUntil([&] { return h.spoken.size() >= before + lines.size() && h.inputOn() && !h.host.globals.speechActive; },
+                   200);
+        EXPECT_EQ(linesSince(h, before), lines);
+        EXPECT_TRUE(h.inputOn());
+        EXPECT_TRUE(hero(h)->visible);
+    };
+    // The lighter before the straw lies there is only described.
+    step([&] { return h.clickItem(kItemLighter); }, {"Das ist 26."});
+    step([&] { return h.clickArea("S40_Root"); }, {"040_ROD_18"});
+    step([&] { return h.clickItem(kItemStraw); }, {"040_ROD_14", "040_JAS_14"});
+    EXPECT_EQ(h.flag(flagTreeFireStage), 2);
+    EXPECT_EQ(h.inventory(), (std::vector<int>{kItemLighter}));
+    EXPECT_TRUE(shown(h, "S40_Straw"));
+    EXPECT_EQ(activeArea(h, "S40_Root"), nullptr);
+
+    step([&] { return h.clickArea("S40_Straw"); }, {"040_ROD_09"});
+    EXPECT_EQ(h.flag(flagTreeFireStage), 1);
+    EXPECT_FALSE(shown(h, "S40_Straw"));
+    EXPECT_NE(activeArea(h, "S40_Root"), nullptr);
+    step([&] { return h.clickItem(kItemStraw); }, {"040_ROD_14", "040_JAS_14"});
+    ASSERT_EQ(h.flag(flagTreeFireStage), 2);
+
+    step([&] { return h.clickItem(kItemLighter); }, {"040_ROD_16", "040_JAS_16", "040_JAS_17"});
+    EXPECT_EQ(h.flag(flagTreeFireStage), 3);
+    EXPECT_EQ(h.flag(flagItem16At40), 1);
+    EXPECT_EQ(h.inventory(), (std::vector<int>{kItemLighter}));
+    EXPECT_TRUE(shown(h, "S40_Necklace"));
+    EXPECT_FALSE(shown(h, "S40_Straw"));
+    EXPECT_FALSE(shown(h, "S40_RodWatchesNecklace"));
+    EXPECT_TRUE(animNamed(h, "S40_FireLoops")->playing);
+    EXPECT_TRUE(fire->playing);
+
+    step([&] { return h.clickArea("S40_Necklace"); }, {"040_ROD_10"});
+    EXPECT_EQ(h.inventory(), (std::vector<int>{kItemLighter, kItemNecklace}));
+    EXPECT_EQ(h.flag(flagItem16At40), 0);
+    EXPECT_FALSE(shown(h, "S40_Necklace"));
+
+    step([&] { return h.clickArea("S40_FireLoops"); }, {});
+    EXPECT_EQ(h.flag(flagTreeFireStage), 4);
+    EXPECT_FALSE(shown(h, "S40_FireLoops"));
+    EXPECT_FALSE(fire->playing);
+    EXPECT_TRUE(shown(h, "S40_Straw"));
+    EXPECT_EQ(activeArea(h, "S40_Straw"), nullptr);
+    step([&] { return h.clickItem(kItemLighter); }, {"Das ist 26."});
+    EXPECT_TRUE(noUnknownEvents(h));
+    EXPECT_TRUE(test::noMissingKeys(h));
+}
+
+TEST(Loc10Tree, ReentryShowsTheFireTheBurntStrawOrTheNecklaceByTheFlags) {
+    const struct {
+        const char* what;
+        Flags flags;
+        bool fireBurns, strawShown, strawLive, necklaceShown;
+    } cases[] = {
+        {"Feuer brennt", {{flagTreeFireStage, 3}, {flagItem16At40, 1}}, true, false, false, true},
+        {"Feuer aus", {{flagTreeFireStage, 4}}, false, true, false, false},
+        {"Stroh liegt", {{flagTreeFireStage, 2}}, false, true, true, false},
+        // The attack film cleared flag 50: the necklace still lying there is
+        // no longer shown. It lies on the way to the attack, so nothing is lost.
+        {"ohne sie", {{flagJasInTree, 0}, {flagTreeFireStage, 4}, {flagItem16At40, 1}}, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LocationHarness h(test::loc10Manifest(), HarnessSound::Mixer);
+        ASSERT_TRUE(h.startGame(10, 40, 37, with(kJasUp, c.flags)));
+        EXPECT_EQ(animNamed(h, "S40_FireLoops")->playing, c.fireBurns);
+        EXPECT_EQ(activeArea(h, "S40_FireLoops") != nullptr, c.fireBurns);
+        EXPECT_EQ(soundNamed(h, "Sfx_Fire")->playing, c.fireBurns);
+        EXPECT_EQ(shown(h, "S40_Straw"), c.strawShown);
+        EXPECT_EQ(activeArea(h, "S40_Straw") != nullptr, c.strawLive);
+        EXPECT_EQ(shown(h, "S40_Necklace"), c.necklaceShown);
+        EXPECT_EQ(activeArea(h, "S40_Necklace") != nullptr, c.necklaceShown);
+        EXPECT_TRUE(test::noMissingKeys(h));
+    }
+}
+
+TEST(Loc10Tree, StrawAndLighterOutsideTheirStageAreOnlyDescribed) {
+    const struct {
+        int stage, item;
+        const char* line;
+    } cases[] = {
+        {0, kItemStraw, "Das ist 15."},
+        {2, kItemStraw, "Das ist 15."},
+        {3, kItemLighter, "Das ist 26."},
+        {4, kItemLighter, "Das ist 26."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line + std::string(" in ") + std::to_string(c.stage));
+        LocationHarness h(test::loc10Manifest());
+        ASSERT_TRUE(h.startGame(10, 40, 37, with(kJasUp, {{flagTreeFireStage, c.stage}}), {c.item}));
+        ASSERT_TRUE(h.clickItem(c.item));
+        h.runUntil([&] { return !h.spoken.empty(); }, 100);
+        EXPECT_EQ(h.saidKeys(), (std::vector<std::string>{c.line}));
+        EXPECT_EQ(h.flag(flagTreeFireStage), c.stage);
+        EXPECT_EQ(h.inventory(), (std::vector<int>{c.item}));
+    }
+}
+
+TEST(Loc10Slug, TheMushroomPickedAt39BurstsTheSlugAndFreesTheLeaf) {
+    LocationHarness h(test::loc10Manifest(), HarnessSound::Mixer);
+    ASSERT_TRUE(h.startGame(10, 39, 37, {{flagMushroom39, 1}}));
+    EXPECT_TRUE(shown(h, "S39_Pilz"));
+    ASSERT_TRUE(h.clickArea("S39_Pilz"));
+    h.runUntil([&] { return !h.spoken.empty(); }, 100);
+    EXPECT_EQ(h.saidKeys(), (std::vector<std::string>{"037_ROD_03"}));
+    EXPECT_EQ(h.inventory(), (std::vector<int>{kItemMushroom}));
+    EXPECT_EQ(h.flag(flagMushroom39), 0);
+    EXPECT_FALSE(shown(h, "S39_Pilz"));
+    EXPECT_TRUE(h.inputOn());
+    EXPECT_TRUE(hero(h)->visible);
+
+    ASSERT_TRUE(h.enter(10, 44, 43));
+    ASSERT_TRUE(h.runUntil([&] { return h.scene() == 44 && h.inputOn(); }, 400));
+    EXPECT_TRUE(shown(h, "S44_Leaf"));
+    EXPECT_EQ(activeArea(h, "S44_Leaf"), nullptr);  // the slug still sits on it
+    size_t before = h.spoken.size();
+    ASSERT_TRUE(h.clickItem(kItemMushroom));
+    EXPECT_EQ(linesSince(h, before), (std::vector<std::string>{"044_ROD_03"}));
+    EXPECT_EQ(h.flag(flagSlugStage), 3);
+    EXPECT_EQ(h.flag(flagSlugExploded), 1);
+    EXPECT_TRUE(h.inventory().empty());
+    EXPECT_NE(activeArea(h, "S44_Leaf"), nullptr);
+    EXPECT_FALSE(shown(h, "S44_SlugExplodes"));
+    EXPECT_FALSE(shown(h, "S44_RodTakesLeaf"));
+    for (const char* sfx : {"Sfx_Eat", "Sfx_Explosion_Misc2"}) EXPECT_GT(soundNamed(h, sfx)->startTime, 0u) << sfx;
+
+    const Layer* take = layerNamed(h, "S44_RodTakesLeaf");
+    const int placedX = h.layout.places.at("S44_RodTakesLeaf").left;
+    before = h.spoken.size();
+    ASSERT_TRUE(h.clickArea("S44_Leaf"));
+    EXPECT_EQ(linesSince(h, before), (std::vector<std::string>{"044_ROD_05"}));
+    EXPECT_EQ(int(take->x), placedX + 30);
+    EXPECT_EQ(h.inventory(), (std::vector<int>{kItemLeaf}));
+    EXPECT_EQ(h.flag(flagLeafAt44), 0);
+    EXPECT_EQ(h.flag(flagSlugExploded), 0);
+    EXPECT_FALSE(shown(h, "S44_Leaf"));
+    EXPECT_TRUE(h.inputOn());
+    EXPECT_TRUE(hero(h)->visible);
+    EXPECT_TRUE(noUnknownEvents(h));
+    EXPECT_TRUE(test::noMissingKeys(h));
+}
+
+TEST(Loc10Slug, ReentryAndTheMushroomInEveryState) {
+    const struct {
+        const char* what;
+        Flags flags;
+        bool leafShown, leafLive;
+    } cases[] = {
+        {"nach dem Platzen", {{flagLeafAt44, 1}, {flagSlugExploded, 1}}, true, true},
+        {"Blatt genommen", {{flagLeafAt44, 0}, {flagSlugExploded, 0}}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LocationHarness h(test::loc10Manifest());
+        ASSERT_TRUE(h.startGame(10, 44, 43, c.flags, {kItemMushroom}));
+        EXPECT_EQ(shown(h, "S44_Leaf"), c.leafShown);
+        EXPECT_EQ(layerNamed(h, "S44_Leaf") != nullptr, c.flags.at(flagLeafAt44) == 1);
+        EXPECT_EQ(activeArea(h, "S44_Leaf") != nullptr, c.leafLive);
+        // Without the leaf's variant the leaf layer is not there at all.
+        if (c.leafShown) {
+            EXPECT_TRUE(test::noMissingKeys(h));
+        }
+        // The mushroom is eaten whatever the flags say.
+        ASSERT_TRUE(h.clickItem(kItemMushroom));
+        EXPECT_EQ(h.flag(flagSlugStage), 3);
+        EXPECT_EQ(h.flag(flagSlugExploded), 1);
+        EXPECT_TRUE(h.inventory().empty());
+        EXPECT_TRUE(h.said("044_ROD_03"));
+    }
+}
+
+// Without their animations and the roots' area the errands still change the
+// story as they should.
+TEST(Loc10Missing, TheErrandsGoOnWithoutTheirAnimations) {
+    test::LocationManifest manifest = test::loc10Manifest();
+    for (test::StandinScene& scene : manifest.scenes) {
+        std::erase_if(scene.layers, [](const test::StandinLayer& l) { return l.animated && l.key != "S38_GirlJumps"; });
+        std::erase(scene.areas, "S40_Root");
+    }
+    const struct {
+        const char* what;
+        int scene, origin;
+        Flags flags;
+        std::vector<int> items;
+        const char* area;  // else the first item is used
+        Flags after;
+        std::vector<int> itemsAfter;
+    } cases[] = {
+        {"Diebstahl", 38, 39, {{flagNeedRope, 1}, {flagGirlTalkStage, 6}}, {}, "S38_GirlJumps", {{flagGirlTalkStage, 6}}, {}},
+        {"Gespräch", 38, 39, {{flagNeedRope, 1}, {flagGirlTalkStage, 1}}, {}, "S38_GirlJumps", {{flagGirlTalkStage, 2}}, {}},
+        {"Tausch", 38, 39, {{flagNeedRope, 1}}, {kItemTeddy}, nullptr, {{flagNeedRope, 0}}, {kItemRope}},
+        {"Teddy", 41, 37, {{flagTeddyStage, 2}}, {}, "S41_Wald", {{flagTeddyStage, 3}}, {kItemTeddy}},
+        {"Klettern", 40, 37, with(kJasUp, {{flagJasTreeGreeting, 1}, {flagJasTreeTalkStage, 4}}), {}, "S40_Baum",
+         {{flagTreeFireStage, 1}}, {}},
+        {"Stroh", 40, 37, with(kJasUp, {{flagTreeFireStage, 1}}), {kItemStraw}, nullptr, {{flagTreeFireStage, 2}}, {}},
+        {"Feuer", 40, 37, with(kJasUp, {{flagTreeFireStage, 2}}), {kItemLighter}, nullptr,
+         {{flagTreeFireStage, 3}, {flagItem16At40, 1}}, {kItemLighter}},
+        {"Pilz", 44, 43, {}, {kItemMushroom}, nullptr, {{flagSlugExploded, 1}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LocationHarness h(manifest);
+        ASSERT_TRUE(h.startGame(10, c.scene, c.origin, c.flags, c.items));
+        ASSERT_TRUE(c.area ? h.clickArea(c.area) : h.clickItem(c.items[0]));
+        for (const auto& [k, v] : c.after) EXPECT_EQ(h.flag(k), v) << k;
+        EXPECT_EQ(h.inventory(), c.itemsAfter);
+        EXPECT_TRUE(h.inputOn());
+        EXPECT_TRUE(hero(h)->visible);
     }
 }
 
