@@ -612,7 +612,7 @@ TEST(Loc19Gate, MissingLayersAndTheFilmAreSkipped) {
         ASSERT_TRUE(settled(h, 69));
         ASSERT_TRUE(h.clickArea(c.click));
         EXPECT_TRUE(h.runUntil([&] { return c.reached(h); }, 3000));
-        EXPECT_TRUE(hero(h)->visible || h.exitReached(20, 70));
+        EXPECT_TRUE(h.exitReached(20, 70) || (hero(h) && hero(h)->visible));
     }
 }
 
