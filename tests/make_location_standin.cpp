@@ -18,6 +18,7 @@
 #include "locations/loc12_manifest.h"
 #include "locations/loc14_manifest.h"
 #include "locations/loc15_manifest.h"
+#include "locations/loc19_manifest.h"
 #include "locations/loc35_manifest.h"
 #include "locations/loc37_manifest.h"
 #include "locations/loc40_manifest.h"
@@ -52,6 +53,7 @@ const Known kManifests[] = {
     {"loc12", qzt::test::loc12Manifest},
     {"loc14", qzt::test::loc14Manifest},
     {"loc15", qzt::test::loc15Manifest},
+    {"loc19", qzt::test::loc19Manifest},
     {"loc35", qzt::test::loc35Manifest},
     {"loc37", qzt::test::loc37Manifest},
     {"loc40", qzt::test::loc40Manifest},

@@ -206,4 +206,37 @@ void Location::roomReverb(AudioBuffer* sound, const MusicReverb& reverb) {
     sound->setReverbMix(0.1f);
 }
 
+void Location::placeAt(Layer* layer, double x, double y, double z, double zoom) {
+    if (!layer) return;
+    layer->x = x;
+    layer->y = y;
+    layer->setZ(z);
+    layer->zoom = zoom;
+    layer->updateZoomRect();
+    layer->needsRedraw = true;
+}
+
+void Location::enableAt(Layer* layer, double x, double y, double z, double zoom) {
+    if (!layer) return;
+    layer->enable();
+    if (x != 0) layer->x = x;
+    if (y != 0) layer->y = y;
+    if (z != 0) layer->setZ(z);
+    if (zoom != 0) {
+        layer->zoom = zoom;
+        layer->updateZoomRect();
+    } else {
+        layer->refreshArea();
+    }
+    layer->needsRedraw = true;
+}
+
+void Location::arriveActor(Actor* actor, int x, int y, int dir, int x2, int y2, int dir2) {
+    if (!actor) return;
+    actor->show(scene.inputEnabled);
+    actor->setPosition(x, y, false);
+    actor->setDirection(dir);
+    actor->walkTo(x2, y2, 0, dir2);
+}
+
 }  // namespace qzt

@@ -186,6 +186,15 @@ protected:
     // nothing audible without a positional voice.
     static void roomReverb(AudioBuffer* sound, const MusicReverb& reverb);
     void musicReverb(const MusicReverb& reverb) { roomReverb(music, reverb); }
+
+    // Figures set into a room by hand: placeAt puts a layer at (x, y), depth
+    // z and zoom without showing it (an animation started afterwards shows
+    // itself); enableAt shows it and changes only the values that are not 0.
+    // arriveActor is arrive for any actor, shown first. A null object does
+    // nothing.
+    static void placeAt(Layer* layer, double x, double y, double z, double zoom);
+    static void enableAt(Layer* layer, double x, double y, double z, double zoom);
+    void arriveActor(Actor* actor, int x, int y, int dir, int x2, int y2, int dir2);
 };
 
 }  // namespace qzt

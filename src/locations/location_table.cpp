@@ -16,6 +16,7 @@
 #include "locations/loc12.h"
 #include "locations/loc14.h"
 #include "locations/loc15.h"
+#include "locations/loc19.h"
 #include "locations/loc35.h"
 #include "locations/loc37.h"
 #include "locations/loc40.h"
@@ -51,6 +52,8 @@ std::unique_ptr<Game> makeLocation(GameContext& ctx, int location, int scene, in
         return std::make_unique<Loc14>(ctx, scene, from);
     case 15:
         return std::make_unique<Loc15>(ctx, scene, from);
+    case 19:
+        return std::make_unique<Loc19>(ctx, scene, from);
     case 35:
         return std::make_unique<Loc35>(ctx, scene, from);
     case 37:
