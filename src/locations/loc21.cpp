@@ -251,7 +251,7 @@ void Loc21::start() {
     setEventProc(&Loc21::onEvent);
     if (sceneNumber >= kFirstScene && sceneNumber <= kLastScene) setUpScene();
     if (restored) {
-        if (hero) hero->show(scene.inputEnabled);
+        showHero();
     } else {
         enter();
     }
@@ -365,14 +365,14 @@ void Loc21::onEvent(Event& event, int) {
         if (walk(630, 310, kDirRight)) changeScene(kGateScene, kGateLocation);
         return;
     case kEventToCave: toCrystalCave(); return;
-    case kEventFeelWall: feelWall(); return;
+    case kEventFeelWall: actAt(286, 291, kDirUpRight, rodFeelsWall, "072_ROD_01"); return;
     case kEventShovel: takeShovel(); return;
     case kEventMachine73:
         walkAndComment(514, 327, kDirUpLeft, flag(flagStone73) ? "073_ROD_02" : "073_ROD_03");
         return;
     case kEventLever73: lever73(); return;
     case kEventStone73: setStone73(); return;
-    case kEventPoints: lookAtPoints(); return;
+    case kEventPoints: actAt(240, 231, kDirLeft, rodLooksAtPoints, "074_ROD_01"); return;
     case kEventShovelOnPoints: throwPoints(); return;
     case kEventDrive76: driveLever(false); return;
     case kEventDrill76: drillLever(false); return;
@@ -416,33 +416,42 @@ void Loc21::toCrystalCave() {
     changeScene(kCaveScene, kCaveLocation);
 }
 
-void Loc21::feelWall() {
-    if (!walk(286, 291, kDirUpRight)) return;
+// The hero walks up, plays his own film in his place and says his line.
+void Loc21::actAt(int x, int y, int dir, AnimLayer* film, std::string_view line) {
+    if (!walk(x, y, dir)) return;
+    hideHero();
+    playEnd(film, kPlayHide);
+    showHero();
+    faceAndSay(line);
+}
+
+void Loc21::hideHero() {
     if (hero) hero->hide(scene.inputEnabled);
-    playEnd(rodFeelsWall, kPlayHide);
+}
+
+void Loc21::showHero() {
     if (hero) hero->show(scene.inputEnabled);
-    faceAndSay("072_ROD_01");
 }
 
 void Loc21::takeShovel() {
     if (!walk(251, 279, kDirUpRight)) return;
-    if (hero) hero->hide(scene.inputEnabled);
+    hideHero();
     hideLayer(shovel);
     if (scene.inventory) scene.inventory->add(kShovelItem);
     playEnd(rodTakesShovel, kPlayHide);
-    if (hero) hero->show(scene.inputEnabled);
+    showHero();
     faceAndSay("071_ROD_01");
 }
 
 void Loc21::takePickAxe() {
     if (!walk(346, 300, kDirUpRight)) return;
-    if (hero) hero->hide(scene.inputEnabled);
+    hideHero();
     hideLayer(pickAxe);
     if (scene.inventory) scene.inventory->add(kPickAxeItem);
     playEnd(rodTakesPickAxe, kPlayHide);
     // A newly added item has no event of its own.
     if (scene.inventory) scene.inventory->setItemEvent(kPickAxeItem, kEventPickAxeUsed);
-    if (hero) hero->show(scene.inputEnabled);
+    showHero();
     faceAndSay("080_ROD_07");
 }
 
@@ -469,12 +478,12 @@ void Loc21::hackStone() {
         return;
     }
     if (!walk(404, 302, kDirRight)) return;
-    if (hero) hero->hide(scene.inputEnabled);
+    hideHero();
     playEnd(rodHacks, kPlayHide);
     enable(gloomOnFloor);
     setLayerEvent(gloomOnFloor, kEventLooseStone);
     flag(flagStone80Stage) = kStoneLoose;
-    if (hero) hero->show(scene.inputEnabled);
+    showHero();
     faceAndSay("080_ROD_06");
 }
 
@@ -483,10 +492,10 @@ void Loc21::touchStone() {
     case 2: walkAndComment(367, 307, kDirRight, "080_ROD_04"); return;
     case 1:
         if (!walk(367, 307, kDirRight)) return;
-        if (hero) hero->hide(scene.inputEnabled);
+        hideHero();
         playEnd(rodTriesTake, kPlayHide);
         flag(flagStone80Tried) = 2;
-        if (hero) hero->show(scene.inputEnabled);
+        showHero();
         faceAndSay("080_ROD_03");
         return;
     default: return;
@@ -500,14 +509,14 @@ void Loc21::digStone() {
         return;
     }
     if (!walk(367, 307, kDirRight)) return;
-    if (hero) hero->hide(scene.inputEnabled);
+    hideHero();
     scene.inputEnabled = false;
     playRange(rodTakesStone, kPlayStay, 0, 44);
     hideLayer(gloomOnFloor);
     flag(flagStone80Stage) = kStoneTaken;
     playRange(rodTakesStone, kPlayHide, 45, -1);
     if (scene.inventory) scene.inventory->add(kHotStoneItem);
-    if (hero) hero->show(scene.inputEnabled);
+    showHero();
     faceAndSay("080_ROD_05");
     scene.inputEnabled = true;
 }
@@ -520,20 +529,20 @@ void Loc21::ambience() {
 // Water on the hot stone gives the machine its steam.
 void Loc21::setStone73() {
     if (!walk(441, 341, kDirUpLeft)) return;
-    if (hero) hero->hide(scene.inputEnabled);
+    hideHero();
     if (scene.inventory) scene.inventory->remove(kHotStoneItem);
     playEnd(rodUsesGloom, kPlayHide);
     if (smallSteam) smallSteam->start(kPlayHide);
     flag(flagStone73) = 1;
-    if (hero) hero->show(scene.inputEnabled);
+    showHero();
     faceAndSay("073_ROD_02");
 }
 
 void Loc21::lever73() {
     if (!walk(463, 344, kDirUp)) return;
-    if (hero) hero->hide(scene.inputEnabled);
+    hideHero();
     playEnd(rodGreif, kPlayHide);
-    if (hero) hero->show(scene.inputEnabled);
+    showHero();
     if (!flag(flagStone73)) {
         faceAndSay("073_ROD_05");
         return;
@@ -558,17 +567,9 @@ void Loc21::lever73() {
     faceAndSay("076_ROD_04");
 }
 
-void Loc21::lookAtPoints() {
-    if (!walk(240, 231, kDirLeft)) return;
-    if (hero) hero->hide(scene.inputEnabled);
-    playEnd(rodLooksAtPoints, kPlayHide);
-    if (hero) hero->show(scene.inputEnabled);
-    faceAndSay("074_ROD_01");
-}
-
 void Loc21::throwPoints() {
     if (!walk(194, 236, kDirUpRight)) return;
-    if (hero) hero->hide(scene.inputEnabled);
+    hideHero();
     if (flag(flagRailSwitch)) {
         playRange(rodUsesPoints, kPlayStay, 75, 50);
         if (pointsLever) pointsLever->playRangeNoEvent(kPlayStay, 10, 0);
@@ -582,7 +583,7 @@ void Loc21::throwPoints() {
         playRange(rodUsesPoints, kPlayHide, 39, -1);
         flag(flagRailSwitch) = 1;
     }
-    if (hero) hero->show(scene.inputEnabled);
+    showHero();
     if (flag(flagRailSwitchRemark) == 1) {
         faceAndSay("074_ROD_03");
         flag(flagRailSwitchRemark) = 2;
@@ -594,13 +595,13 @@ void Loc21::throwPoints() {
 void Loc21::takeTinder() {
     if (!walk(313, 308, kDirUp)) return;
     scene.inputEnabled = false;
-    if (hero) hero->hide(scene.inputEnabled);
+    hideHero();
     playRange(rodPickUp, kPlayStay, 0, 7);
     hideLayer(tinder);
     if (scene.inventory) scene.inventory->add(kTinderItem);
     siteRubble(false) = 0;
     playRange(rodPickUp, kPlayHide, 8, -1);
-    if (hero) hero->show(scene.inputEnabled);
+    showHero();
     scene.inputEnabled = true;
     faceAndSay("069_ROD_26");
 }
@@ -620,10 +621,10 @@ void Loc21::placeGrip(int x, int y, int z, int zoom) {
 void Loc21::driveLever(bool atScene79) {
     if (!walk(383, 324, kDirUp)) return;
     scene.inputEnabled = false;
-    if (hero) hero->hide(scene.inputEnabled);
+    hideHero();
     placeGrip(336, 156, 18, 106);
     playEnd(rodGreif, kPlayHide);
-    if (hero) hero->show(scene.inputEnabled);
+    showHero();
     hideLayer(drillDrills);
     const bool thrown = flag(flagRailSwitch) != 0;
     if (atScene79 && !thrown) {
@@ -650,10 +651,10 @@ void Loc21::drillLever(bool atScene79) {
     int32_t& stage = siteStage(atScene79);
     if (stage == kSiteUntouched) sayLine(hero, atScene79 ? "079_ROD_02" : "076_ROD_02", kPlayRewind, -1, -1);
     walk(417, 346, kDirUp);
-    if (hero) hero->hide(scene.inputEnabled);
+    hideHero();
     placeGrip(370, 158, 9, 119);
     playEnd(rodGreif, kPlayHide);
-    if (hero) hero->show(scene.inputEnabled);
+    showHero();
     hideLayer(drillLeaves);
     if (drillDrills) drillDrills->start(kPlayLoop);
     if (atScene79) {

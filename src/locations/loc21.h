@@ -7,6 +7,7 @@
 #include "locations/location.h"
 
 #include <memory>
+#include <string_view>
 
 namespace qzt {
 
@@ -32,7 +33,9 @@ private:
     bool passage(int event);
     bool remark(int event);
     void toCrystalCave();
-    void feelWall();
+    void actAt(int x, int y, int dir, AnimLayer* film, std::string_view line);
+    void hideHero();
+    void showHero();
     void takeShovel();
     void takePickAxe();
     void wall80();
@@ -44,7 +47,6 @@ private:
     // The drill machine.
     void setStone73();
     void lever73();
-    void lookAtPoints();
     void throwPoints();
     void takeTinder();
     void driveLever(bool atScene79);
