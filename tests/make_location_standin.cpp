@@ -19,6 +19,8 @@
 #include "locations/loc14_manifest.h"
 #include "locations/loc15_manifest.h"
 #include "locations/loc19_manifest.h"
+#include "locations/loc20_manifest.h"
+#include "locations/loc21_manifest.h"
 #include "locations/loc35_manifest.h"
 #include "locations/loc37_manifest.h"
 #include "locations/loc40_manifest.h"
@@ -54,6 +56,8 @@ const Known kManifests[] = {
     {"loc14", qzt::test::loc14Manifest},
     {"loc15", qzt::test::loc15Manifest},
     {"loc19", qzt::test::loc19Manifest},
+    {"loc20", qzt::test::loc20Manifest},
+    {"loc21", qzt::test::loc21Manifest},
     {"loc35", qzt::test::loc35Manifest},
     {"loc37", qzt::test::loc37Manifest},
     {"loc40", qzt::test::loc40Manifest},

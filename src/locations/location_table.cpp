@@ -17,6 +17,8 @@
 #include "locations/loc14.h"
 #include "locations/loc15.h"
 #include "locations/loc19.h"
+#include "locations/loc20.h"
+#include "locations/loc21.h"
 #include "locations/loc35.h"
 #include "locations/loc37.h"
 #include "locations/loc40.h"
@@ -54,6 +56,10 @@ std::unique_ptr<Game> makeLocation(GameContext& ctx, int location, int scene, in
         return std::make_unique<Loc15>(ctx, scene, from);
     case 19:
         return std::make_unique<Loc19>(ctx, scene, from);
+    case 20:
+        return std::make_unique<Loc20>(ctx, scene, from);
+    case 21:
+        return std::make_unique<Loc21>(ctx, scene, from);
     case 35:
         return std::make_unique<Loc35>(ctx, scene, from);
     case 37:
