@@ -31,6 +31,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -186,6 +187,13 @@ protected:
     // nothing audible without a positional voice.
     static void roomReverb(AudioBuffer* sound, const MusicReverb& reverb);
     void musicReverb(const MusicReverb& reverb) { roomReverb(music, reverb); }
+
+    // An ambience sound picked by random(1, n) from the table and played at
+    // a random place. Drawn draws its volume (50 to 100) also for a missing
+    // sound, WhenPresent only for one that is there, Loaded draws none and
+    // keeps the loaded volume: each location's draws stay as its own.
+    enum class AmbienceVolume { Loaded, Drawn, WhenPresent };
+    void playPickedAmbience(std::initializer_list<AudioBuffer*> sounds, AmbienceVolume volume);
 };
 
 }  // namespace qzt
