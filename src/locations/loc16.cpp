@@ -239,26 +239,26 @@ void Loc16::pose(int type, int arg) {
     case kPosePlay:
         disarmIdle();
         if (arg == 0) return;
-        if (dragonLayer->playing) waitAnimEnd();
+        waitAnimEnd();
         playIndex(arg, false);
         break;
     case kPosePlayWait:
         disarmIdle();
-        if (dragonLayer->playing) waitAnimEnd();
+        waitAnimEnd();
         if (arg != 0) playIndex(arg, true);
         break;
     case kPoseMove: {
         disarmIdle();
         const int index = moveIndex(dragonLayer->posture, arg);
         if (index == 0) return;
-        if (dragonLayer->playing) waitAnimEnd();
+        waitAnimEnd();
         playIndex(index, false);
         break;
     }
     case kPoseMoveWait: {
         disarmIdle();
         const int index = moveIndex(dragonLayer->posture, arg);
-        if (dragonLayer->playing) waitAnimEnd();
+        waitAnimEnd();
         if (index != 0) playIndex(index, true);
         break;
     }
@@ -283,13 +283,7 @@ void Loc16::pose(int type, int arg) {
     }
 }
 
-void Loc16::waitAnimEnd() {
-    const bool input = scene.inputEnabled;
-    scene.inputEnabled = false;
-    dragonLayer->setEndEvent(beginWait());
-    wait();
-    scene.inputEnabled = input;
-}
+void Loc16::waitAnimEnd() { awaitAnimEnd(dragonLayer); }
 
 void Loc16::disarmIdle() { stopTimer(idleEvent.get()); }
 
@@ -302,7 +296,7 @@ void Loc16::backToRest() {
     const int posture = dragonLayer->posture;
     disarmIdle();
     if (posture < 1 || posture > 5) return;
-    if (dragonLayer->playing) waitAnimEnd();
+    waitAnimEnd();
     playIndex(2 * posture, false);
 }
 

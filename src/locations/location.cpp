@@ -193,6 +193,15 @@ void Location::playPickedAmbience(std::initializer_list<AudioBuffer*> sounds, Am
     playAmbience(sound, level);
 }
 
+void Location::awaitAnimEnd(AnimLayer* anim) {
+    if (!anim || !anim->playing) return;
+    const bool input = scene.inputEnabled;
+    scene.inputEnabled = false;
+    anim->setEndEvent(beginWait());
+    wait();
+    scene.inputEnabled = input;
+}
+
 void Location::bindArea(Area* found, int number, bool active) {
     if (!found || !found->event || number == 0) return;
     found->event->bind(number);

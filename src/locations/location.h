@@ -194,6 +194,11 @@ protected:
     // keeps the loaded volume: each location's draws stay as its own.
     enum class AmbienceVolume { Loaded, Drawn, WhenPresent };
     void playPickedAmbience(std::initializer_list<AudioBuffer*> sounds, AmbienceVolume volume);
+
+    // Waits, input off, until a playing animation ends its range, then gives
+    // input back as it was; the result of the wait is not looked at. For the
+    // pose machines, whose next pose must not cut the running one.
+    void awaitAnimEnd(AnimLayer* anim);
 };
 
 }  // namespace qzt
