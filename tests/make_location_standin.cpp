@@ -18,6 +18,9 @@
 #include "locations/loc12_manifest.h"
 #include "locations/loc14_manifest.h"
 #include "locations/loc15_manifest.h"
+#include "locations/loc16_manifest.h"
+#include "locations/loc17_manifest.h"
+#include "locations/loc18_manifest.h"
 #include "locations/loc19_manifest.h"
 #include "locations/loc20_manifest.h"
 #include "locations/loc21_manifest.h"
@@ -55,6 +58,9 @@ const Known kManifests[] = {
     {"loc12", qzt::test::loc12Manifest},
     {"loc14", qzt::test::loc14Manifest},
     {"loc15", qzt::test::loc15Manifest},
+    {"loc16", qzt::test::loc16Manifest},
+    {"loc17", qzt::test::loc17Manifest},
+    {"loc18", qzt::test::loc18Manifest},
     {"loc19", qzt::test::loc19Manifest},
     {"loc20", qzt::test::loc20Manifest},
     {"loc21", qzt::test::loc21Manifest},

@@ -206,14 +206,14 @@ void Loc05::pose(int type, int argument) {
         disarmIdle();
         const int n = transition(employerTalk->posture, argument);
         if (n == 0) return;
-        awaitPlay();
+        awaitAnimEnd(employerTalk);
         playPose(n, 0);
         break;
     }
     case kPoseMoveWait: {
         disarmIdle();
         const int n = transition(employerTalk->posture, argument);
-        awaitPlay();
+        awaitAnimEnd(employerTalk);
         if (n == 0) return;
         const bool input = scene.inputEnabled;
         scene.inputEnabled = false;
@@ -248,15 +248,6 @@ void Loc05::playPose(int n, int endEvent) {
     employerTalk->posture = kPose[n];
     if (endEvent) employerTalk->playRange(kPlayStay, endEvent, kFrom[n], kTo[n]);
     else employerTalk->playRangeNoEvent(kPlayStay, kFrom[n], kTo[n]);
-}
-
-void Loc05::awaitPlay() {
-    if (!employerTalk->playing) return;
-    const bool input = scene.inputEnabled;
-    scene.inputEnabled = false;
-    employerTalk->setEndEvent(beginWait());
-    wait();
-    scene.inputEnabled = input;
 }
 
 void Loc05::armIdle(int lo, int hi, int unitMs) { armAmbience(idleEvent.get(), lo, hi, kEvIdle, uint32_t(unitMs)); }

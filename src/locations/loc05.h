@@ -40,7 +40,6 @@ private:
     bool stepToDesk();
 
     void playPose(int n, int endEvent);
-    void awaitPlay();
     void armIdle(int lo, int hi, int unitMs);
     void disarmIdle();
     void remark(int x, int y, int dir, std::string_view key);

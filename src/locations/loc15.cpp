@@ -318,15 +318,10 @@ void Loc15::pickUpSack() {
 // By day the volume is drawn also for a missing sound, so that the random
 // sequence stays the same.
 void Loc15::ambience() {
-    if (night) {
-        AudioBuffer* const sounds[] = {owl.get(), owl.get(), thunder.get(), thunder2.get()};
-        playAmbience(sounds[random(1, 4) - 1], 0);
-    } else {
-        AudioBuffer* const sounds[] = {bird.get(), bird2.get(), bird3.get(), chirp.get()};
-        AudioBuffer* sound = sounds[random(1, 4) - 1];
-        const int volume = random(50, 100);
-        playAmbience(sound, volume);
-    }
+    if (night)
+        playPickedAmbience({owl.get(), owl.get(), thunder.get(), thunder2.get()}, AmbienceVolume::Loaded);
+    else
+        playPickedAmbience({bird.get(), bird2.get(), bird3.get(), chirp.get()}, AmbienceVolume::Drawn);
     armAmbience(ambienceEvent.get(), 5, 10, kEventAmbience);
 }
 

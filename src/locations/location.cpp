@@ -184,6 +184,24 @@ void Location::unknownEvent(int number) const {
     }
 }
 
+void Location::playPickedAmbience(std::initializer_list<AudioBuffer*> sounds, AmbienceVolume volume) {
+    if (sounds.size() == 0) return;
+    const int r = std::clamp(random(1, static_cast<int>(sounds.size())), 1, static_cast<int>(sounds.size()));
+    AudioBuffer* sound = sounds.begin()[r - 1];
+    int level = 0;
+    if (volume == AmbienceVolume::Drawn || (volume == AmbienceVolume::WhenPresent && sound)) level = random(50, 100);
+    playAmbience(sound, level);
+}
+
+void Location::awaitAnimEnd(AnimLayer* anim) {
+    if (!anim || !anim->playing) return;
+    const bool input = scene.inputEnabled;
+    scene.inputEnabled = false;
+    anim->setEndEvent(beginWait());
+    wait();
+    scene.inputEnabled = input;
+}
+
 void Location::bindArea(Area* found, int number, bool active) {
     if (!found || !found->event || number == 0) return;
     found->event->bind(number);

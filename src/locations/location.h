@@ -31,6 +31,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -195,6 +196,18 @@ protected:
     static void placeAt(Layer* layer, double x, double y, double z, double zoom);
     static void enableAt(Layer* layer, double x, double y, double z, double zoom);
     void arriveActor(Actor* actor, int x, int y, int dir, int x2, int y2, int dir2);
+
+    // An ambience sound picked by random(1, n) from the table and played at
+    // a random place. Drawn draws its volume (50 to 100) also for a missing
+    // sound, WhenPresent only for one that is there, Loaded draws none and
+    // keeps the loaded volume: each location's draws stay as its own.
+    enum class AmbienceVolume { Loaded, Drawn, WhenPresent };
+    void playPickedAmbience(std::initializer_list<AudioBuffer*> sounds, AmbienceVolume volume);
+
+    // Waits, input off, until a playing animation ends its range, then gives
+    // input back as it was; the result of the wait is not looked at. For the
+    // pose machines, whose next pose must not cut the running one.
+    void awaitAnimEnd(AnimLayer* anim);
 };
 
 }  // namespace qzt

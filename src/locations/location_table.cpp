@@ -16,6 +16,9 @@
 #include "locations/loc12.h"
 #include "locations/loc14.h"
 #include "locations/loc15.h"
+#include "locations/loc16.h"
+#include "locations/loc17.h"
+#include "locations/loc18.h"
 #include "locations/loc19.h"
 #include "locations/loc20.h"
 #include "locations/loc21.h"
@@ -54,6 +57,12 @@ std::unique_ptr<Game> makeLocation(GameContext& ctx, int location, int scene, in
         return std::make_unique<Loc14>(ctx, scene, from);
     case 15:
         return std::make_unique<Loc15>(ctx, scene, from);
+    case 16:
+        return std::make_unique<Loc16>(ctx, scene, from);
+    case 17:
+        return std::make_unique<Loc17>(ctx, scene, from);
+    case 18:
+        return std::make_unique<Loc18>(ctx, scene, from);
     case 19:
         return std::make_unique<Loc19>(ctx, scene, from);
     case 20:

@@ -144,8 +144,11 @@ bool LocationHarness::startGame(int loc, int sceneNumber, int origin, const Flag
 }
 
 bool LocationHarness::enter(int loc, int sceneNumber, int origin, int frameLimit) {
+    // Counted by the switch, so that entering the running location again
+    // waits for its successor.
+    const size_t before = switches_.size();
     host.request(loc, sceneNumber, origin);
-    return runUntil([&] { return location() == loc; }, frameLimit);
+    return runUntil([&] { return switches_.size() > before && location() == loc; }, frameLimit);
 }
 
 bool LocationHarness::restore(int loc, int sceneNumber, int origin, const Flags& flags,
