@@ -206,4 +206,23 @@ void Location::roomReverb(AudioBuffer* sound, const MusicReverb& reverb) {
     sound->setReverbMix(0.1f);
 }
 
+void Location::heroToLayer(double x, double y, double z, double zoom) {
+    Actor* actor = hero;
+    if (!actor) return;
+    scene.setHero(nullptr);
+    scene.insertLayer(actor);
+    actor->x = x;
+    actor->y = y;
+    actor->setZ(z);
+    actor->zoom = zoom;
+    actor->updateZoomRect();
+    actor->needsRedraw = true;
+}
+
+void Location::heroBack() {
+    if (!hero) return;
+    scene.removeLayer(hero);
+    scene.setHero(hero);
+}
+
 }  // namespace qzt

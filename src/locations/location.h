@@ -186,6 +186,13 @@ protected:
     // nothing audible without a positional voice.
     static void roomReverb(AudioBuffer* sound, const MusicReverb& reverb);
     void musicReverb(const MusicReverb& reverb) { roomReverb(music, reverb); }
+
+    // The hero out of the actor slot as a plain layer of the room, at a
+    // picture position, depth and zoom of its own (drawn, played and tweened
+    // with the other layers), and back as the walking hero with his area.
+    // Nothing without a hero.
+    void heroToLayer(double x, double y, double z, double zoom);
+    void heroBack();
 };
 
 }  // namespace qzt
