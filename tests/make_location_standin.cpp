@@ -24,6 +24,8 @@
 #include "locations/loc19_manifest.h"
 #include "locations/loc20_manifest.h"
 #include "locations/loc21_manifest.h"
+#include "locations/loc26_manifest.h"
+#include "locations/loc27_manifest.h"
 #include "locations/loc35_manifest.h"
 #include "locations/loc37_manifest.h"
 #include "locations/loc40_manifest.h"
@@ -64,6 +66,8 @@ const Known kManifests[] = {
     {"loc19", qzt::test::loc19Manifest},
     {"loc20", qzt::test::loc20Manifest},
     {"loc21", qzt::test::loc21Manifest},
+    {"loc26", qzt::test::loc26Manifest},
+    {"loc27", qzt::test::loc27Manifest},
     {"loc35", qzt::test::loc35Manifest},
     {"loc37", qzt::test::loc37Manifest},
     {"loc40", qzt::test::loc40Manifest},

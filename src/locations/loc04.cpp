@@ -597,23 +597,6 @@ void Loc04::deskTalkStage() {
     talkStage = offsetBy(talkStage, 1);
 }
 
-void Loc04::heroToLayer(double x, double y, double z, double zoom) {
-    Actor* actor = hero;
-    scene.setHero(nullptr);
-    scene.insertLayer(actor);
-    actor->x = x;
-    actor->y = y;
-    actor->setZ(z);
-    actor->zoom = zoom;
-    actor->updateZoomRect();
-    actor->needsRedraw = true;
-}
-
-void Loc04::heroBack() {
-    scene.removeLayer(hero);
-    scene.setHero(hero);
-}
-
 void Loc04::step(AudioBuffer* sound, int nextEvent, int atFrame) {
     if (sound) sound->play();
     if (hero) hero->setFrameEvent(nextEvent, atFrame);

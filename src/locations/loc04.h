@@ -46,8 +46,6 @@ private:
     void employerRemark(std::string_view key);
     void deskTalkStage();
     // The hero as a plain layer: out of the actor slot and back again.
-    void heroToLayer(double x, double y, double z, double zoom);
-    void heroBack();
     void step(AudioBuffer* sound, int nextEvent, int atFrame);
     static void play(const std::unique_ptr<AudioBuffer>& sound);
 

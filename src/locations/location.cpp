@@ -255,6 +255,19 @@ void Location::arriveActor(Actor* actor, int x, int y, int dir, int x2, int y2, 
     actor->setPosition(x, y, false);
     actor->setDirection(dir);
     actor->walkTo(x2, y2, 0, dir2);
+
+void Location::heroToLayer(double x, double y, double z, double zoom) {
+    Actor* actor = hero;
+    if (!actor) return;
+    scene.setHero(nullptr);
+    scene.insertLayer(actor);
+    placeAt(actor, x, y, z, zoom);
+}
+
+void Location::heroBack() {
+    if (!hero) return;
+    scene.removeLayer(hero);
+    scene.setHero(hero);
 }
 
 }  // namespace qzt

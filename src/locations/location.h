@@ -208,6 +208,13 @@ protected:
     // input back as it was; the result of the wait is not looked at. For the
     // pose machines, whose next pose must not cut the running one.
     void awaitAnimEnd(AnimLayer* anim);
+
+    // The hero out of the actor slot as a plain layer of the room, at a
+    // picture position, depth and zoom of its own (drawn, played and tweened
+    // with the other layers), and back as the walking hero with his area.
+    // Nothing without a hero.
+    void heroToLayer(double x, double y, double z, double zoom);
+    void heroBack();
 };
 
 }  // namespace qzt

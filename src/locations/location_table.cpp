@@ -22,6 +22,8 @@
 #include "locations/loc19.h"
 #include "locations/loc20.h"
 #include "locations/loc21.h"
+#include "locations/loc26.h"
+#include "locations/loc27.h"
 #include "locations/loc35.h"
 #include "locations/loc37.h"
 #include "locations/loc40.h"
@@ -69,6 +71,10 @@ std::unique_ptr<Game> makeLocation(GameContext& ctx, int location, int scene, in
         return std::make_unique<Loc20>(ctx, scene, from);
     case 21:
         return std::make_unique<Loc21>(ctx, scene, from);
+    case 26:
+        return std::make_unique<Loc26>(ctx, scene, from);
+    case 27:
+        return std::make_unique<Loc27>(ctx, scene, from);
     case 35:
         return std::make_unique<Loc35>(ctx, scene, from);
     case 37:
