@@ -17,6 +17,8 @@
 #include "locations/loc10_manifest.h"
 #include "locations/loc14_manifest.h"
 #include "locations/loc15_manifest.h"
+#include "locations/loc24_manifest.h"
+#include "locations/loc25_manifest.h"
 #include "locations/loc35_manifest.h"
 #include "locations/loc37_manifest.h"
 #include "locations/loc40_manifest.h"
@@ -50,6 +52,8 @@ const Known kManifests[] = {
     {"loc10", qzt::test::loc10Manifest},
     {"loc14", qzt::test::loc14Manifest},
     {"loc15", qzt::test::loc15Manifest},
+    {"loc24", qzt::test::loc24Manifest},
+    {"loc25", qzt::test::loc25Manifest},
     {"loc35", qzt::test::loc35Manifest},
     {"loc37", qzt::test::loc37Manifest},
     {"loc40", qzt::test::loc40Manifest},

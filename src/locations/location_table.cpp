@@ -15,6 +15,8 @@
 #include "locations/loc10.h"
 #include "locations/loc14.h"
 #include "locations/loc15.h"
+#include "locations/loc24.h"
+#include "locations/loc25.h"
 #include "locations/loc35.h"
 #include "locations/loc37.h"
 #include "locations/loc40.h"
@@ -48,6 +50,10 @@ std::unique_ptr<Game> makeLocation(GameContext& ctx, int location, int scene, in
         return std::make_unique<Loc14>(ctx, scene, from);
     case 15:
         return std::make_unique<Loc15>(ctx, scene, from);
+    case 24:
+        return std::make_unique<Loc24>(ctx, scene, from);
+    case 25:
+        return std::make_unique<Loc25>(ctx, scene, from);
     case 35:
         return std::make_unique<Loc35>(ctx, scene, from);
     case 37:
