@@ -11,7 +11,7 @@
 #include "engine/layer.h"
 #include "engine/scene.h"
 
-#include <utility>
+#include <iterator>
 
 namespace qzt {
 

@@ -360,8 +360,11 @@ TEST(Loc24, TheCompanionsLineAfterACutShortLastLinePlays) {
         ASSERT_TRUE(h.clickArea("S103_Helm"));
         bool cut = false, companionPlayed = false;
         int companionFrames = 0;
+        uint32_t lastLineAt = 0, companionAt = 0;
         h.duringFrame = [&](int) {
             const std::string line = runningLine(h);
+            if (!lastLineAt && line == "Text 103_CAP_06") lastLineAt = h.host.clock.ms;
+            if (!companionAt && line == "Text 103_SAB_07") companionAt = h.host.clock.ms;
             if (!cut && line == "Text 103_CAP_06" && h.inputOn()) {
                 cut = true;
                 if (c.item) {
@@ -380,6 +383,8 @@ TEST(Loc24, TheCompanionsLineAfterACutShortLastLinePlays) {
             }
         };
         ASSERT_TRUE(h.runUntil([&] { return cut && h.said("103_SAB_07") && runningLine(h).empty(); }, 1500));
+        // Cut short: the captain's line lasts 300 ms on its own.
+        EXPECT_LT(companionAt - lastLineAt, 300u);
         EXPECT_TRUE(companionPlayed);
         EXPECT_GE(companionFrames, 3);
         EXPECT_FALSE(stripBlocked(h));
