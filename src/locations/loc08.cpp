@@ -251,7 +251,9 @@ void Loc08::start100() {
 
 void Loc08::onEvent(Event& event, int reason) {
     if (event.type == kAmbienceEvent) {
-        ambience();
+        seaAmbience(ambienceEvent.get(), kAmbienceEvent,
+                    {.ocean = sfxOcean.get(), .seagull = sfxSeagull.get(), .thunder = sfxThunder.get(),
+                     .thunder2 = sfxThunder2.get()});
         return;
     }
     if (sceneNumber == 100) {
@@ -330,22 +332,6 @@ void Loc08::onEvent100(Event& event, int) {
         unknownEvent(event.type);
         return;
     }
-}
-
-void Loc08::ambience() {
-    // The draws come in this order: r, the rate, the two places, the delay.
-    const int r = random(1, 16);
-    if (r <= 6) {
-        const int rate = random(80, 100);
-        if (sfxOcean) sfxOcean->fadeFreq(rate, 3000);
-    } else if (r <= 9) {
-        playAmbience(sfxSeagull.get(), 0);
-    } else if (r == 10) {
-        playAmbience(sfxThunder.get(), 0);
-    } else if (r == 11) {
-        playAmbience(sfxThunder2.get(), 0);
-    }
-    armAmbience(ambienceEvent.get(), 10, 30, kAmbienceEvent, 100);
 }
 
 void Loc08::jumpOutOfBarrel() {

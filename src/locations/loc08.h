@@ -27,7 +27,6 @@ private:
 
     void start99();
     void start100();
-    void ambience();
     void jumpOutOfBarrel();
     void forestExit();
     void throughHatch();

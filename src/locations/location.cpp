@@ -268,6 +268,20 @@ void Location::heroBack() {
     if (!hero) return;
     scene.removeLayer(hero);
     scene.setHero(hero);
+
+void Location::seaAmbience(Event* timer, int number, const SeaSounds& sounds) {
+    const int r = random(1, 16);
+    if (r <= 6) {
+        const int rate = random(80, 100);
+        if (sounds.ocean) sounds.ocean->fadeFreq(rate, 3000);
+    } else if (r <= 9) {
+        playAmbience(sounds.seagull, 0);
+    } else if (r == 10) {
+        playAmbience(sounds.thunder, 0);
+    } else if (r == 11) {
+        playAmbience(sounds.thunder2, 0);
+    }
+    armAmbience(timer, 10, 30, number, 100);
 }
 
 }  // namespace qzt

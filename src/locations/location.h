@@ -215,6 +215,19 @@ protected:
     // Nothing without a hero.
     void heroToLayer(double x, double y, double z, double zoom);
     void heroBack();
+
+    // The sea heard from the harbour and from the ship: one tick of the
+    // ambience on `number`. r 1 to 6 drifts the ocean's rate, 7 to 9 a
+    // seagull, 10 and 11 a thunder, the rest nothing; then it re-arms after
+    // 1 to 3 seconds. The draws come in this order: r, the rate, the two
+    // places, the delay.
+    struct SeaSounds {
+        AudioBuffer* ocean = nullptr;
+        AudioBuffer* seagull = nullptr;
+        AudioBuffer* thunder = nullptr;
+        AudioBuffer* thunder2 = nullptr;
+    };
+    void seaAmbience(Event* timer, int number, const SeaSounds& sounds);
 };
 
 }  // namespace qzt

@@ -22,6 +22,8 @@
 #include "locations/loc19.h"
 #include "locations/loc20.h"
 #include "locations/loc21.h"
+#include "locations/loc24.h"
+#include "locations/loc25.h"
 #include "locations/loc26.h"
 #include "locations/loc27.h"
 #include "locations/loc35.h"
@@ -71,6 +73,10 @@ std::unique_ptr<Game> makeLocation(GameContext& ctx, int location, int scene, in
         return std::make_unique<Loc20>(ctx, scene, from);
     case 21:
         return std::make_unique<Loc21>(ctx, scene, from);
+    case 24:
+        return std::make_unique<Loc24>(ctx, scene, from);
+    case 25:
+        return std::make_unique<Loc25>(ctx, scene, from);
     case 26:
         return std::make_unique<Loc26>(ctx, scene, from);
     case 27:
