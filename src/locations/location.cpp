@@ -255,6 +255,7 @@ void Location::arriveActor(Actor* actor, int x, int y, int dir, int x2, int y2, 
     actor->setPosition(x, y, false);
     actor->setDirection(dir);
     actor->walkTo(x2, y2, 0, dir2);
+}
 
 void Location::heroToLayer(double x, double y, double z, double zoom) {
     Actor* actor = hero;
@@ -268,6 +269,7 @@ void Location::heroBack() {
     if (!hero) return;
     scene.removeLayer(hero);
     scene.setHero(hero);
+}
 
 void Location::seaAmbience(Event* timer, int number, const SeaSounds& sounds) {
     const int r = random(1, 16);
