@@ -17,6 +17,7 @@
 #include "locations/loc10_manifest.h"
 #include "locations/loc14_manifest.h"
 #include "locations/loc15_manifest.h"
+#include "locations/loc28_manifest.h"
 #include "locations/loc35_manifest.h"
 #include "locations/loc37_manifest.h"
 #include "locations/loc40_manifest.h"
@@ -50,6 +51,7 @@ const Known kManifests[] = {
     {"loc10", qzt::test::loc10Manifest},
     {"loc14", qzt::test::loc14Manifest},
     {"loc15", qzt::test::loc15Manifest},
+    {"loc28", qzt::test::loc28Manifest},
     {"loc35", qzt::test::loc35Manifest},
     {"loc37", qzt::test::loc37Manifest},
     {"loc40", qzt::test::loc40Manifest},
