@@ -18,6 +18,7 @@
 #include "locations/loc14_manifest.h"
 #include "locations/loc15_manifest.h"
 #include "locations/loc28_manifest.h"
+#include "locations/loc31_manifest.h"
 #include "locations/loc35_manifest.h"
 #include "locations/loc37_manifest.h"
 #include "locations/loc40_manifest.h"
@@ -52,6 +53,7 @@ const Known kManifests[] = {
     {"loc14", qzt::test::loc14Manifest},
     {"loc15", qzt::test::loc15Manifest},
     {"loc28", qzt::test::loc28Manifest},
+    {"loc31", qzt::test::loc31Manifest},
     {"loc35", qzt::test::loc35Manifest},
     {"loc37", qzt::test::loc37Manifest},
     {"loc40", qzt::test::loc40Manifest},

@@ -16,6 +16,7 @@
 #include "locations/loc14.h"
 #include "locations/loc15.h"
 #include "locations/loc28.h"
+#include "locations/loc31.h"
 #include "locations/loc35.h"
 #include "locations/loc37.h"
 #include "locations/loc40.h"
@@ -51,6 +52,8 @@ std::unique_ptr<Game> makeLocation(GameContext& ctx, int location, int scene, in
         return std::make_unique<Loc15>(ctx, scene, from);
     case 28:
         return std::make_unique<Loc28>(ctx, scene, from);
+    case 31:
+        return std::make_unique<Loc31>(ctx, scene, from);
     case 35:
         return std::make_unique<Loc35>(ctx, scene, from);
     case 37:

@@ -296,11 +296,14 @@ TEST(Loc28Gate, EntriesByOriginAndScene) {
 TEST(Loc28Gate, TheEscapeEndsInTheForestAndAClickAfterItChangesNothing) {
     LocationHarness h(test::loc28Manifest());
     const test::ClickPoint gate = h.layout.clickPoints.at("S31_To32");
-    bool clicked = false, armedMeanwhile = false;
+    bool clicked = false, armedMeanwhile = false, inputAfterEscape = true;
     h.duringFrame = [&](int) {
         if (clicked || h.location() != 28 || !h.request().pending || h.request().location != 10) return;
         armedMeanwhile = h.area("S31_To32") && h.area("S31_To32")->active;
-        h.clickAt(gate.x, gate.y);
+        inputAfterEscape = h.inputOn();
+        // Into this very frame step, the one at whose end the switch lands.
+        h.host.scene.onMouseMove(gate.x, gate.y);
+        h.host.scene.onClick(gate.x, gate.y);
         clicked = true;
     };
     ASSERT_TRUE(h.startGame(28, 36, 34, {{flagOutOfBush, 1}}, {}, kEntryFrames));
@@ -308,6 +311,7 @@ TEST(Loc28Gate, TheEscapeEndsInTheForestAndAClickAfterItChangesNothing) {
     h.runFrames(3);
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(armedMeanwhile);
+    EXPECT_FALSE(inputAfterEscape);
     EXPECT_FALSE(h.exitReached(28, 32));
     EXPECT_EQ(h.location(), 10);
     EXPECT_EQ(h.saidKeys(), (Keys{"031_ROD_17", "031_JAS_17", "031_ROD_18", "031_JAS_18", "031_ROD_19", "031_PW2_20",
