@@ -197,19 +197,14 @@ bool Loc28::talk(std::string_view key, AnimLayer* anim, int fromFrame, int toFra
 
 bool Loc28::offScreen(std::string_view key) { return sayLine(nullptr, key, 0, -1, -1); }
 
-bool Loc28::hasAllItems() const {
-    if (!scene.inventory) return false;
-    for (int item : kDisguiseItems)
-        if (!scene.inventory->has(item)) return false;
-    return true;
+int Loc28::disguiseItemsHeld() const {
+    int held = 0;
+    if (scene.inventory)
+        for (int item : kDisguiseItems) held += scene.inventory->has(item) ? 1 : 0;
+    return held;
 }
 
-bool Loc28::hasSomeItems() const {
-    if (!scene.inventory) return false;
-    for (int item : kDisguiseItems)
-        if (scene.inventory->has(item)) return true;
-    return false;
-}
+bool Loc28::hasAllItems() const { return disguiseItemsHeld() == static_cast<int>(std::size(kDisguiseItems)); }
 
 // ---- Scene 31, the gate ------------------------------------------------------
 
@@ -447,7 +442,7 @@ void Loc28::gateOrBush() {
         scene.inputEnabled = true;
         return;
     }
-    if (hasSomeItems()) {
+    if (disguiseItemsHeld() > 0) {
         talk("031_ROD_09", bushTalk, kBushTalkFirst, kBushTalkLast);
         return;
     }

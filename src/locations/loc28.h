@@ -44,7 +44,7 @@ private:
     void bushSay(std::string_view key);
     void ambience();
     bool hasAllItems() const;
-    bool hasSomeItems() const;
+    int disguiseItemsHeld() const;
 
     // The street.
     void searchRubble();
