@@ -28,6 +28,8 @@
 #include "locations/loc25_manifest.h"
 #include "locations/loc26_manifest.h"
 #include "locations/loc27_manifest.h"
+#include "locations/loc28_manifest.h"
+#include "locations/loc31_manifest.h"
 #include "locations/loc35_manifest.h"
 #include "locations/loc37_manifest.h"
 #include "locations/loc40_manifest.h"
@@ -72,6 +74,8 @@ const Known kManifests[] = {
     {"loc25", qzt::test::loc25Manifest},
     {"loc26", qzt::test::loc26Manifest},
     {"loc27", qzt::test::loc27Manifest},
+    {"loc28", qzt::test::loc28Manifest},
+    {"loc31", qzt::test::loc31Manifest},
     {"loc35", qzt::test::loc35Manifest},
     {"loc37", qzt::test::loc37Manifest},
     {"loc40", qzt::test::loc40Manifest},

@@ -26,6 +26,8 @@
 #include "locations/loc25.h"
 #include "locations/loc26.h"
 #include "locations/loc27.h"
+#include "locations/loc28.h"
+#include "locations/loc31.h"
 #include "locations/loc35.h"
 #include "locations/loc37.h"
 #include "locations/loc40.h"
@@ -81,6 +83,10 @@ std::unique_ptr<Game> makeLocation(GameContext& ctx, int location, int scene, in
         return std::make_unique<Loc26>(ctx, scene, from);
     case 27:
         return std::make_unique<Loc27>(ctx, scene, from);
+    case 28:
+        return std::make_unique<Loc28>(ctx, scene, from);
+    case 31:
+        return std::make_unique<Loc31>(ctx, scene, from);
     case 35:
         return std::make_unique<Loc35>(ctx, scene, from);
     case 37:
