@@ -17,6 +17,8 @@
 #include "locations/loc10_manifest.h"
 #include "locations/loc14_manifest.h"
 #include "locations/loc15_manifest.h"
+#include "locations/loc22_manifest.h"
+#include "locations/loc23_manifest.h"
 #include "locations/loc35_manifest.h"
 #include "locations/loc37_manifest.h"
 #include "locations/loc40_manifest.h"
@@ -50,6 +52,8 @@ const Known kManifests[] = {
     {"loc10", qzt::test::loc10Manifest},
     {"loc14", qzt::test::loc14Manifest},
     {"loc15", qzt::test::loc15Manifest},
+    {"loc22", qzt::test::loc22Manifest},
+    {"loc23", qzt::test::loc23Manifest},
     {"loc35", qzt::test::loc35Manifest},
     {"loc37", qzt::test::loc37Manifest},
     {"loc40", qzt::test::loc40Manifest},

@@ -206,4 +206,14 @@ void Location::roomReverb(AudioBuffer* sound, const MusicReverb& reverb) {
     sound->setReverbMix(0.1f);
 }
 
+void Location::placeLayer(Layer* layer, double x, double y, double z, double zoom) {
+    if (!layer) return;
+    layer->x = x;
+    layer->y = y;
+    layer->setZ(z);
+    layer->zoom = zoom;
+    layer->updateZoomRect();
+    layer->needsRedraw = true;
+}
+
 }  // namespace qzt

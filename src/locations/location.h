@@ -186,6 +186,10 @@ protected:
     // nothing audible without a positional voice.
     static void roomReverb(AudioBuffer* sound, const MusicReverb& reverb);
     void musicReverb(const MusicReverb& reverb) { roomReverb(music, reverb); }
+
+    // Puts a layer (an actor taken out of its slot too) at a place, depth and
+    // zoom at once, its area following; nothing without the layer.
+    static void placeLayer(Layer* layer, double x, double y, double z, double zoom);
 };
 
 }  // namespace qzt

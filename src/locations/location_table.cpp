@@ -15,6 +15,8 @@
 #include "locations/loc10.h"
 #include "locations/loc14.h"
 #include "locations/loc15.h"
+#include "locations/loc22.h"
+#include "locations/loc23.h"
 #include "locations/loc35.h"
 #include "locations/loc37.h"
 #include "locations/loc40.h"
@@ -48,6 +50,10 @@ std::unique_ptr<Game> makeLocation(GameContext& ctx, int location, int scene, in
         return std::make_unique<Loc14>(ctx, scene, from);
     case 15:
         return std::make_unique<Loc15>(ctx, scene, from);
+    case 22:
+        return std::make_unique<Loc22>(ctx, scene, from);
+    case 23:
+        return std::make_unique<Loc23>(ctx, scene, from);
     case 35:
         return std::make_unique<Loc35>(ctx, scene, from);
     case 37:
