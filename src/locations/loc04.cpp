@@ -601,12 +601,7 @@ void Loc04::heroToLayer(double x, double y, double z, double zoom) {
     Actor* actor = hero;
     scene.setHero(nullptr);
     scene.insertLayer(actor);
-    actor->x = x;
-    actor->y = y;
-    actor->setZ(z);
-    actor->zoom = zoom;
-    actor->updateZoomRect();
-    actor->needsRedraw = true;
+    placeLayer(actor, x, y, z, zoom);
 }
 
 void Loc04::heroBack() {

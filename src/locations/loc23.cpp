@@ -223,17 +223,7 @@ void Loc23::toCabin() {
 // Once the hero stands at the boxes the push runs to its end.
 void Loc23::pushBoxesRight() {
     if (!walk(357, 244, kDirDownRight)) return;
-    scene.inputEnabled = false;
-    if (hero) hero->hide(scene.inputEnabled);
-    hideLayer(boxesLeft);
-    playEnd(pushRight, kPlayHide);
-    if (boxesRight) boxesRight->enable();
-    setActive(boxesRight, true);
-    if (hero) {
-        hero->show(scene.inputEnabled);
-        hero->setPosition(423, 266, false);
-        hero->setDirection(kDirDownRight);
-    }
+    moveBoxes(boxesLeft, pushRight, boxesRight, 423, 266);
     flag(flagShipBoxesSide) = kBoxesRight;
     faceAndSay("102_ROD_02");
     blockStrip(kBoxesStrip, false);
@@ -247,17 +237,7 @@ void Loc23::pushBoxesRight() {
 
 void Loc23::pushBoxesLeft() {
     if (!walk(414, 241, kDirDownRight)) return;
-    scene.inputEnabled = false;
-    if (hero) hero->hide(scene.inputEnabled);
-    hideLayer(boxesRight);
-    playEnd(pushLeft, kPlayHide);
-    if (boxesLeft) boxesLeft->enable();
-    setActive(boxesLeft, true);
-    if (hero) {
-        hero->show(scene.inputEnabled);
-        hero->setPosition(363, 247, false);
-        hero->setDirection(kDirDownRight);
-    }
+    moveBoxes(boxesRight, pushLeft, boxesLeft, 363, 247);
     walk(343, 267, kDirDownRight);
     flag(flagShipBoxesSide) = kBoxesLeft;
     faceAndSay("102_ROD_02");
@@ -265,6 +245,21 @@ void Loc23::pushBoxesLeft() {
     if (toCabinArea) toCabinArea->active = false;
     setActive(doorClosed, false);
     scene.inputEnabled = true;
+}
+
+// The push itself, with input off: the hero is in the push's film, the
+// boxes come to stand on the other side, and he steps out beside them.
+void Loc23::moveBoxes(Layer* from, AnimLayer* push, Layer* to, int footX, int footY) {
+    scene.inputEnabled = false;
+    if (hero) hero->hide(scene.inputEnabled);
+    hideLayer(from);
+    playEnd(push, kPlayHide);
+    if (to) to->enable();
+    setActive(to, true);
+    if (!hero) return;
+    hero->show(scene.inputEnabled);
+    hero->setPosition(footX, footY, false);
+    hero->setDirection(kDirDownRight);
 }
 
 // She opens the door only with the boxes out of the way; once the hero has

@@ -27,6 +27,7 @@ private:
     void toCabin();
     void pushBoxesRight();
     void pushBoxesLeft();
+    void moveBoxes(Layer* from, AnimLayer* push, Layer* to, int footX, int footY);
     void openDoor();
     void rattleDoor();
     void sabAtDoor();
