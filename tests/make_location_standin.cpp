@@ -24,6 +24,8 @@
 #include "locations/loc19_manifest.h"
 #include "locations/loc20_manifest.h"
 #include "locations/loc21_manifest.h"
+#include "locations/loc22_manifest.h"
+#include "locations/loc23_manifest.h"
 #include "locations/loc24_manifest.h"
 #include "locations/loc25_manifest.h"
 #include "locations/loc26_manifest.h"
@@ -70,6 +72,8 @@ const Known kManifests[] = {
     {"loc19", qzt::test::loc19Manifest},
     {"loc20", qzt::test::loc20Manifest},
     {"loc21", qzt::test::loc21Manifest},
+    {"loc22", qzt::test::loc22Manifest},
+    {"loc23", qzt::test::loc23Manifest},
     {"loc24", qzt::test::loc24Manifest},
     {"loc25", qzt::test::loc25Manifest},
     {"loc26", qzt::test::loc26Manifest},

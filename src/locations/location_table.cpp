@@ -22,6 +22,8 @@
 #include "locations/loc19.h"
 #include "locations/loc20.h"
 #include "locations/loc21.h"
+#include "locations/loc22.h"
+#include "locations/loc23.h"
 #include "locations/loc24.h"
 #include "locations/loc25.h"
 #include "locations/loc26.h"
@@ -75,6 +77,10 @@ std::unique_ptr<Game> makeLocation(GameContext& ctx, int location, int scene, in
         return std::make_unique<Loc20>(ctx, scene, from);
     case 21:
         return std::make_unique<Loc21>(ctx, scene, from);
+    case 22:
+        return std::make_unique<Loc22>(ctx, scene, from);
+    case 23:
+        return std::make_unique<Loc23>(ctx, scene, from);
     case 24:
         return std::make_unique<Loc24>(ctx, scene, from);
     case 25:
