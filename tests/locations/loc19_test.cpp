@@ -641,8 +641,9 @@ TEST(Loc19, TheAmbienceDrawsInTheGamesOrderAndComesAgainInTheScenesRange) {
         LocationHarness h(test::loc19Manifest(), c.sound);
         ASSERT_TRUE(h.restore(19, c.scene, 68, {}, {}, {450, 320, kDirLeft}));
         ASSERT_TRUE(settled(h, c.scene));
-        if (c.sound == HarnessSound::Mixer)
+        if (c.sound == HarnessSound::Mixer) {
             EXPECT_EQ(h.host.ctx.musicName, c.scene == 101 ? "Loc10_ForestInDarkness" : "Loc19_Esragoth");
+        }
         const Event* timer = ambienceTimer(h);
         ASSERT_TRUE(timer);
         EXPECT_GE(timer->timerInterval, 2000);

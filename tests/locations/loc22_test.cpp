@@ -252,7 +252,7 @@ TEST(Loc22, ArrivalsAndExitsWithTheirFilmsOnlyWhileNoSlotIsSet) {
             ASSERT_TRUE(h.clickArea(c.area));
             ASSERT_TRUE(h.runUntil([&] { return h.exitReached(c.toLocation, c.toScene); }));
             EXPECT_TRUE(h.runUntil([&] { return h.switches().size() == 1 && h.host.ctx.retired.empty(); }));
-            if (hero) EXPECT_EQ(foot, std::make_pair(c.footX, c.footY));
+            if (hero) { EXPECT_EQ(foot, std::make_pair(c.footX, c.footY)); }
             EXPECT_EQ(h.location(), c.toLocation);
             EXPECT_EQ(h.origin(), c.scene);
             EXPECT_EQ(h.host.scene.modal, nullptr);
@@ -260,7 +260,7 @@ TEST(Loc22, ArrivalsAndExitsWithTheirFilmsOnlyWhileNoSlotIsSet) {
         h.duringFrame = nullptr;
         EXPECT_EQ(films, c.films);
         EXPECT_EQ(h.saidKeys(), c.lines);
-        if (!c.area || c.toLocation == 22) EXPECT_TRUE(h.runUntil([&] { return h.inputOn(); }));
+        if (!c.area || c.toLocation == 22) { EXPECT_TRUE(h.runUntil([&] { return h.inputOn(); })); }
         EXPECT_TRUE(test::noMissingKeys(h));
     }
 }
@@ -340,12 +340,12 @@ TEST(Loc22, ACrystalWithAllSlotsTakenStaysInTheBar) {
         const AnimLayer* hand = dynamic_cast<const AnimLayer*>(h.layer("S1081_Rod12Uhr"));
         ASSERT_TRUE(hand);
         placeItem(h, 17);
-        if (c.opens) EXPECT_TRUE(h.runUntil([&] { return h.exitReached(9, 89); }));
+        if (c.opens) { EXPECT_TRUE(h.runUntil([&] { return h.exitReached(9, 89); })); }
         EXPECT_EQ(slots(h), c.set);
         EXPECT_EQ(h.inventory(), std::vector<int>{17});
         EXPECT_FALSE(hand->visible);
         EXPECT_EQ(h.exitReached(9, 89), c.opens);
-        if (!c.opens) EXPECT_TRUE(h.inputOn());
+        if (!c.opens) { EXPECT_TRUE(h.inputOn()); }
     }
 }
 

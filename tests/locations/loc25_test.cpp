@@ -105,7 +105,7 @@ TEST(Loc25, FromTheWizardsApproachThroughTheSixHitsToTheEnding) {
     // Seen at the frames' starts, 20 ms apart on the harness's clock.
     for (size_t i = 0; i < appeared.size(); ++i) {
         EXPECT_EQ(appeared[i].first, kHeads[i]);
-        if (i) EXPECT_GE(appeared[i].second - appeared[i - 1].second, 80u) << kHeads[i];
+        if (i) { EXPECT_GE(appeared[i].second - appeared[i - 1].second, 80u) << kHeads[i]; }
     }
     EXPECT_GE(appeared.back().second - appeared.front().second, 700u - 20u);
     expectHeadsOut(h);
@@ -302,7 +302,7 @@ TEST(Loc25, RealProgramWinsTheBattleAndReachesTheEnding) {
     options.terminateOn = "Schauplatz 41 / Szene 112";
     options.timeoutSeconds = 150;
     const test::ProgramResult result = test::runBorkwin(
-        {.home = home.path(), .cd = folder.path(), .common = folder / "Common", .mute = true}, args, options);
+        {.home = home.path(), .cd = folder.path(), .common = folder / "Common", .saveDir = {}, .mute = true}, args, options);
     const size_t battle = result.err.find("Schauplatz 25 / Szene 105\n");
     ASSERT_NE(battle, std::string::npos) << result.err;
     EXPECT_NE(result.err.find("Schauplatz 41 / Szene 112", battle), std::string::npos) << result.err;

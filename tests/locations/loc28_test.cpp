@@ -283,7 +283,7 @@ TEST(Loc28Gate, EntriesByOriginAndScene) {
         EXPECT_EQ(h.scene(), 31);
         EXPECT_EQ(h.saidKeys(), c.lines);
         EXPECT_EQ(hero(h)->visible, c.heroShown);
-        if (c.heroShown) EXPECT_TRUE(heroAt(h, c.footX, c.footY));
+        if (c.heroShown) { EXPECT_TRUE(heroAt(h, c.footX, c.footY)); }
         EXPECT_EQ(h.flag(flagOutOfBush), c.outOfBush);
         EXPECT_EQ(h.flag(flagEndavinReached), 1);
         EXPECT_TRUE(h.area("S31_To30_113")->active);
@@ -503,7 +503,7 @@ TEST(Loc28Program, InThroughTheGateAndTheDisguiseIsSavedInTheStreet) {
        test::MenuScene::kButtonY + test::MenuScene::kButtonH / 2 + 60);
     const auto result = test::runBorkwin(
         {.home = home.path(), .cd = folder.path(), .common = folder / "Common", .saveDir = saves.path(), .mute = true},
-        args, {.env = {}, .timeoutSeconds = 180});
+        args, {.env = {}, .closeStdout = false, .closeStderr = false, .timeoutSeconds = 180, .terminateOn = {}});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const size_t gateLine = result.err.find("Schauplatz 28 / Szene 31\n");
     ASSERT_NE(gateLine, std::string::npos) << result.err;
