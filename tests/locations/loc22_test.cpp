@@ -343,9 +343,12 @@ TEST(Loc22, ACrystalWithAllSlotsTakenStaysInTheBar) {
         if (c.opens) { EXPECT_TRUE(h.runUntil([&] { return h.exitReached(9, 89); })); }
         EXPECT_EQ(slots(h), c.set);
         EXPECT_EQ(h.inventory(), std::vector<int>{17});
-        EXPECT_FALSE(hand->visible);
         EXPECT_EQ(h.exitReached(9, 89), c.opens);
-        if (!c.opens) { EXPECT_TRUE(h.inputOn()); }
+        // Once the cave has opened, its scene and the hand are gone.
+        if (!c.opens) {
+            EXPECT_FALSE(hand->visible);
+            EXPECT_TRUE(h.inputOn());
+        }
     }
 }
 
