@@ -273,13 +273,15 @@ TEST(Loc20, TheRealProgramSavesTheGreetingAndTheFirstTalk) {
     const Rect slot = test::MenuScene::slot(3);
     const int buttonY = test::MenuScene::kButtonY + test::MenuScene::kButtonH / 2 + 60;
     // One click on the wizard once the greeting is over, then the menu's
-    // save page, a slot and its save button once the talk has ended.
+    // save page, a slot and its save button once the talk has ended. On a
+    // busy machine the greeting took more than 600 frames: the schedule
+    // leaves twice that.
     const auto result = test::runBorkwin(
-        run, {"--game", "20", "70", "69", "--debug", "--frame-ms", "10", "--frames", "1700",
-              "--click-at", "600", std::to_string(wizard.x), std::to_string(wizard.y),
-              "--key-at", "1400", std::to_string(kCmdMenuSaves),
-              "--click-at", "1450", std::to_string((slot.left + slot.right) / 2), std::to_string((slot.top + slot.bottom) / 2 + 60),
-              "--click-at", "1500", std::to_string(test::MenuScene::kSaveX + test::MenuScene::kButtonW / 2),
+        run, {"--game", "20", "70", "69", "--debug", "--frame-ms", "10", "--frames", "2700",
+              "--click-at", "1200", std::to_string(wizard.x), std::to_string(wizard.y),
+              "--key-at", "2400", std::to_string(kCmdMenuSaves),
+              "--click-at", "2450", std::to_string((slot.left + slot.right) / 2), std::to_string((slot.top + slot.bottom) / 2 + 60),
+              "--click-at", "2500", std::to_string(test::MenuScene::kSaveX + test::MenuScene::kButtonW / 2),
               std::to_string(buttonY)});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.err.find("Schauplatz 20 / Szene 70\n"), std::string::npos) << result.err;
