@@ -93,7 +93,8 @@ Scene::HitOrder Scene::hitOrder() const {
     // First the layers at the depths a walk from minZ to maxZ meets (below
     // 255, with a count), by depth and in slot order within one depth.
     int depthOf[kLayerSlots];
-    int count = 0;
+    Area* byDepth[kLayerSlots];
+    int layered = 0;
     for (Layer* layer : layers) {
         if (!layer) break;
         if (!layer->visible || !layer->area || !layer->area->active) continue;
@@ -101,14 +102,45 @@ Scene::HitOrder Scene::hitOrder() const {
         if (depth < 0 || depth >= 255 || static_cast<unsigned>(depth) < static_cast<unsigned>(minZ) ||
             static_cast<unsigned>(depth) > static_cast<unsigned>(maxZ) || zCount[depth] == 0)
             continue;
-        int at = count++;
+        int at = layered++;
         for (; at > 0 && depthOf[at - 1] > depth; --at) {
             depthOf[at] = depthOf[at - 1];
-            order.areas[at] = order.areas[at - 1];
+            byDepth[at] = byDepth[at - 1];
         }
         depthOf[at] = depth;
-        order.areas[at] = layer->area;
+        byDepth[at] = layer->area;
     }
+
+    // An actor holds no layer slot, yet a script may make its area clickable
+    // (the companion at the dwarves' gate). It is tried where it is drawn:
+    // in front of every layer below minZ, above the layers of its own depth,
+    // behind them all beyond maxZ; the nearer of two first, the hero at a tie.
+    const Actor* waiting[kActorSlots] = {};
+    int depth[kActorSlots] = {};
+    for (int i = 0; i < kActorSlots; ++i) {
+        const Actor* actor = actors[i];
+        if (!actor || !actor->visible || !actor->area || !actor->area->active) continue;
+        waiting[i] = actor;
+        depth[i] = trunc(actor->z);
+    }
+    const int nearer = depth[1] < depth[0] ? 1 : 0;
+    int count = 0;
+    auto addActors = [&](auto due) {
+        for (int i : {nearer, 1 - nearer})
+            if (waiting[i] && due(depth[i])) {
+                order.areas[count++] = waiting[i]->area;
+                waiting[i] = nullptr;
+            }
+    };
+    const auto below = [this](int d) { return static_cast<unsigned>(d) < static_cast<unsigned>(minZ); };
+    const auto within = [this](int d) { return static_cast<unsigned>(d) <= static_cast<unsigned>(maxZ); };
+    addActors(below);
+    for (int k = 0; k < layered; ++k) {
+        addActors([&](int d) { return within(d) && d <= depthOf[k]; });
+        order.areas[count++] = byDepth[k];
+    }
+    addActors([](int) { return true; });
+
     for (Layer* layer : layers) {
         if (!layer) break;
         if (layer->visible && layer->z == 255 && layer->area && layer->area->active) order.areas[count++] = layer->area;

@@ -256,6 +256,55 @@ TEST(Scene, HitTestOrder) {
     EXPECT_EQ(s.hitTest(230, 70)->name, "GREEN");
 }
 
+// An actor's area, once a script makes it active, is hit where the actor is
+// drawn among the layers: behind a nearer layer, in front of a farther one and
+// of the layers of its own depth; an inactive one lets the click through.
+TEST(Scene, ActorsAreHitWhereTheyAreDrawn) {
+    Room room;
+    room.cd.add("GAME/LOC01/HERO.A16", test::numberedA16(110));
+    SznWriter szn;
+    szn.background("Raum", "BACK.BMP");
+    szn.layer("Nah", "RED.TCC").key("Z", 10);
+    szn.layer("Fern", "GREEN.TCC").key("Z", 50);
+    szn.character("Held", "HERO.A16");
+    szn.character("Gefaehrtin", "HERO.A16");
+    room.load(szn);
+    Scene& s = *room.scene;
+    ASSERT_TRUE(s.actors[1]);
+    Actor& her = *s.actors[1];
+    her.visible = true;
+    her.setPosition(320, 260, true);
+    const Rect body = her.area->rect;
+    ASSERT_FALSE(body.empty());
+    const int x = (body.left + body.right) / 2, y = (body.top + body.bottom) / 2;
+    Layer* nah = s.getObject("Nah");
+    Layer* fern = s.getObject("Fern");
+    for (Layer* layer : {nah, fern}) {
+        layer->setPos(x - 20, y - 20);
+        layer->area->active = true;
+    }
+    EXPECT_EQ(s.hitTest(x, y), nah->area) << "her area is not active yet";
+    her.area->active = true;
+    struct Case {
+        bool nearLayerShown;
+        double z;
+        const Area* hit;
+    } cases[] = {
+        {true, 5, her.area},  {true, 10, her.area},  {true, 30, nah->area},     {true, 50, nah->area},
+        {true, 200, nah->area}, {true, -3, nah->area}, {false, 30, her.area},    {false, 50, her.area},
+        {false, 51, fern->area}, {false, 200, fern->area},
+    };
+    for (const Case& c : cases) {
+        if (c.nearLayerShown) nah->enable();
+        else nah->disable();
+        her.z = c.z;
+        EXPECT_EQ(s.hitTest(x, y), c.hit) << "depth " << c.z << (c.nearLayerShown ? "" : ", near layer hidden");
+    }
+    her.visible = false;
+    her.z = 5;
+    EXPECT_EQ(s.hitTest(x, y), fern->area) << "a hidden actor is not hit";
+}
+
 // The hit test as a walk over every depth from minZ to maxZ, each time
 // through all layers, then depth 255, then the bare areas: the order a faster
 // hit test must keep.

@@ -81,15 +81,10 @@ bool settled(LocationHarness& h, int scene) {
     return true;
 }
 
-// The engine gives the companion's actor no area of its own, so her event
-// cannot be clicked here; the location's procedure gets it as her click would
-// bring it.
+// Her own click, through the scene's hit test.
 void clickCompanion(LocationHarness& h) {
     ASSERT_TRUE(companion(h)->visible);
-    ASSERT_TRUE(h.runUntil([&] { return h.inputOn(); }, 100));
-    Event her;
-    her.type = 7;
-    h.host.globals.eventProc(her, 0);
+    ASSERT_TRUE(h.clickArea("Girlfriend"));
 }
 
 // Which figures stand at the gate.
