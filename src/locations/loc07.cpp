@@ -89,12 +89,7 @@ constexpr SceneLook kLooks[] = {
 };
 
 // Entry by origin: placed, then walking on without a wait.
-constexpr int kAnyOrigin = INT_MIN;
-struct Entry {
-    int scene, from;
-    int x, y, dir, x2, y2, dir2;
-};
-constexpr Entry kEntries[] = {
+constexpr Arrival kArrivals[] = {
     {47, 49, 562, 187, 0, 542, 195, 1},     {47, 50, 4, 234, 6, 56, 242, 7},
     {47, 51, 478, 183, 0, 478, 185, 0},     {48, kAnyOrigin, 64, 206, 0, 78, 248, 0},
     {49, 52, 62, 204, 0, 80, 250, 0},       {49, 47, 514, 189, 0, 504, 203, 1},
@@ -245,12 +240,8 @@ void Loc07::enter() {
         piratePeekIn();
         return;
     }
-    for (const Entry& e : kEntries) {
-        if (e.scene != sceneNumber || (e.from != from && e.from != kAnyOrigin)) continue;
-        arrive(e.x, e.y, e.dir, e.x2, e.y2, e.dir2);
-        return;
-    }
     // No row: the hero stays hidden.
+    arriveByTable(kArrivals);
 }
 
 void Loc07::ladderDown() {

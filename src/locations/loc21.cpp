@@ -106,12 +106,7 @@ constexpr Remark kRemarks[] = {
 };
 
 // Entry by origin: placed, then walking on without a wait.
-constexpr int kAnyOrigin = INT_MIN;
-struct Entry {
-    int scene, from;
-    int x, y, dir, x2, y2, dir2;
-};
-constexpr Entry kEntries[] = {
+constexpr Arrival kArrivals[] = {
     {71, 74, 85, 228, 0, 97, 275, 0},          {71, kAnyOrigin, 630, 310, 2, 541, 310, 2},
     {72, 74, 130, 220, 0, 145, 267, 0},        {72, 73, 473, 224, 0, 436, 272, 1},
     {73, 75, 533, 228, 0, 478, 288, 1},        {73, 72, 189, 220, 0, 186, 259, 0},
@@ -334,12 +329,8 @@ void Loc21::setUpScene() {
 }
 
 void Loc21::enter() {
-    for (const Entry& e : kEntries) {
-        if (e.scene != sceneNumber || (e.from != from && e.from != kAnyOrigin)) continue;
-        arrive(e.x, e.y, e.dir, e.x2, e.y2, e.dir2);
-        return;
-    }
     // No row: the hero stays hidden.
+    arriveByTable(kArrivals);
 }
 
 // A stage from a saved game outside 1 to 3 shows no rubble.

@@ -286,4 +286,13 @@ void Location::seaAmbience(Event* timer, int number, const SeaSounds& sounds) {
     armAmbience(timer, 10, 30, number, 100);
 }
 
+bool Location::arriveByTable(std::span<const Arrival> rows) {
+    for (const Arrival& e : rows) {
+        if (e.scene != sceneNumber || (e.origin != from && e.origin != kAnyOrigin)) continue;
+        arrive(e.x, e.y, e.dir, e.x2, e.y2, e.dir2);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace qzt

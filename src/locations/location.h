@@ -33,6 +33,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,14 @@ constexpr int kOriginPreset3 = 1003;
 constexpr int kOriginPreset4 = 1004;
 constexpr int kOriginLatePreset1 = 2001;
 constexpr int kOriginLatePreset3 = 2003;
+
+// An arrival by scene and origin: set down at (x, y) facing dir, then on to
+// (x2, y2) facing dir2. kAnyOrigin in a row matches every origin.
+constexpr int kAnyOrigin = INT_MIN;
+struct Arrival {
+    int scene, origin;
+    int x, y, dir, x2, y2, dir2;
+};
 
 // Frees an owned film; first it leaves every place of the engine that could
 // still draw it or make it speak.
@@ -228,6 +237,11 @@ protected:
         AudioBuffer* thunder2 = nullptr;
     };
     void seaAmbience(Event* timer, int number, const SeaSounds& sounds);
+
+    // The first row of the table for this scene and origin: the hero set
+    // down facing dir, then walking on without a wait; false when no row
+    // matches (the hero then stays as he was).
+    bool arriveByTable(std::span<const Arrival> rows);
 };
 
 }  // namespace qzt
