@@ -30,10 +30,10 @@ ProgramResult runProgram(const std::vector<std::string>& args, const ProgramOpti
 // driver, with a user data folder of the test's own. Empty paths leave their
 // option out.
 struct GameRun {
-    std::filesystem::path home;  // XDG_DATA_HOME
-    std::filesystem::path cd;
-    std::filesystem::path common;
-    std::filesystem::path saveDir;
+    std::filesystem::path home{};  // XDG_DATA_HOME
+    std::filesystem::path cd{};
+    std::filesystem::path common{};
+    std::filesystem::path saveDir{};
     bool mute = false;
 };
 
