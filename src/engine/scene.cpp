@@ -44,7 +44,8 @@ bool overlaps(const Rect& a, const Rect& b) {
 }
 
 
-int rateClass(int fps) { return std::clamp((fps - 1) / 5, 0, 3); }
+// In 64 bits: a description may give any int as the rate.
+int rateClass(int fps) { return static_cast<int>(std::clamp((int64_t(fps) - 1) / 5, int64_t(0), int64_t(3))); }
 
 // Where in a 200 ms window each rate class's steps fall (5, 10, 15, 20 per second).
 constexpr int kWindowSlices[4] = {1, 2, 3, 4};

@@ -591,6 +591,8 @@ TEST(Scene, ExtremeNumbersFromTheFilesStayInRange) {
         szn.background("Raum", "BACK.BMP").key("zBuf", "Z.ZBF").key("wBuf", "W.ZBF");
         szn.layer("Eins", "RED.TCC").key("X", c.x).key("Y", c.y).key("Z", c.zA).key("ZoomVal", kMax);
         szn.layer("Zwei", "BLUE.TCC").key("X", c.x).key("Y", c.y).key("Z", c.zB);
+        szn.layer("Drei", "HERO.A16").key("Z", c.zA).key("fps", kMin);
+        szn.layer("Vier", "HERO.A16").key("Z", c.zB).key("fps", kMax);
         szn.area("Weit", kMin, kMin, kMax, kMax);
         szn.character("Held", "HERO.A16").key("X", c.x).key("Y", c.y).key("Zpos", c.mapY0 == 0 ? kMin : 200);
         room.load(szn);
@@ -602,6 +604,7 @@ TEST(Scene, ExtremeNumbersFromTheFilesStayInRange) {
         s.actors[0]->visible = true;
         s.actors[0]->setPosition(320, 300, true);
         EXPECT_TRUE(std::isfinite(s.actors[0]->refDepth)) << c.what;
+        s.update(true);
         EXPECT_TRUE(s.compose(true)) << c.what;
         for (Layer* layer : s.layers) {
             if (!layer) break;
