@@ -105,9 +105,9 @@ void Loc29::leave() {
     changeScene(kStreetScene, kStreetLocation);
 }
 
-// The first talk leaves input on and writes its stage only after its lines,
-// so a click that reaches a pirate meanwhile starts it once more; both run
-// to their end and the stage still ends at 2.
+// The first talk leaves input on and writes its stage only after its lines:
+// a click meanwhile ends the running line, and one that reaches a pirate
+// starts the talk once more; both run to their end and the stage ends at 2.
 void Loc29::talkToPirates() {
     switch (flag(flagPiratesTalkStage)) {
     case 1:

@@ -9,7 +9,6 @@
 #include "engine/engine_globals.h"
 #include "engine/event.h"
 #include "engine/scene.h"
-#include "game/saved_games.h"
 #include "kit/location_harness.h"
 #include "kit/run_program.h"
 #include "kit/temp_dir.h"
@@ -197,9 +196,9 @@ TEST(Loc29, ADisguiseItemGivesOnlyTheHerosLine) {
 }
 
 // The first talk leaves input on and writes its stage after its lines. A
-// player's click during one of them ends that line; a click that reaches a
-// pirate starts the talk once more inside it. Either way both run to their
-// end, the stage is 2 and the second talk follows.
+// player's click during one of them ends that line at once; a click that
+// reaches a pirate starts the talk once more inside it. Either way both run
+// to their end, the stage is 2 and the second talk follows.
 TEST(Loc29, ASecondClickDuringTheFirstTalkBreaksNothing) {
     const struct {
         const char* what;
@@ -215,25 +214,29 @@ TEST(Loc29, ASecondClickDuringTheFirstTalkBreaksNothing) {
         LocationHarness h(test::loc29Manifest());
         ASSERT_TRUE(h.startGame(29, 33, 32));
         const test::ClickPoint pirate = h.layout.clickPoints.at("S33_Pirate2");
-        bool clicked = false, cutShort = false;
-        size_t linesAtClick = 0;
+        // Frame steps counted as they begin, the nested ones of a wait too.
+        int steps = 0, clickStep = -1, nextLineStep = -1;
         h.duringFrame = [&](int) {
-            if (clicked || h.spoken.size() != 2 || !h.host.globals.speechActive) return;
-            clicked = true;
-            linesAtClick = h.spoken.size();
+            ++steps;
+            if (clickStep >= 0) {
+                if (nextLineStep < 0 && h.spoken.size() > 2) nextLineStep = steps;
+                return;
+            }
+            // Into the second line, a few frames after it began.
+            if (h.spoken.size() != 2 || !h.host.globals.speechActive || steps % 8 != 0) return;
+            clickStep = steps;
             if (c.reachesPirate) {
                 h.area("S33_Pirate2")->event->mark(h.host.globals, kAreaClick);
             } else {
                 h.host.scene.onMouseMove(pirate.x, pirate.y);
                 h.host.scene.onClick(pirate.x, pirate.y);
-                cutShort = true;
             }
         };
         EXPECT_EQ(clickAndListen(h, "S33_Pirate1"), c.lines);
         h.duringFrame = nullptr;
-        EXPECT_TRUE(clicked);
-        EXPECT_EQ(linesAtClick, 2u);
-        if (cutShort) { EXPECT_FALSE(h.host.globals.speechActive); }
+        ASSERT_GE(clickStep, 0);
+        // A line lasts a second, fifty frames: the next one began in the click's frame step.
+        EXPECT_EQ(nextLineStep, clickStep + 1);
         EXPECT_EQ(h.flag(flagPiratesTalkStage), 2);
         EXPECT_EQ(h.flag(flagPiratePubDone), 0);
         EXPECT_TRUE(h.inputOn());
@@ -255,10 +258,8 @@ TEST(Loc29, NoGameIsSavedInThePub) {
     ASSERT_TRUE(h.startGame(29, 33, 32, {{flagPiratePubDone, 1}, {flagPiratesTalkStage, 3}}));
     ASSERT_TRUE(h.host.scene.actors[0]);
     EXPECT_FALSE(h.host.scene.actors[0]->visible);
-    h.host.ctx.save.folder = saves.path().string() + "/";
-    h.host.ctx.save.path = (saves / "SaveGame01.qzt").string();
     std::string error;
-    EXPECT_FALSE(saveWrite(h.host.ctx, &error));
+    EXPECT_FALSE(h.saveInto(saves.path(), &error));
     EXPECT_EQ(error, "kein Schauplatz mit sichtbarem Helden");
     EXPECT_FALSE(std::filesystem::exists(saves / "SaveGame01.qzt"));
 }
@@ -320,7 +321,8 @@ TEST(Loc29Program, TalkAndTheJugLeadToTheCell) {
     const test::ClickPoint pirate = layout.clickPoints.at("S33_Pirate2");
     const test::ClickPoint jug = layout.clickPoints.at("S33_Krug1");
     // Lines and films run on the clock and each frame lasts at least 10 ms:
-    // the film ends by frame 100, the first talk by 400, the second by 1200.
+    // the entry film ends by frame 100, the first talk (3 s) by 700, the
+    // second (8 s, input off) by 1800, the drink (18 s) by 4200.
     std::vector<std::string> args = {"--game", "29", "33", "32", "--items", "1,3,4,14", "--debug",
                                      "--frame-ms", "10", "--frames", "6000"};
     auto at = [&](int frame, test::ClickPoint p) {
