@@ -28,8 +28,6 @@ constexpr int kEventDisguiseItem = 4;
 // The city's disguise, in the order the bar gets their events.
 constexpr int kDisguiseItems[] = {1, 14, 4, 3};
 
-constexpr int kTalkMode = kPlayRewind;
-
 }  // namespace
 
 Loc29::Loc29(GameContext& context, int, int fromScene) : Location(context, 29, kPubScene, fromScene) {
@@ -94,7 +92,7 @@ void Loc29::onEvent(Event& event, int) {
 }
 
 bool Loc29::talk(std::string_view key, AnimLayer* anim, int fromFrame, int toFrame) {
-    return sayLine(anim, key, kTalkMode, fromFrame, toFrame);
+    return sayLine(anim, key, kPlayRewind, fromFrame, toFrame);
 }
 
 void Loc29::leave() {
