@@ -296,6 +296,12 @@ std::vector<std::string> LocationHarness::debugLines() {
     return lines;
 }
 
+bool LocationHarness::saveInto(const std::filesystem::path& folder, std::string* error) {
+    host.ctx.save.folder = folder.string() + "/";
+    host.ctx.save.path = (folder / "SaveGame01.qzt").string();
+    return saveWrite(host.ctx, error);
+}
+
 std::vector<std::string> LocationHarness::missingKeys() const {
     // A file counts as missing when no search place had it.
     std::map<std::string, std::pair<std::string, bool>> files;

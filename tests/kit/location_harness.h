@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -136,6 +137,10 @@ public:
     // a test using it does not capture it itself.
     std::string errors();
     std::vector<std::string> debugLines();
+
+    // A save into the folder's "SaveGame01.qzt" as the menu asks for it now;
+    // false, with the German reason, when the running location has none.
+    bool saveInto(const std::filesystem::path& folder, std::string* error);
 
     // Keys the location asked for and the stand-in does not have, one line
     // each: "Datei LOC07/52_SEIL.A16", "Ebene 52_Seil", "Bereich 052_DoorTo56",

@@ -6,7 +6,6 @@
 #include "engine/anim_layer.h"
 #include "engine/area.h"
 #include "engine/scene.h"
-#include "game/saved_games.h"
 #include "kit/location_harness.h"
 #include "kit/run_program.h"
 #include "kit/temp_dir.h"
@@ -123,10 +122,8 @@ TEST(Loc31, NoGameIsSavedOnTheMap) {
     LocationHarness h(test::loc31Manifest());
     test::TempDir saves;
     ASSERT_TRUE(h.startGame(31, 113, 57));
-    h.host.ctx.save.folder = saves.path().string() + "/";
-    h.host.ctx.save.path = (saves / "SaveGame01.qzt").string();
     std::string error;
-    EXPECT_FALSE(saveWrite(h.host.ctx, &error));
+    EXPECT_FALSE(h.saveInto(saves.path(), &error));
     EXPECT_EQ(error, "kein Schauplatz mit sichtbarem Helden");
     EXPECT_FALSE(std::filesystem::exists(saves / "SaveGame01.qzt"));
 }
