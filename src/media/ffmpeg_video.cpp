@@ -9,6 +9,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/mathematics.h>
 #include <libavutil/mem.h>
 #include <libswscale/swscale.h>
@@ -74,6 +75,7 @@ public:
 
 private:
     enum class Decoded { Frame, End, Error };
+    bool allocRgbFrame();
     Decoded decodeOne();
     void convertInto(std::vector<uint8_t>& rgb);
 
@@ -84,6 +86,7 @@ private:
     AVCodecContext* codecContext = nullptr;
     SwsContext* scaler = nullptr;
     AVFrame* frame = nullptr;
+    AVFrame* rgbFrame = nullptr;
     AVPacket* packet = nullptr;
     int streamIndex = -1;
     int width_ = 0;
@@ -107,6 +110,7 @@ private:
 FfmpegVideo::~FfmpegVideo() {
     sws_freeContext(scaler);
     av_frame_free(&frame);
+    av_frame_free(&rgbFrame);
     av_packet_free(&packet);
     avcodec_free_context(&codecContext);
     // A failed avformat_open_input has freed the context already and left null.
@@ -212,7 +216,7 @@ bool FfmpegVideo::open(std::vector<uint8_t> fileBytes, std::string* error) {
 
     frame = av_frame_alloc();
     packet = av_packet_alloc();
-    if (!frame || !packet) {
+    if (!frame || !packet || !allocRgbFrame()) {
         setError(error, "Codec nicht geöffnet");
         return false;
     }
@@ -220,6 +224,19 @@ bool FfmpegVideo::open(std::vector<uint8_t> fileBytes, std::string* error) {
     front.assign(pictureBytes, 0);
     back.assign(pictureBytes, 0);
     return true;
+}
+
+// FFmpeg's YUV to RGB assembly writes each row in whole groups of 16 pixels,
+// past the end of a picture whose rows are exactly its width: a picture laid
+// out by FFmpeg itself, rows aligned and padded, takes what it writes.
+bool FfmpegVideo::allocRgbFrame() {
+    if (width_ <= 0 || height_ <= 0) return true;  // nothing is ever converted
+    rgbFrame = av_frame_alloc();
+    if (!rgbFrame) return false;
+    rgbFrame->format = AV_PIX_FMT_RGB24;
+    rgbFrame->width = width_;
+    rgbFrame->height = height_;
+    return av_frame_get_buffer(rgbFrame, 0) == 0;
 }
 
 void FfmpegVideo::seek(int64_t time) {
@@ -267,13 +284,12 @@ FfmpegVideo::Decoded FfmpegVideo::decodeOne() {
 
 void FfmpegVideo::convertInto(std::vector<uint8_t>& rgb) {
     // A frame of another size than the stream's would make sws_scale read past it.
-    if (frame->width != width_ || frame->height != height_ || width_ <= 0 || height_ <= 0) return;
+    if (frame->width != width_ || frame->height != height_ || !rgbFrame) return;
     scaler = sws_getCachedContext(scaler, width_, height_, static_cast<AVPixelFormat>(frame->format), width_, height_,
                                   AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
     if (!scaler) return;
-    uint8_t* planes[4] = {rgb.data(), nullptr, nullptr, nullptr};
-    int strides[4] = {width_ * 3, 0, 0, 0};
-    sws_scale(scaler, frame->data, frame->linesize, 0, height_, planes, strides);
+    sws_scale(scaler, frame->data, frame->linesize, 0, height_, rgbFrame->data, rgbFrame->linesize);
+    av_image_copy_plane(rgb.data(), width_ * 3, rgbFrame->data[0], rgbFrame->linesize[0], width_ * 3, height_);
 }
 
 int FfmpegVideo::next(std::vector<uint16_t>& frameOut) {

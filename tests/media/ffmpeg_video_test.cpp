@@ -185,6 +185,28 @@ TEST(FfmpegVideo, FrameOfAnotherSizeIsNotConverted) {
     EXPECT_EQ(shown[5], 5);
 }
 
+TEST(FfmpegVideo, NarrowYuvPicturesConvertWithoutHarm) {
+    // FFmpeg's YUV to RGB assembly writes whole groups of pixels a row; past a
+    // picture of another width the sanitizer cannot see it, the heap notices.
+    const AviOptions cases[] = {
+        {.codec = "mjpeg", .width = 1, .height = 16, .frames = 3},
+        {.codec = "mjpeg", .width = 2, .height = 2, .frames = 3},
+        {.codec = "mjpeg", .width = 17, .height = 9, .frames = 3},
+        {.codec = "mpeg4", .width = 34, .height = 6, .frames = 3},
+    };
+    for (const AviOptions& o : cases) {
+        SCOPED_TRACE(o.codec + " " + std::to_string(o.width) + "x" + std::to_string(o.height));
+        auto video = open(o);
+        ASSERT_NE(video, nullptr);
+        std::vector<uint16_t> frame;
+        for (int n = 0; n < o.frames; ++n) {
+            ASSERT_EQ(video->next(frame), kVideoFrame) << "frame " << n;
+            ASSERT_EQ(frame.size(), size_t(o.width) * size_t(o.height));
+            EXPECT_EQ(frameNumberOf(frame, o.width, o.height), n);
+        }
+    }
+}
+
 TEST(FfmpegVideo, CutFilesEndOrFailWithoutHarm) {
     for (const char* codec : {"rawvideo", "mpeg4"}) {
         const auto full = makeAvi({.codec = codec, .frames = 12});
