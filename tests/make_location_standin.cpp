@@ -31,6 +31,7 @@
 #include "locations/loc26_manifest.h"
 #include "locations/loc27_manifest.h"
 #include "locations/loc28_manifest.h"
+#include "locations/loc30_manifest.h"
 #include "locations/loc31_manifest.h"
 #include "locations/loc35_manifest.h"
 #include "locations/loc37_manifest.h"
@@ -79,6 +80,7 @@ const Known kManifests[] = {
     {"loc26", qzt::test::loc26Manifest},
     {"loc27", qzt::test::loc27Manifest},
     {"loc28", qzt::test::loc28Manifest},
+    {"loc30", qzt::test::loc30Manifest},
     {"loc31", qzt::test::loc31Manifest},
     {"loc35", qzt::test::loc35Manifest},
     {"loc37", qzt::test::loc37Manifest},
