@@ -102,10 +102,16 @@ TEST(Loc30, FromThePubThroughBothTalksAndTheWindowOutThroughTheGrid) {
     EXPECT_TRUE(heroAt(h, 357, 300));
     EXPECT_EQ(clickAndListen(h, "S34_JasStehTalk"), (Keys{"034_ROD_03", "034_JAS_03"}));
     EXPECT_EQ(h.flag(flagJasperTalkStage), 3);
-    for (const int32_t seed : {4711, 20261216}) {
-        h.host.ctx.game->seed = seed;
-        const Keys expected = pairOnSeed(*h.host.ctx.game);
-        EXPECT_EQ(clickAndListen(h, "S34_JasStehTalk"), expected) << seed;
+    // Each of the four outcomes on a seed that gives it.
+    Game& game = *h.host.ctx.game;
+    const Keys outcomes[] = {{"034_ROD_04", "034_JAS_04"},
+                             {"034_ROD_05", "034_JAS_05"},
+                             {"034_ROD_06", "034_JAS_01"},
+                             {"034_ROD_06", "034_JAS_06"}};
+    for (const Keys& outcome : outcomes) {
+        game.seed = 1;
+        while (pairOnSeed(game) != outcome) ++game.seed;
+        EXPECT_EQ(clickAndListen(h, "S34_JasStehTalk"), outcome);
     }
     EXPECT_EQ(h.flag(flagJasperTalkStage), 3);
 
