@@ -248,8 +248,8 @@ TEST(Loc30, EntriesByOriginAndSave) {
 }
 
 // Without the film of the grid, of the shaft or of the look the hero still
-// gets out, or back, with input.
-TEST(Loc30, AMissingFilmOfTheStrawIsPassedOver) {
+// gets out, or back, with input; without the arrival's film he still arrives.
+TEST(Loc30, AMissingFilmIsPassedOver) {
     const struct {
         const char* layer;
         int hint;
@@ -272,6 +272,15 @@ TEST(Loc30, AMissingFilmOfTheStrawIsPassedOver) {
         const std::vector<std::string> missing = h.missingKeys();
         EXPECT_EQ(missing, (Keys{std::string("Ebene ") + c.layer}));
     }
+    // Without the film of the arrival he still lands in the cell without his things.
+    test::LocationManifest manifest = test::loc30Manifest();
+    manifest.films.clear();
+    LocationHarness h(manifest);
+    ASSERT_TRUE(h.startGame(30, 34, kFromPub, {}, {1, 3}));
+    ASSERT_TRUE(h.runUntil([&] { return h.inputOn(); }));
+    EXPECT_TRUE(h.inventory().empty());
+    EXPECT_TRUE(h.said("034_ROD_01"));
+    EXPECT_TRUE(hero(h)->visible);
 }
 
 // Through the city's window and back, and out of the shaft into the gate's
