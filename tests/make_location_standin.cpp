@@ -32,6 +32,7 @@
 #include "locations/loc27_manifest.h"
 #include "locations/loc28_manifest.h"
 #include "locations/loc29_manifest.h"
+#include "locations/loc30_manifest.h"
 #include "locations/loc31_manifest.h"
 #include "locations/loc35_manifest.h"
 #include "locations/loc37_manifest.h"
@@ -81,6 +82,7 @@ const Known kManifests[] = {
     {"loc27", qzt::test::loc27Manifest},
     {"loc28", qzt::test::loc28Manifest},
     {"loc29", qzt::test::loc29Manifest},
+    {"loc30", qzt::test::loc30Manifest},
     {"loc31", qzt::test::loc31Manifest},
     {"loc35", qzt::test::loc35Manifest},
     {"loc37", qzt::test::loc37Manifest},

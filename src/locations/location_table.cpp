@@ -30,6 +30,7 @@
 #include "locations/loc27.h"
 #include "locations/loc28.h"
 #include "locations/loc29.h"
+#include "locations/loc30.h"
 #include "locations/loc31.h"
 #include "locations/loc35.h"
 #include "locations/loc37.h"
@@ -94,6 +95,8 @@ std::unique_ptr<Game> makeLocation(GameContext& ctx, int location, int scene, in
         return std::make_unique<Loc28>(ctx, scene, from);
     case 29:
         return std::make_unique<Loc29>(ctx, scene, from);
+    case 30:
+        return std::make_unique<Loc30>(ctx, scene, from);
     case 31:
         return std::make_unique<Loc31>(ctx, scene, from);
     case 35:
