@@ -9,10 +9,16 @@
 #include "engine/engine_globals.h"
 #include "engine/event.h"
 #include "engine/scene.h"
+#include "data/file_system.h"
+#include "game/game_state.h"
+#include "game/save_file.h"
 #include "kit/location_harness.h"
+#include "kit/menu_scene.h"
 #include "kit/run_program.h"
+#include "kit/synthetic_cd.h"
 #include "kit/temp_dir.h"
 #include "locations/loc29_manifest.h"
+#include "locations/loc30_manifest.h"
 
 #include <gtest/gtest.h>
 
@@ -315,30 +321,47 @@ TEST(Loc29, WhatIsMissingIsSkipped) {
 
 // The real program: two clicks on a pirate, then one on the jug; the cell has
 // no class here, so its switch line is all that shows of it.
-TEST(Loc29Program, TalkAndTheJugLeadToTheCell) {
-    test::TempDir home, folder;
+TEST(Loc29Program, TalkAndTheJugLeadToTheCellWhereASaveHoldsNothing) {
+    test::TempDir home, folder, saves;
     const test::StandinLayout layout = test::writeLocationStandin(test::loc29Manifest(), folder.path());
+    test::writeLocationStandin(test::loc30Manifest(), folder.path());
+    test::SyntheticCd::writeMenu(folder.path());
     const test::ClickPoint pirate = layout.clickPoints.at("S33_Pirate2");
     const test::ClickPoint jug = layout.clickPoints.at("S33_Krug1");
+    const Rect slot = test::MenuScene::slot(3);
+    const int buttonY = test::MenuScene::kButtonY + test::MenuScene::kButtonH / 2 + 60;
     // Lines and films run on the clock and each frame lasts at least 10 ms:
     // the entry film ends by frame 100, the first talk (3 s) by 700, the
-    // second (8 s, input off) by 1800, the drink (18 s) by 4200.
+    // second (8 s, input off) by 1800, the drink (18 s) by 4200, the cell's
+    // arrival by 5700; the menu's command waits for any script.
     std::vector<std::string> args = {"--game", "29", "33", "32", "--items", "1,3,4,14", "--debug",
-                                     "--frame-ms", "10", "--frames", "6000"};
-    auto at = [&](int frame, test::ClickPoint p) {
-        args.insert(args.end(), {"--click-at", std::to_string(frame), std::to_string(p.x), std::to_string(p.y)});
+                                     "--frame-ms", "10", "--frames", "6300", "--key-at", "6000", "40094"};
+    auto at = [&](int frame, int x, int y) {
+        args.insert(args.end(), {"--click-at", std::to_string(frame), std::to_string(x), std::to_string(y)});
     };
-    at(400, pirate);
-    at(1000, pirate);
-    at(2400, jug);
+    at(400, pirate.x, pirate.y);
+    at(1000, pirate.x, pirate.y);
+    at(2400, jug.x, jug.y);
+    at(6050, (slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2 + 60);
+    at(6100, test::MenuScene::kSaveX + test::MenuScene::kButtonW / 2, buttonY);
     const auto result = test::runBorkwin(
-        {.home = home.path(), .cd = folder.path(), .common = folder / "Common", .saveDir = {}, .mute = true}, args,
-        {.env = {}, .closeStdout = false, .closeStderr = false, .timeoutSeconds = 180,
-         .terminateOn = "Schauplatz 30 / Szene 34"});
+        {.home = home.path(), .cd = folder.path(), .common = folder / "Common", .saveDir = saves.path(), .mute = true},
+        args, {.env = {}, .closeStdout = false, .closeStderr = false, .timeoutSeconds = 300, .terminateOn = {}});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const size_t pub = result.err.find("Schauplatz 29 / Szene 33\n");
     ASSERT_NE(pub, std::string::npos) << result.err;
     EXPECT_NE(result.err.find("Schauplatz 30 / Szene 34", pub), std::string::npos) << result.err;
+
+    const auto bytes = readFile(saves / "SaveGame03.qzt");
+    ASSERT_TRUE(bytes) << result.err;
+    SaveFile file;
+    std::string error;
+    ASSERT_TRUE(decodeSave(*bytes, file, &error)) << error;
+    EXPECT_EQ(file.location, 30);
+    EXPECT_EQ(file.scene, 34);
+    EXPECT_TRUE(std::all_of(file.items.begin(), file.items.end(), [](int32_t held) { return held == 0; }));
+    EXPECT_EQ(file.state[kSceneValues + flagPiratePubDone], 1);
+    EXPECT_EQ(file.state[kSceneValues + flagPiratesTalkStage], 3);
 }
 
 }  // namespace

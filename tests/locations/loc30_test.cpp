@@ -17,6 +17,7 @@
 #include "kit/synthetic_cd.h"
 #include "kit/temp_dir.h"
 #include "locations/loc28_manifest.h"
+#include "locations/loc29_manifest.h"
 #include "locations/loc30_manifest.h"
 
 #include <gtest/gtest.h>
@@ -301,6 +302,38 @@ TEST(Loc30, TheRoadThroughTheWindowAndOutOfTheShaft) {
     ASSERT_TRUE(h.runUntil([&] { return h.exitReached(10, 66); }, 4000));
     EXPECT_TRUE(h.exitReached(28, 36));
     EXPECT_TRUE(h.said("031_ROD_17"));
+    EXPECT_EQ(h.inventory(), (std::vector<int>{15}));
+    EXPECT_TRUE(test::noMissingKeys(h));
+}
+
+// The city's road in one run: the street, the pub with its talk and its jug,
+// the cell, the window and back, the hint, the grid and the gate's escape.
+TEST(Loc30, TheCitysRoadFromTheStreetThroughThePubAndTheCell) {
+    LocationHarness h({test::loc28Manifest(), test::loc29Manifest(), test::loc30Manifest()});
+    ASSERT_TRUE(h.startGame(28, 32, 31, {}, {1, 3, 4, 14}, 3000));
+    ASSERT_TRUE(h.clickArea("S32_Kneipe"));
+    ASSERT_TRUE(h.runUntil([&] { return h.location() == 29 && h.inputOn(); }, 3000));
+    for (const char* pirate : {"S33_Pirate1", "S33_Pirate2"}) {
+        ASSERT_TRUE(h.clickArea(pirate)) << pirate;
+        ASSERT_TRUE(h.runUntil([&] { return h.inputOn() && !h.host.globals.speechActive; }, 3000)) << pirate;
+    }
+    EXPECT_EQ(h.flag(flagPiratePubDone), 1);
+    EXPECT_EQ(h.flag(flagPiratesTalkStage), 3);
+    ASSERT_TRUE(h.clickArea("S33_Krug1"));
+    ASSERT_TRUE(h.runUntil([&] { return h.location() == 30 && h.inputOn(); }, 4000));
+    EXPECT_TRUE(h.exitReached(30, 34));
+    EXPECT_TRUE(h.inventory().empty());
+
+    ASSERT_TRUE(h.clickArea("S34_Window"));
+    ASSERT_TRUE(h.runUntil([&] { return h.location() == 28 && h.scene() == 35 && h.inputOn(); }, 1500));
+    ASSERT_TRUE(h.clickArea("S35_To34"));
+    ASSERT_TRUE(h.runUntil([&] { return h.location() == 30 && h.inputOn(); }, 1500));
+    EXPECT_EQ(h.flag(flagCellWindowUsed), 1);
+    for (int talk = 0; talk < 4; ++talk) clickAndListen(h, "S34_JasStehTalk");
+    EXPECT_EQ(h.flag(flagGridHint), 1);
+    ASSERT_TRUE(h.clickArea("S34_Straw"));
+    ASSERT_TRUE(h.runUntil([&] { return h.exitReached(10, 66); }, 4000));
+    EXPECT_TRUE(h.exitReached(28, 36));
     EXPECT_EQ(h.inventory(), (std::vector<int>{15}));
     EXPECT_TRUE(test::noMissingKeys(h));
 }
