@@ -15,6 +15,7 @@
 #include "kit/tcc_writer.h"
 #include "kit/zbf_writer.h"
 
+#include <algorithm>
 #include <bit>
 #include <limits>
 
@@ -65,29 +66,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace qzt;
     const std::span<const uint8_t> input(data, size);
     if (size < kMapFieldsBytes + 1) return 0;
-    // The map's depth and the frame are large: one of each for all inputs
-    // keeps ASan from mapping fresh pages for every run.
-    static test::Zbf map;
-    map.z0 = std::bit_cast<float>(*ByteReader::le32At(input, 0));
-    map.y0 = int32_t(*ByteReader::le32At(input, 4));
-    map.z1 = std::bit_cast<float>(*ByteReader::le32At(input, 8));
-    map.y1 = int32_t(*ByteReader::le32At(input, 12));
+    // The map and the frame are large: one of each for all inputs keeps ASan
+    // from mapping fresh pages for every run. The map file is made once and
+    // only its reference pairs and depth bytes are written again.
+    static const size_t kHeaderBytes = test::Zbf{}.headerSize;
+    static std::vector<uint8_t> mapFile = test::Zbf{}.bytes();
+    std::copy(input.begin(), input.begin() + kMapFieldsBytes, mapFile.begin() + 4);
     const size_t patternBytes = std::min<size_t>(input[kMapFieldsBytes], size - kMapFieldsBytes - 1);
     const std::span<const uint8_t> pattern = input.subspan(kMapFieldsBytes + 1, patternBytes);
-    for (size_t i = 0; i < map.depth.size(); ++i) map.depth[i] = pattern.empty() ? 0 : pattern[i % pattern.size()];
+    const std::span<uint8_t> depth(mapFile.data() + kHeaderBytes, mapFile.size() - kHeaderBytes);
+    if (pattern.empty()) {
+        std::fill(depth.begin(), depth.end(), uint8_t(0));
+    }
+    else {
+        // The pattern repeated by doubling what is written already.
+        size_t filled = std::min(pattern.size(), depth.size());
+        std::copy_n(pattern.begin(), filled, depth.begin());
+        while (filled < depth.size()) {
+            const size_t n = std::min(filled, depth.size() - filled);
+            std::copy_n(depth.begin(), n, depth.begin() + ptrdiff_t(filled));
+            filled += n;
+        }
+    }
     const std::span<const uint8_t> description = input.subspan(kMapFieldsBytes + 1 + patternBytes);
 
     // The room's pictures are small and fixed; only the numbers vary.
-    static const std::vector<uint8_t> back = test::Bmp24(64, 36).bytes();
-    static const std::vector<uint8_t> lamp = test::tccEncode(test::tccSamplePicture(12, 8)).bytes();
-    static const std::vector<uint8_t> fire = test::numberedA16(3, 6, 4);
-    static const std::vector<uint8_t> hero = test::numberedA16(110);
-    test::MemoryFileSystem cd;
-    cd.add("GAME/LOC01/BACK.BMP", back);
-    cd.add("GAME/LOC01/LAMP.TCC", lamp);
-    cd.add("GAME/LOC01/FIRE.A16", fire);
-    cd.add("GAME/LOC01/HERO.A16", hero);
-    cd.add("GAME/LOC01/Z.ZBF", map.bytes());
+    static test::MemoryFileSystem cd = [] {
+        test::MemoryFileSystem fixed;
+        fixed.add("GAME/LOC01/BACK.BMP", test::Bmp24(64, 36).bytes());
+        fixed.add("GAME/LOC01/LAMP.TCC", test::tccEncode(test::tccSamplePicture(12, 8)).bytes());
+        fixed.add("GAME/LOC01/FIRE.A16", test::numberedA16(3, 6, 4));
+        fixed.add("GAME/LOC01/HERO.A16", test::numberedA16(110));
+        return fixed;
+    }();
+    cd.add("GAME/LOC01/Z.ZBF", mapFile);
     cd.add("GAME/LOC01/R.szn", std::vector<uint8_t>(description.begin(), description.end()));
 
     DataPaths paths{&cd, nullptr};

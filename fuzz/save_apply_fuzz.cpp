@@ -6,6 +6,7 @@
 
 #include "game/game_context.h"
 #include "game/saved_games.h"
+#include "engine/inventory_bar.h"
 #include "kit/anim_fixtures.h"
 #include "kit/fake_host.h"
 #include "kit/save_writer.h"
@@ -29,18 +30,30 @@ void writeSeeds(Seeds& seeds) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace qzt;
-    test::FakeHost h;
-    h.frameLimit = 8;
-    h.ctx.testLocations = [&h](GameContext& c, int location, int scene, int from) -> std::unique_ptr<Game> {
-        h.addHero(200, 250);
-        return std::make_unique<test::ScriptedLocation>(c, location, scene, from, nullptr);
-    };
-    static const std::vector<uint8_t> item = test::numberedA16(2);
-    for (int held : {3, 7}) {
-        char name[40];
-        std::snprintf(name, sizeof name, "GAME/COMMONCD/Item%03d.A16", held);
-        h.files.add(name, item);
-    }
+    // One running game for all inputs, as the menu loads into the game that
+    // runs: a host per input would spend its time clearing two frames. What a
+    // save carries is set back first, so that an input does what it did alone.
+    static test::FakeHost& h = [] () -> test::FakeHost& {
+        auto* host = new test::FakeHost;
+        host->ctx.testLocations = [host](GameContext& c, int location, int scene, int from) -> std::unique_ptr<Game> {
+            host->addHero(200, 250);
+            return std::make_unique<test::ScriptedLocation>(c, location, scene, from, nullptr);
+        };
+        const std::vector<uint8_t> item = test::numberedA16(2);
+        for (int held : {3, 7}) {
+            char name[40];
+            std::snprintf(name, sizeof name, "GAME/COMMONCD/Item%03d.A16", held);
+            host->files.add(name, item);
+        }
+        return *host;
+    }();
+    h.quit = false;
+    h.queue.clear();
+    h.frameLimit = h.frame + 8;
+    h.ctx.state = GameState{};
+    h.ctx.save.heroX = h.ctx.save.heroY = h.ctx.save.heroDir = 0;
+    h.ctx.save.restorePos = false;
+    if (InventoryBar* bar = h.ctx.scene->inventory.get()) bar->clear();
     h.request(11, 38);
     h.run(1);
     if (!saveReadBytes(h.ctx, {data, size}, nullptr)) return 0;

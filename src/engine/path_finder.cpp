@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace qzt {
 
@@ -77,12 +78,12 @@ PathFinder::PathFinder(PathGrid& pathGrid, const ZMap& map)
 }
 
 bool PathFinder::blockSet(int x, int y, int w, int h) const {
+    if (w <= 0 || h <= 0) return true;
+    if (x < 0 || y < 0 || x > kZMapWidth - w || y > kZMapHeight - h) return false;
+    if (size_t(y + h - 1) * kZMapWidth + size_t(x + w) > walkMap.depth.size()) return false;
+    // A row at a time: the whole map is scanned for every room entered.
     for (int py = y; py < y + h; ++py)
-        for (int px = x; px < x + w; ++px) {
-            if (px < 0 || px >= kZMapWidth || py < 0 || py >= kZMapHeight) return false;
-            const size_t index = size_t(py) * kZMapWidth + size_t(px);
-            if (index >= walkMap.depth.size() || walkMap.depth[index] == 0) return false;
-        }
+        if (std::memchr(walkMap.depth.data() + size_t(py) * kZMapWidth + size_t(x), 0, size_t(w))) return false;
     return true;
 }
 

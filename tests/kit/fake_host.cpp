@@ -99,8 +99,11 @@ void FakeHost::request(int location, int sceneNumber, int from) {
 }
 
 Actor* FakeHost::addHero(int x, int y) {
-    files.add("GAME/LOC01/Hero.a16", numberedA16(110));
-    scene.ownedMaps.push_back(std::make_unique<ZMap>(openWalkMap()));
+    // Made once: hosts are built by the thousand in the fuzz targets.
+    static const std::vector<uint8_t> heroFrames = numberedA16(110);
+    static const ZMap openMap = openWalkMap();
+    files.add("GAME/LOC01/Hero.a16", heroFrames);
+    scene.ownedMaps.push_back(std::make_unique<ZMap>(openMap));
     scene.walkMap = scene.ownedMaps.back().get();
     scene.loaded = true;
     Actor* hero = scene.createActor(0, FoundFile{&files, "GAME/LOC01/Hero.a16"}, true);
