@@ -11,7 +11,7 @@
 namespace {
 constexpr int kMaxSteps = 64;  // frames played per input: a long animation stays quick
 // Every valid size up to 4096 x 4096 is loaded; big frames only make fewer
-// steps, so that the pixels decoded per input stay within this budget.
+// steps.
 constexpr uint64_t kPixelBudget = uint64_t(1) << 22;
 }
 
@@ -37,16 +37,23 @@ void writeSeeds(Seeds& seeds) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qzt::A16Anim anim;
     if (!anim.load(std::vector<uint8_t>(data, data + size))) return 0;
-    const uint64_t pixels = std::max<uint64_t>(anim.planes.pixelCount(), 1);
-    const int steps = int(std::min<uint64_t>(kMaxSteps, kPixelBudget / pixels));
-    for (int i = 0; i < steps && anim.next(); ++i) {
+    // Each step, seek and colour change decodes a whole frame: big frames get
+    // fewer of them, the steps going first, so that the pixels decoded per
+    // input stay within budget.
+    constexpr uint64_t kAfterSteps = 9;  // the seeks, the colour change, the rewind and its frame
+    uint64_t budget = kPixelBudget / std::max<uint64_t>(anim.planes.pixelCount(), 1);
+    const auto spend = [&budget] { return budget > 0 && budget-- > 0; };
+    for (int i = 0; i < kMaxSteps && budget > kAfterSteps && spend() && anim.next(); ++i) {
     }
     const int last = anim.frameCount - 1;
-    for (int frame : {last, 0, last / 2, -1, last + 1, 1 << 30}) anim.seek(frame);
-    anim.setColor(qzt::TccColorAdd{-20, 300, 5}, true);
-    anim.clearAlphaRows(3);
-    anim.rewind();
-    anim.next();
+    for (int frame : {last, 0, last / 2, -1, last + 1, 1 << 30})
+        if (spend()) anim.seek(frame);
+    if (spend()) {
+        anim.setColor(qzt::TccColorAdd{-20, 300, 5}, true);
+        anim.clearAlphaRows(3);
+        anim.rewind();
+        anim.next();
+    }
     const qzt::TccPlanes& p = anim.planes;
     if (p.red.size() < p.pixelCount()) __builtin_trap();
     return 0;

@@ -81,9 +81,18 @@ bool PathFinder::blockSet(int x, int y, int w, int h) const {
     if (w <= 0 || h <= 0) return true;
     if (x < 0 || y < 0 || x > kZMapWidth - w || y > kZMapHeight - h) return false;
     if (size_t(y + h - 1) * kZMapWidth + size_t(x + w) > walkMap.depth.size()) return false;
-    // A row at a time: the whole map is scanned for every room entered.
-    for (int py = y; py < y + h; ++py)
-        if (std::memchr(walkMap.depth.data() + size_t(py) * kZMapWidth + size_t(x), 0, size_t(w))) return false;
+    // Four bytes at a time: the whole map is scanned for every room entered.
+    for (int py = y; py < y + h; ++py) {
+        const uint8_t* p = walkMap.depth.data() + size_t(py) * kZMapWidth + size_t(x);
+        int n = w;
+        for (; n >= 4; n -= 4, p += 4) {
+            uint32_t v;
+            std::memcpy(&v, p, 4);
+            if ((v - 0x01010101u) & ~v & 0x80808080u) return false;  // a zero byte among the four
+        }
+        for (; n > 0; --n, ++p)
+            if (*p == 0) return false;
+    }
     return true;
 }
 

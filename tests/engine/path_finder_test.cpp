@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -134,6 +135,28 @@ TEST(PathFinder, GridFromTheWalkMap) {
     EXPECT_TRUE(finder.blockSet(4, 4, 4, 4));
     EXPECT_FALSE(finder.blockSet(400, 200, 4, 4));
     EXPECT_TRUE(finder.blockSet(400, 200, 0, 0)) << "an empty rectangle";
+}
+
+// The block test reads several bytes at once: a zero in any of them, and no
+// other value, makes the block not free.
+TEST(PathFinder, AZeroAnywhereInABlockMakesItNotFree) {
+    PathGrid grid{};
+    ZMap map = test::openWalkMap();
+    PathFinder finder(grid, map);
+    for (uint8_t value : {uint8_t(1), uint8_t(0x7F), uint8_t(0x80), uint8_t(0x81), uint8_t(0xFF)}) {
+        std::fill(map.depth.begin(), map.depth.end(), value);
+        EXPECT_TRUE(finder.blockSet(8, 8, 4, 4)) << int(value);
+        EXPECT_TRUE(finder.blockSet(9, 8, 7, 2)) << int(value);
+        for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 7; ++dx) {
+                uint8_t& pixel = map.depth[size_t(8 + dy) * 640 + size_t(9 + dx)];
+                pixel = 0;
+                EXPECT_FALSE(finder.blockSet(9, 8, 7, 2)) << int(value) << " zero at " << dx << "," << dy;
+                pixel = value;
+            }
+    }
+    EXPECT_FALSE(finder.blockSet(638, 100, 4, 4)) << "partly beyond the right edge";
+    EXPECT_FALSE(finder.blockSet(100, 358, 4, 4)) << "partly below the map";
 }
 
 TEST(PathFinder, BlockedRectangles) {
