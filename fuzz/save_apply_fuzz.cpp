@@ -10,6 +10,7 @@
 #include "kit/anim_fixtures.h"
 #include "kit/fake_host.h"
 #include "kit/save_writer.h"
+#include "kit/walk_map.h"
 
 #include <cstdio>
 
@@ -35,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // save carries is set back first, so that an input does what it did alone.
     static test::FakeHost& h = [] () -> test::FakeHost& {
         auto* host = new test::FakeHost;
+        static ZMap walkMap = test::openWalkMap();  // nothing here writes to it
         host->ctx.testLocations = [host](GameContext& c, int location, int scene, int from) -> std::unique_ptr<Game> {
-            host->addHero(200, 250);
+            host->addHero(200, 250, &walkMap);
             return std::make_unique<test::ScriptedLocation>(c, location, scene, from, nullptr);
         };
         const std::vector<uint8_t> item = test::numberedA16(2);

@@ -98,13 +98,16 @@ void FakeHost::request(int location, int sceneNumber, int from) {
     requestLocation(ctx.request, location, sceneNumber, from, false);
 }
 
-Actor* FakeHost::addHero(int x, int y) {
+Actor* FakeHost::addHero(int x, int y, ZMap* walkMap) {
     // Made once: hosts are built by the thousand in the fuzz targets.
     static const std::vector<uint8_t> heroFrames = numberedA16(110);
     static const ZMap openMap = openWalkMap();
     files.add("GAME/LOC01/Hero.a16", heroFrames);
-    scene.ownedMaps.push_back(std::make_unique<ZMap>(openMap));
-    scene.walkMap = scene.ownedMaps.back().get();
+    if (!walkMap) {
+        scene.ownedMaps.push_back(std::make_unique<ZMap>(openMap));
+        walkMap = scene.ownedMaps.back().get();
+    }
+    scene.walkMap = walkMap;
     scene.loaded = true;
     Actor* hero = scene.createActor(0, FoundFile{&files, "GAME/LOC01/Hero.a16"}, true);
     if (!hero) return nullptr;

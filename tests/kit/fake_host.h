@@ -43,8 +43,9 @@ public:
     // The running location when it is one of the registered ones.
     ScriptedLocation* running() const;
     // A hero in actor slot 0 standing at a foot point on an open walk map,
-    // facing down; the scene counts as loaded, so that it walks.
-    Actor* addHero(int x, int y);
+    // facing down; the scene counts as loaded, so that it walks. A caller
+    // that keeps a walk map of its own may hand it in instead.
+    Actor* addHero(int x, int y, ZMap* walkMap = nullptr);
 
     FakeClock clock;
     EngineGlobals globals;
