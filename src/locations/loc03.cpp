@@ -55,10 +55,6 @@ constexpr int kMaxChatterRedraws = 100;
 // program, across visits, and never saved.
 int g_lastGuardLine = 0;
 
-void addStep(AnimLayer* anim, int frame, AudioBuffer* sound) {
-    if (anim && sound) anim->addCue(AnimCue{.kind = kCuePlain, .frame = frame, .sound = sound, .action = kCuePlay});
-}
-
 void clearCues(AnimLayer* anim) {
     if (!anim) return;
     for (AnimCue& cue : anim->cues) cue.kind = kCueFree;
@@ -329,10 +325,10 @@ void Loc03::confrontGuards() {
 
     // They run off.
     hideLayer(guard1);
-    addStep(guard1Run, 4, stepRight.get());
-    addStep(guard1Run, 6, stepLeft.get());
-    addStep(guard2, 8, stepLeft.get());
-    addStep(guard2, 11, stepRight.get());
+    soundAt(guard1Run, 4, stepRight.get());
+    soundAt(guard1Run, 6, stepLeft.get());
+    soundAt(guard2, 8, stepLeft.get());
+    soundAt(guard2, 11, stepRight.get());
     if (!playWait(guard1Run, kPlayStay, 0, 3)) return;
     if (guard1Run) {
         guard1Run->playRangeNoEvent(kPlayLoop, 4, 8);
@@ -363,7 +359,7 @@ void Loc03::confrontGuards() {
     if (companionWalk) {
         for (const auto& [frame, sound] : {std::pair{49, stepLeft.get()}, std::pair{55, stepRight.get()},
                                            std::pair{61, stepLeft.get()}, std::pair{67, stepRight.get()}})
-            addStep(companionWalk, frame, sound);
+            soundAt(companionWalk, frame, sound);
         companionWalk->enable();
         companionWalk->playRange(kPlayLoop, 0, 48, 59);
         companionWalk->tweenTo(411, 177, 164, 52, 0, 0, 0, 52, kEventCompanionBoards);

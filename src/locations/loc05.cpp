@@ -106,9 +106,7 @@ Loc05::Loc05(GameContext& context, int, int fromScene) : Location(context, 5, kS
         employerWalk = obj("S10_LouiWalk");
         if (employerWalk) {
             AudioBuffer* const sounds[] = {stepLeft.get(), stepRight.get(), splash.get(), tock.get()};
-            for (const WalkCue& cue : kWalkCues)
-                employerWalk->addCue(
-                    AnimCue{.kind = kCuePlain, .frame = cue.frame, .sound = sounds[cue.sound], .action = kCuePlay});
+            for (const WalkCue& cue : kWalkCues) soundAt(employerWalk, cue.frame, sounds[cue.sound]);
         }
     }
     doorCreak = loadSfxVol("Sfx_Door_CreakShort", 50);

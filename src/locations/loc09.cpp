@@ -206,8 +206,7 @@ AudioBuffer* Loc09::sound(int soundId) const {
 }
 
 void Loc09::cue(int frame, int soundId) {
-    if (!attack) return;
-    attack->addCue(AnimCue{.kind = kCuePlain, .frame = frame, .sound = sound(soundId), .action = kCuePlay});
+    soundAt(attack.get(), frame, sound(soundId));
 }
 
 void Loc09::cueEx(int frame, int soundId, unsigned action, int volume, int volumeFade, float x, float z) {

@@ -61,8 +61,8 @@ Loc14::Loc14(GameContext& context, int scene, int fromScene) : Location(context,
         // The key carries its own extension, which the file search keeps.
         clang = loadSfx("Sfx_ServoMotor_ShortClang.wav");
         if (bedFilm) {
-            bedFilm->addCue({.kind = kCuePlain, .frame = 26, .sound = clang.get(), .action = kCuePlay});
-            bedFilm->addCue({.kind = kCuePlain, .frame = 43, .sound = woosh.get(), .action = kCuePlay});
+            soundAt(bedFilm.get(), 26, clang);
+            soundAt(bedFilm.get(), 43, woosh);
             bedFilm->addCue(
                 {.kind = kCueWithParams, .frame = 56, .sound = hack.get(), .action = kCuePlay, .x = 0.1f, .z = 0.2f});
         }

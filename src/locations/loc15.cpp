@@ -128,8 +128,8 @@ Loc15::Loc15(GameContext& context, int scene, int fromScene) : Location(context,
     }
 
     clothes = loadSfxVol("Sfx_Clothes_Scratched", 70);
-    if (canalIn) canalIn->addCue({.kind = kCuePlain, .frame = 9, .sound = clothes.get(), .action = kCuePlay});
-    if (canalOut) canalOut->addCue({.kind = kCuePlain, .frame = 3, .sound = clothes.get(), .action = kCuePlay});
+    soundAt(canalIn, 9, clothes);
+    soundAt(canalOut, 3, clothes);
 
     // Decided once: a glider that leaves later keeps its strip blocked.
     if (parked && hero) hero->blockRect(115, 316, 280, 324);

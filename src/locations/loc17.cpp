@@ -68,13 +68,10 @@ Loc17::Loc17(GameContext& context, int scene, int fromScene) : Location(context,
             ooh = loadSfx("Sfx_OOh");
             tableHit = loadSfx("Sfx_TableHit");
             knockWet = loadSfxVol("Sfx_Knock_Wet", 70);
-            if (climbOutAnim)
-                climbOutAnim->addCue({.kind = kCuePlain, .frame = 44, .sound = knockWet.get(), .action = kCuePlay});
-            if (spray) {
-                spray->addCue({.kind = kCuePlain, .frame = 5, .sound = tableHit.get(), .action = kCuePlay});
-                spray->addCue({.kind = kCuePlain, .frame = 9, .sound = ooh.get(), .action = kCuePlay});
-                spray->addCue({.kind = kCuePlain, .frame = 12, .sound = bursting.get(), .action = kCuePlay});
-            }
+            soundAt(climbOutAnim.get(), 44, knockWet);
+            soundAt(spray, 5, tableHit);
+            soundAt(spray, 9, ooh);
+            soundAt(spray, 12, bursting);
         }
     } else if (sceneNumber == kSkeletonScene) {
         this->scene.load("S59", 0xffff);

@@ -57,16 +57,13 @@ Loc18::Loc18(GameContext& context, int, int fromScene) : Location(context, 18, k
     doorCreak = loadSfx("Sfx_Door_Creaking4");
     stepLeft = loadSfx("Gen_StepLeft");
     stepRight = loadSfx("Gen_StepRight");
-    const auto cue = [](OwnedAnim& anim, int frame, AudioBuffer* sound) {
-        if (anim) anim->addCue({.kind = kCuePlain, .frame = frame, .sound = sound, .action = kCuePlay});
-    };
-    cue(climbOutAnim, 30, clothes.get());
-    cue(climbInAnim, 27, clothes.get());
-    cue(openJawsAnim, 20, stepLeft.get());
-    cue(openJawsAnim, 27, stepRight.get());
-    cue(openJawsAnim, 38, stepLeft.get());
-    cue(openJawsAnim, 50, doorCreak.get());
-    cue(strewAnim, 29, leaves.get());
+    soundAt(climbOutAnim.get(), 30, clothes.get());
+    soundAt(climbInAnim.get(), 27, clothes.get());
+    soundAt(openJawsAnim.get(), 20, stepLeft.get());
+    soundAt(openJawsAnim.get(), 27, stepRight.get());
+    soundAt(openJawsAnim.get(), 38, stepLeft.get());
+    soundAt(openJawsAnim.get(), 50, doorCreak.get());
+    soundAt(strewAnim.get(), 29, leaves.get());
     ambienceEvent = std::make_unique<Event>();
 
     playMusic("Loc17_UglyAndDisgusting");

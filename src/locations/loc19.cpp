@@ -163,8 +163,7 @@ void Loc19::loadGate() {
         {ramWalk, 33, left},      {thaWalk, 1, right},      {thaWalk, 4, left},       {thaWalk, 12, right},
         {thaWalk, 19, left},      {thaWalk, 26, right},     {thaWalk, 11, left},
     };
-    for (const auto& cue : cues)
-        if (cue.anim) cue.anim->addCue({.kind = kCuePlain, .frame = cue.frame, .sound = cue.sound, .action = kCuePlay});
+    for (const auto& cue : cues) soundAt(cue.anim, cue.frame, cue.sound);
 }
 
 void Loc19::start() {

@@ -70,8 +70,7 @@ Loc20::Loc20(GameContext& context, int scene, int fromScene) : Location(context,
 
     if (wizardHere) {
         mobileDown = loadSfx("Sfx_MobileDown");
-        if (flyingStone)
-            flyingStone->addCue({.kind = kCuePlain, .frame = 0, .sound = mobileDown.get(), .action = kCuePlay});
+        soundAt(flyingStone, 0, mobileDown);
     }
     playMusic("Loc20_Library");
     musicReverb(kReverbHangar);

@@ -138,10 +138,6 @@ void play(const std::unique_ptr<AudioBuffer>& sound) {
     if (sound) sound->play();
 }
 
-void addCue(AnimLayer* anim, int frame, const std::unique_ptr<AudioBuffer>& sound) {
-    if (anim) anim->addCue({.kind = kCuePlain, .frame = frame, .sound = sound.get(), .action = kCuePlay});
-}
-
 }  // namespace
 
 Loc21::Loc21(GameContext& context, int scene, int fromScene) : Location(context, 21, scene, fromScene) {
@@ -186,10 +182,10 @@ void Loc21::takeObjects() {
         rodGreif = obj("Gen_RodGreif");
         smallSteam = obj("Gen_SmallSteam");
         sfxWaterSplash = loadSfxVol("Sfx_WaterSplash", 60);
-        addCue(rodUsesGloom, 41, sfxWaterSplash);
+        soundAt(rodUsesGloom, 41, sfxWaterSplash);
         addDrillCues(drill73);
-        addCue(smallSteam, 2, sfxDragonWings);
-        addCue(rodGreif, 11, sfxDoorOpened);
+        soundAt(smallSteam, 2, sfxDragonWings);
+        soundAt(rodGreif, 11, sfxDoorOpened);
         return;
     case 74:
         pointsLever = obj("S74_Hebel");
@@ -209,11 +205,11 @@ void Loc21::takeObjects() {
         rodGreif = obj("Gen_RodGreif");
         smallSteam = obj("Gen_SmallSteam");
         addDrillCues(drillLeaves);
-        addCue(drillDrills, 1, sfxDrill);
-        for (int frame : {10, 20, 30}) addCue(schutt, frame, sfxExplosion);
-        for (int frame : {20, 33}) addCue(schutt2, frame, sfxExplosion);
-        addCue(rodGreif, 8, sfxDoorOpened);
-        addCue(smallSteam, 2, sfxDragonWings);
+        soundAt(drillDrills, 1, sfxDrill);
+        for (int frame : {10, 20, 30}) soundAt(schutt, frame, sfxExplosion);
+        for (int frame : {20, 33}) soundAt(schutt2, frame, sfxExplosion);
+        soundAt(rodGreif, 8, sfxDoorOpened);
+        soundAt(smallSteam, 2, sfxDragonWings);
         return;
     case 80:
         rodHacks = obj("S80_RodHacks");
@@ -224,8 +220,8 @@ void Loc21::takeObjects() {
         pickAxe = scene.getObject("S80_PickAxe");
         sfxHack = loadSfx("Sfx_Work_Hack2");
         sfxSizzle = loadSfx("Sfx_Sizzle");
-        addCue(rodHacks, 36, sfxHack);
-        addCue(rodTriesTake, 9, sfxSizzle);
+        soundAt(rodHacks, 36, sfxHack);
+        soundAt(rodTriesTake, 9, sfxSizzle);
         return;
     default:
         return;

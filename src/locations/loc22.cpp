@@ -55,11 +55,8 @@ Loc22::Loc22(GameContext& context, int scene, int fromScene) : Location(context,
         doorOpened = loadSfx("Sfx_Door_Opened");
         mobileDown = loadSfx("Sfx_MobileDown");
         stoneSound = loadSfx("Sfx_BigStone");
-        for (AnimLayer* hand : slotAnims)
-            if (hand) hand->addCue({.kind = kCuePlain, .frame = 27, .sound = doorOpened.get(), .action = kCuePlay});
-        if (bigStone)
-            for (int frame : {1, 11, 21, 31, 41, 51})
-                bigStone->addCue({.kind = kCuePlain, .frame = frame, .sound = stoneSound.get(), .action = kCuePlay});
+        for (AnimLayer* hand : slotAnims) soundAt(hand, 27, doorOpened);
+        for (int frame : {1, 11, 21, 31, 41, 51}) soundAt(bigStone, frame, stoneSound);
     } else if (sceneNumber == kCaveScene) {
         this->scene.load("S81", 0xffff);
         getViewObjects();

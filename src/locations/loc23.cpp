@@ -59,35 +59,32 @@ Loc23::Loc23(GameContext& context, int scene, int fromScene) : Location(context,
     metalHit = loadSfx("Sfx_Metal_DoubleHit");
     ocean = loadSfxVol("Sfx_Ocean", 60);
 
-    auto plain = [](AnimLayer* anim, int frame, const std::unique_ptr<AudioBuffer>& sound) {
-        if (anim) anim->addCue({.kind = kCuePlain, .frame = frame, .sound = sound.get(), .action = kCuePlay});
-    };
     // The boxes scrape at 80 percent of their sound's rate.
     auto scrape = [](AnimLayer* anim, int frame, const std::unique_ptr<AudioBuffer>& sound) {
         if (anim)
             anim->addCue(
                 {.kind = kCueWithParams, .frame = frame, .sound = sound.get(), .action = kCuePlay, .freq = 80});
     };
-    plain(sabDoor, 13, doorSlammed);
-    for (int frame : {3, 14, 25, 38, 49, 60, 73, 85}) plain(sabWalk, frame, stepLeft);
-    for (int frame : {8, 19, 30, 43, 54, 66, 79, 91}) plain(sabWalk, frame, stepRight);
+    soundAt(sabDoor, 13, doorSlammed);
+    for (int frame : {3, 14, 25, 38, 49, 60, 73, 85}) soundAt(sabWalk, frame, stepLeft);
+    for (int frame : {8, 19, 30, 43, 54, 66, 79, 91}) soundAt(sabWalk, frame, stepRight);
     scrape(pushLeft, 12, boxPushed);
     scrape(pushLeft, 41, boxPushedShort);
     scrape(pushRight, 12, boxPushed);
     AnimLayer* escaping = escapeFilm.get();
-    plain(escaping, 21, waterSplash);
-    plain(escaping, 52, woodCreaking);
-    plain(escaping, 69, woodCreaking);
-    plain(escaping, 72, waterSplash);
+    soundAt(escaping, 21, waterSplash);
+    soundAt(escaping, 52, woodCreaking);
+    soundAt(escaping, 69, woodCreaking);
+    soundAt(escaping, 72, waterSplash);
     for (int frame : {81, 93, 102, 113}) {
-        plain(escaping, frame, woodCreaking);
-        plain(escaping, frame, waterSplash);
+        soundAt(escaping, frame, woodCreaking);
+        soundAt(escaping, frame, waterSplash);
     }
-    plain(escaping, 133, explosionMisc);
-    plain(escaping, 135, explosionBass);
-    plain(rattle, 27, woodCreaking);
-    plain(rattle, 7, woodCreaking);
-    plain(rattle, 48, metalHit);
+    soundAt(escaping, 133, explosionMisc);
+    soundAt(escaping, 135, explosionBass);
+    soundAt(rattle, 27, woodCreaking);
+    soundAt(rattle, 7, woodCreaking);
+    soundAt(rattle, 48, metalHit);
 
     toHarbourArea = this->scene.getArea("S102_To100");
     toCabinArea = this->scene.getArea("S102_To103");
@@ -202,8 +199,8 @@ void Loc23::board() {
     Actor* climber = hero;
     scene.setHero(nullptr);
     scene.insertLayer(climber);
-    climber->addCue({.kind = kCuePlain, .frame = 64, .sound = stepLeft.get(), .action = kCuePlay});
-    climber->addCue({.kind = kCuePlain, .frame = 70, .sound = stepRight.get(), .action = kCuePlay});
+    soundAt(climber, 64, stepLeft);
+    soundAt(climber, 70, stepRight);
     placeAt(climber, -89, 167, 1, 184);
     climber->playRangeNoEvent(kPlayLoop, 60, 71);
     moveWait(climber, 46, 86, 29, 80, 30);

@@ -95,31 +95,28 @@ Loc24::Loc24(GameContext& context, int scene, int fromScene) : Location(context,
     dangerStrings = loadSfx("Sfx_DangerStrings");
     pianoStroke = loadSfx("Sfx_PianoStroke");
 
-    auto cue = [](AnimLayer* anim, int frame, const std::unique_ptr<AudioBuffer>& sound) {
-        if (anim) anim->addCue({.kind = kCuePlain, .frame = frame, .sound = sound.get(), .action = kCuePlay});
-    };
-    cue(capAttack1, 24, stepCyber);
-    cue(capAttack1, 20, sword1);
-    cue(capAttack2, 7, stepCyber);
-    cue(capAttack2, 10, sword2);
-    cue(capAttack3, 2, stepCyber);
-    cue(capAttack3, 2, woosh);
-    cue(capAttack3, 7, sword1);
-    cue(capAttack3, 10, stepRight);
-    cue(capAttack3, 15, pianoStroke);
-    cue(sabAttack2, 5, sword2);
-    cue(sabDrawsSword, 5, swordPull);
-    cue(sabWalk, 84, stepLeft);
-    cue(sabWalk, 90, stepRight);
-    cue(sabWalk, 12, stepLeft);
-    cue(sabWalk, 18, stepRight);
-    cue(capComes, 1, workFix);
-    cue(capComes, 0, dangerStrings);
-    cue(capComes, 3, stepCyber);
-    cue(capComes, 8, stepRight);
-    cue(capComes, 14, stepCyber);
-    cue(capComes, 20, stepRight);
-    cue(capCovers, 7, stepCyber);
+    soundAt(capAttack1, 24, stepCyber);
+    soundAt(capAttack1, 20, sword1);
+    soundAt(capAttack2, 7, stepCyber);
+    soundAt(capAttack2, 10, sword2);
+    soundAt(capAttack3, 2, stepCyber);
+    soundAt(capAttack3, 2, woosh);
+    soundAt(capAttack3, 7, sword1);
+    soundAt(capAttack3, 10, stepRight);
+    soundAt(capAttack3, 15, pianoStroke);
+    soundAt(sabAttack2, 5, sword2);
+    soundAt(sabDrawsSword, 5, swordPull);
+    soundAt(sabWalk, 84, stepLeft);
+    soundAt(sabWalk, 90, stepRight);
+    soundAt(sabWalk, 12, stepLeft);
+    soundAt(sabWalk, 18, stepRight);
+    soundAt(capComes, 1, workFix);
+    soundAt(capComes, 0, dangerStrings);
+    soundAt(capComes, 3, stepCyber);
+    soundAt(capComes, 8, stepRight);
+    soundAt(capComes, 14, stepCyber);
+    soundAt(capComes, 20, stepRight);
+    soundAt(capCovers, 7, stepCyber);
 
     ambienceTimer = std::make_unique<Event>();
 

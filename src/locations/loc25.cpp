@@ -87,8 +87,7 @@ Loc25::Loc25(GameContext& context, int scene, int fromScene) : Location(context,
     explosionMisc = loadSfx("Sfx_Explosion_Misc2");
 
     auto cue = [](Layer* layer, int frame, const std::unique_ptr<AudioBuffer>& sound) {
-        if (auto* anim = dynamic_cast<AnimLayer*>(layer))
-            anim->addCue({.kind = kCuePlain, .frame = frame, .sound = sound.get(), .action = kCuePlay});
+        soundAt(dynamic_cast<AnimLayer*>(layer), frame, sound);
     };
     cue(attacks[kDragon], 1, dragonBreath);
     cue(attacks[kDragon], 16, dragonFire);

@@ -78,12 +78,12 @@ Loc27::Loc27(GameContext& context, int sceneNo, int fromScene) : Location(contex
         servo = loadSfx("Sfx_ServoMotor");
         endTime = loadSfxVol("Sfx_EndTimeFeeling", 25);
         if (endTime) endTime->setFreq(25);
-        plainCue(bubble, 21, bubbleSound.get());
-        plainCue(pump, 3, wings2.get());
-        plainCue(pump, 22, wings2.get());
-        plainCue(steam, 1, wings.get());
-        for (int frame : {1, 10, 15, 20}) plainCue(rodAndEye, frame, servo.get());
-        plainCue(rodWaves, 6, servo.get());
+        soundAt(bubble, 21, bubbleSound.get());
+        soundAt(pump, 3, wings2.get());
+        soundAt(pump, 22, wings2.get());
+        soundAt(steam, 1, wings.get());
+        for (int frame : {1, 10, 15, 20}) soundAt(rodAndEye, frame, servo.get());
+        soundAt(rodWaves, 6, servo.get());
         // The helmet's objects are of its variant only; without the helmet
         // nothing could use them.
         if (withHelmet) {
@@ -91,9 +91,9 @@ Loc27::Loc27(GameContext& context, int sceneNo, int fromScene) : Location(contex
             helmet = scene.getObject("S96_Helm");
             helmetOnFilm = loadOwnedAnim("S96_HelmAuf");
             doorOpened = loadSfx("Sfx_Door_Opened");
-            plainCue(helmetOnFilm.get(), 14, wings2.get());
-            plainCue(helmetOnFilm.get(), 33, wings2.get());
-            plainCue(rodDropsHelm, 37, doorOpened.get());
+            soundAt(helmetOnFilm.get(), 14, wings2.get());
+            soundAt(helmetOnFilm.get(), 33, wings2.get());
+            soundAt(rodDropsHelm, 37, doorOpened.get());
         }
     } else {
         sceneNumber = kHutScene;
@@ -110,7 +110,7 @@ Loc27::Loc27(GameContext& context, int sceneNo, int fromScene) : Location(contex
         mobileUp = loadSfx("Sfx_MobileUp");
         ocean = loadSfxVol("Sfx_Ocean", 25);
         seagull = loadSfx("Sfx_Seagull");
-        plainCue(enterSecretFilm.get(), 4, mobileUp.get());
+        soundAt(enterSecretFilm.get(), 4, mobileUp.get());
     }
 
     roomReverb(playMusic(kMusic), kReverbRoom);
@@ -215,10 +215,10 @@ void Loc27::enterMachineRoom() {
     AnimLayer* film = entersRoomFilm.get();
     if (film) {
         stepCues(film, 5, 15);
-        plainCue(film, 12, bigStone.get());
-        plainCue(film, 25, bigStone.get());
-        plainCue(film, 13, wings2.get());
-        plainCue(film, 34, wings2.get());
+        soundAt(film, 12, bigStone.get());
+        soundAt(film, 25, bigStone.get());
+        soundAt(film, 13, wings2.get());
+        soundAt(film, 34, wings2.get());
     }
     playAnimWait(film);
     if (pump) pump->enable();
@@ -478,12 +478,8 @@ bool Loc27::tweenHero(double x, double y, double zoom, int red, int green, int b
 }
 
 void Loc27::stepCues(AnimLayer* anim, int leftFrame, int rightFrame) {
-    plainCue(anim, leftFrame, stepLeft.get());
-    plainCue(anim, rightFrame, stepRight.get());
-}
-
-void Loc27::plainCue(AnimLayer* anim, int frame, AudioBuffer* sound) {
-    if (anim) anim->addCue({.kind = kCuePlain, .frame = frame, .sound = sound, .action = kCuePlay});
+    soundAt(anim, leftFrame, stepLeft.get());
+    soundAt(anim, rightFrame, stepRight.get());
 }
 
 }  // namespace qzt

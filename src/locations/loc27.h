@@ -40,7 +40,6 @@ private:
     // 0 leave the colour as it is.
     bool tweenHero(double x, double y, double zoom, int red, int green, int blue, int steps);
     void stepCues(AnimLayer* anim, int leftFrame, int rightFrame);
-    void plainCue(AnimLayer* anim, int frame, AudioBuffer* sound);
 
     // Scene 95.
     OwnedAnim enterHutFilm;

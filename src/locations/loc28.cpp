@@ -117,24 +117,21 @@ void Loc28::loadGate() {
     pirLeavesBush = obj("S31_RodPirLeavesBush");
     pirPassword = obj("S31_RodPirParole");
 
-    auto cue = [](AnimLayer* anim, int frame, AudioBuffer* sound) {
-        if (anim) anim->addCue({.kind = kCuePlain, .frame = frame, .sound = sound, .action = kCuePlay});
-    };
     winding = loadSfx("Sfx_Winding");
-    cue(cover, 0, winding.get());
+    soundAt(cover, 0, winding.get());
     gliderPassing = loadSfx("Sfx_Glider_PassingBy");
     gliderPassing3 = loadSfx("Sfx_Glider_PassingBy3");
     if (gliderPassing) gliderPassing->setFreq(60);
-    cue(pirateGlider, 0, gliderPassing3.get());
-    cue(gliderAway, 1, gliderPassing.get());
+    soundAt(pirateGlider, 0, gliderPassing3.get());
+    soundAt(gliderAway, 1, gliderPassing.get());
     stepLeft = loadSfx("Gen_StepLeft");
     stepRight = loadSfx("Gen_StepRight");
-    cue(heroClimbs, 35, stepLeft.get());
-    cue(heroClimbs, 39, stepRight.get());
-    cue(heroClimbs, 47, stepLeft.get());
-    cue(companionClimbs, 31, stepLeft.get());
-    cue(companionClimbs, 36, stepRight.get());
-    cue(companionClimbs, 48, stepLeft.get());
+    soundAt(heroClimbs, 35, stepLeft.get());
+    soundAt(heroClimbs, 39, stepRight.get());
+    soundAt(heroClimbs, 47, stepLeft.get());
+    soundAt(companionClimbs, 31, stepLeft.get());
+    soundAt(companionClimbs, 36, stepRight.get());
+    soundAt(companionClimbs, 48, stepLeft.get());
 
     toGlider = scene.getArea("S31_To30_113");
     toStreet = scene.getArea("S31_To32");

@@ -29,10 +29,6 @@ constexpr int kEventCompanionUp = 8;
 constexpr int kGridItem = 15;
 constexpr int kGridOpenLast = 41;
 
-void soundCue(AnimLayer* anim, int frame, AudioBuffer* sound) {
-    if (anim) anim->addCue({.kind = kCuePlain, .frame = frame, .sound = sound, .action = kCuePlay});
-}
-
 }  // namespace
 
 Loc30::Loc30(GameContext& context, int scene, int fromScene) : Location(context, 30, scene, fromScene) {
@@ -46,14 +42,14 @@ Loc30::Loc30(GameContext& context, int scene, int fromScene) : Location(context,
     tock = loadSfx("Sfx_Tock");
     boxPushed = loadSfx("Sfx_Box_Pushed_Short");
     clothes = loadSfx("Sfx_Clothes_Scratched");
-    soundCue(rodKnock, 11, tock.get());
-    soundCue(rodKnock, 19, tock.get());
+    soundAt(rodKnock, 11, tock.get());
+    soundAt(rodKnock, 19, tock.get());
     // Back from the window there is no film to play.
     if (from != kFromWindow) {
         reinCam = loadOwnedAnim("S34_RodReinCam");
         knockWet = loadSfx("Sfx_Knock_Wet");
-        soundCue(reinCam.get(), 14, tock.get());
-        soundCue(reinCam.get(), 24, knockWet.get());
+        soundAt(reinCam.get(), 14, tock.get());
+        soundAt(reinCam.get(), 24, knockWet.get());
     }
     playMusic("Loc30_PrisionInEndavin");
     musicReverb(kReverbRoom);
@@ -203,15 +199,15 @@ void Loc30::escape() {
     if (hero) hero->hide(scene.inputEnabled);
     hideLayer(strawHeap);
     AnimLayer* opensGrid = obj("S34_RodOpensGrid");
-    soundCue(opensGrid, 24, boxPushed.get());
-    soundCue(opensGrid, 66, winding.get());
+    soundAt(opensGrid, 24, boxPushed.get());
+    soundAt(opensGrid, 66, winding.get());
     playRange(opensGrid, kPlayStay, 0, kGridOpenLast);
     if (scene.inventory) scene.inventory->add(kGridItem);
     playRange(opensGrid, kPlayHide, kGridOpenLast + 1, -1);
     companionFrame0();
     sayLineNoWait(nullptr, "034_ROD_12", 0, -1, -1);
     AnimLayer* inShaft = obj("S34_RodInSchacht");
-    soundCue(inShaft, 22, clothes.get());
+    soundAt(inShaft, 22, clothes.get());
     playEnd(inShaft, kPlayHide);
     scene.inputEnabled = true;
     changeScene(kShaftScene, kCityLocation);

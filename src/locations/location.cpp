@@ -224,6 +224,10 @@ void Location::roomReverb(AudioBuffer* sound, const MusicReverb& reverb) {
     sound->setReverbMix(0.1f);
 }
 
+void Location::soundAt(AnimLayer* anim, int frame, AudioBuffer* sound) {
+    if (anim && sound) anim->addCue({.kind = kCuePlain, .frame = frame, .sound = sound, .action = kCuePlay});
+}
+
 void Location::placeAt(Layer* layer, double x, double y, double z, double zoom) {
     if (!layer) return;
     layer->x = x;

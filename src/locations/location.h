@@ -195,6 +195,13 @@ protected:
     // musicReverb gives it to the music. Nothing without the sound, and
     // nothing audible without a positional voice.
     static void roomReverb(AudioBuffer* sound, const MusicReverb& reverb);
+
+    // The sound played when the animation shows the frame; nothing without
+    // either of them.
+    static void soundAt(AnimLayer* anim, int frame, AudioBuffer* sound);
+    static void soundAt(AnimLayer* anim, int frame, const std::unique_ptr<AudioBuffer>& sound) {
+        soundAt(anim, frame, sound.get());
+    }
     void musicReverb(const MusicReverb& reverb) { roomReverb(music, reverb); }
 
     // Figures set into a room by hand: placeAt puts a layer at (x, y), depth
