@@ -16,6 +16,13 @@ extern char** environ;
 
 namespace qzt::test {
 
+std::optional<SaveFile> readSavedGame(const std::filesystem::path& path, std::string& error) {
+    const auto bytes = readFile(path, &error);
+    SaveFile file;
+    if (!bytes || !decodeSave(*bytes, file, &error)) return std::nullopt;
+    return file;
+}
+
 std::filesystem::path programPath() {
 #ifdef BORKWIN_BINARY
     return BORKWIN_BINARY;

@@ -1,7 +1,10 @@
 // Runs the real borkwin binary for end-to-end tests and captures its output.
 #pragma once
 
+#include "game/save_file.h"
+
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +43,10 @@ struct GameRun {
 // runProgram with --cd, --common, --save-dir, --hidden, --renderer sdl and
 // --mute as the run asks, then the test's own arguments.
 ProgramResult runBorkwin(const GameRun& run, std::vector<std::string> args, ProgramOptions options = {});
+
+// The saved game a run left at `path`, decoded; nothing, with the reason in
+// `error`, when it cannot be read.
+std::optional<SaveFile> readSavedGame(const std::filesystem::path& path, std::string& error);
 
 // The borkwin binary built next to the tests.
 std::filesystem::path programPath();

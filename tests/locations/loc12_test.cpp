@@ -325,13 +325,11 @@ TEST(Loc12, TheRealProgramGoesIntoTheForestAndTheSaveHoldsTheOpenPath) {
     ASSERT_NE(square, std::string::npos) << result.err;
     EXPECT_NE(result.err.find("Schauplatz 10 / Szene 42", square), std::string::npos) << result.err;
 
-    const auto bytes = readFile(saves / "SaveGameExit.qzt");
-    ASSERT_TRUE(bytes);
-    SaveFile file;
     std::string error;
-    ASSERT_TRUE(decodeSave(*bytes, file, &error)) << error;
-    EXPECT_EQ(file.location, 10);
-    EXPECT_EQ(file.state[kSceneValues + flagPath42To91], 1);
+    const auto file = test::readSavedGame(saves / "SaveGameExit.qzt", error);
+    ASSERT_TRUE(file) << error;
+    EXPECT_EQ(file->location, 10);
+    EXPECT_EQ(file->state[kSceneValues + flagPath42To91], 1);
 }
 
 }  // namespace

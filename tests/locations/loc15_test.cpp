@@ -381,15 +381,13 @@ TEST(Loc15, TheRealProgramAtNightOutOfTheCanalSavesThePeekAndGoesBack) {
                                         {.env = {}, .terminateOn = "Schauplatz 15 / Szene 57"});
     EXPECT_EQ(saved.exitCode, 0) << saved.err;
     EXPECT_NE(saved.err.find("Schauplatz 15 / Szene 57\n"), std::string::npos) << saved.err;
-    const auto bytes = readFile(saves / "SaveGameExit.qzt");
-    ASSERT_TRUE(bytes);
-    SaveFile file;
     std::string error;
-    ASSERT_TRUE(decodeSave(*bytes, file, &error)) << error;
-    EXPECT_EQ(file.location, 15);
-    EXPECT_EQ(file.state[kSceneValues + flagNight], 1);
-    EXPECT_EQ(file.state[kSceneValues + flagPiratePeek57], 0);
-    EXPECT_EQ(file.state[kSceneValues + flagMapTo57Open], 1);
+    const auto file = test::readSavedGame(saves / "SaveGameExit.qzt", error);
+    ASSERT_TRUE(file) << error;
+    EXPECT_EQ(file->location, 15);
+    EXPECT_EQ(file->state[kSceneValues + flagNight], 1);
+    EXPECT_EQ(file->state[kSceneValues + flagPiratePeek57], 0);
+    EXPECT_EQ(file->state[kSceneValues + flagMapTo57Open], 1);
 
     // Clicks on the canal at several frames, one of them once input is on.
     const test::ClickPoint canal = layout.clickPoints.at("S57_Kanal");

@@ -335,16 +335,14 @@ TEST(Loc18, TheRealProgramOpensTheJawsAndClimbsOut) {
     ASSERT_NE(out, std::string::npos) << played.err;
     EXPECT_LT(in, out);
 
-    const auto saved = readFile(saves / "SaveGameExit.qzt");
-    ASSERT_TRUE(saved) << played.err;
-    SaveFile file;
     std::string error;
-    ASSERT_TRUE(decodeSave(*saved, file, &error)) << error;
-    EXPECT_EQ(file.location, 17);
-    EXPECT_EQ(file.scene, 60);
-    EXPECT_EQ(file.state[kSceneValues + flagJawsOpen], 1);
-    EXPECT_EQ(file.state[kSceneValues + flagSkullLeft], 1);
-    EXPECT_EQ(file.state[kSceneValues + flagPirateBurnPending], 1);
+    const auto file = test::readSavedGame(saves / "SaveGameExit.qzt", error);
+    ASSERT_TRUE(file) << error << played.err;
+    EXPECT_EQ(file->location, 17);
+    EXPECT_EQ(file->scene, 60);
+    EXPECT_EQ(file->state[kSceneValues + flagJawsOpen], 1);
+    EXPECT_EQ(file->state[kSceneValues + flagSkullLeft], 1);
+    EXPECT_EQ(file->state[kSceneValues + flagPirateBurnPending], 1);
 }
 
 }  // namespace

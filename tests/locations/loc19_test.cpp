@@ -690,16 +690,14 @@ TEST(Loc19, TheRealProgramWalksUpFromASaveAndSavesTheFirstArrival) {
     ASSERT_NE(gate, std::string::npos) << played.err;
     EXPECT_LT(approach, gate);
 
-    const auto bytes = readFile(saves / "SaveGameExit.qzt");
-    ASSERT_TRUE(bytes) << played.err;
-    SaveFile saved;
     std::string error;
-    ASSERT_TRUE(decodeSave(*bytes, saved, &error)) << error;
-    EXPECT_EQ(saved.location, 19);
-    EXPECT_EQ(saved.scene, 69);
-    EXPECT_EQ(saved.state[kSceneValues + flagJasFollows], 0);
-    EXPECT_EQ(saved.state[kSceneValues + flagDwarfTalkOpen], 1);
-    EXPECT_EQ(saved.state[kSceneValues + flagEsragothArrival], 1);
+    const auto saved = test::readSavedGame(saves / "SaveGameExit.qzt", error);
+    ASSERT_TRUE(saved) << error << played.err;
+    EXPECT_EQ(saved->location, 19);
+    EXPECT_EQ(saved->scene, 69);
+    EXPECT_EQ(saved->state[kSceneValues + flagJasFollows], 0);
+    EXPECT_EQ(saved->state[kSceneValues + flagDwarfTalkOpen], 1);
+    EXPECT_EQ(saved->state[kSceneValues + flagEsragothArrival], 1);
 }
 
 }  // namespace

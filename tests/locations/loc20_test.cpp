@@ -257,10 +257,10 @@ TEST(Loc20, AnAbortedWalkToTheWizardSaysNothing) {
 
 // Reads a saved game's story flags; empty when it cannot be read.
 std::vector<int32_t> savedFlags(const std::filesystem::path& path) {
-    const auto bytes = readFile(path);
-    SaveFile file;
-    if (!bytes || !decodeSave(*bytes, file, nullptr)) return {};
-    return std::vector<int32_t>(file.state.begin() + kSceneValues, file.state.end());
+    std::string error;
+    const auto file = test::readSavedGame(path, error);
+    if (!file) return {};
+    return std::vector<int32_t>(file->state.begin() + kSceneValues, file->state.end());
 }
 
 TEST(Loc20, TheRealProgramSavesTheGreetingAndTheFirstTalk) {

@@ -482,14 +482,12 @@ TEST(Loc27, TheRealProgramTalksGivesTheHelmetSavesAndGoesIntoTheBattle) {
     const auto saved = test::runBorkwin(run, args, slow);
     EXPECT_EQ(saved.exitCode, 0) << saved.err;
     EXPECT_NE(saved.err.find("Schauplatz 27 / Szene 96\n"), std::string::npos) << saved.err;
-    const auto bytes = readFile(saves / "SaveGame01.qzt");
-    ASSERT_TRUE(bytes) << saved.err;
-    SaveFile file;
     std::string error;
-    ASSERT_TRUE(decodeSave(*bytes, file, &error)) << error;
-    EXPECT_EQ(file.location, 27);
+    const auto file = test::readSavedGame(saves / "SaveGame01.qzt", error);
+    ASSERT_TRUE(file) << error << saved.err;
+    EXPECT_EQ(file->location, 27);
     for (int index : {flagMegophiasTask, flagBannerSeen, flagMegophiasHasItem5})
-        EXPECT_EQ(file.state[kSceneValues + index], 1) << "flag " << index;
+        EXPECT_EQ(file->state[kSceneValues + index], 1) << "flag " << index;
 
     // Until the final battle has a class of its own the switch to it goes back to the machine room.
     bool battleBuilt = false;

@@ -509,15 +509,13 @@ TEST(Loc28Program, InThroughTheGateAndTheDisguiseIsSavedInTheStreet) {
     ASSERT_NE(gateLine, std::string::npos) << result.err;
     EXPECT_NE(result.err.find("Schauplatz 28 / Szene 32\n", gateLine), std::string::npos) << result.err;
 
-    const auto bytes = readFile(saves / "SaveGame03.qzt");
-    ASSERT_TRUE(bytes) << result.err;
-    SaveFile file;
     std::string error;
-    ASSERT_TRUE(decodeSave(*bytes, file, &error)) << error;
-    EXPECT_EQ(file.location, 28);
-    EXPECT_EQ(file.state[kSceneValues + flagGuardGreeting], 0);
-    EXPECT_EQ(file.state[kSceneValues + flagDisguised], 1);
-    EXPECT_EQ(file.state[kSceneValues + flagOutOfBush], 1);
+    const auto file = test::readSavedGame(saves / "SaveGame03.qzt", error);
+    ASSERT_TRUE(file) << error << result.err;
+    EXPECT_EQ(file->location, 28);
+    EXPECT_EQ(file->state[kSceneValues + flagGuardGreeting], 0);
+    EXPECT_EQ(file->state[kSceneValues + flagDisguised], 1);
+    EXPECT_EQ(file->state[kSceneValues + flagOutOfBush], 1);
 }
 
 }  // namespace

@@ -352,16 +352,14 @@ TEST(Loc29Program, TalkAndTheJugLeadToTheCellWhereASaveHoldsNothing) {
     ASSERT_NE(pub, std::string::npos) << result.err;
     EXPECT_NE(result.err.find("Schauplatz 30 / Szene 34", pub), std::string::npos) << result.err;
 
-    const auto bytes = readFile(saves / "SaveGame03.qzt");
-    ASSERT_TRUE(bytes) << result.err;
-    SaveFile file;
     std::string error;
-    ASSERT_TRUE(decodeSave(*bytes, file, &error)) << error;
-    EXPECT_EQ(file.location, 30);
-    EXPECT_EQ(file.scene, 34);
-    EXPECT_TRUE(std::all_of(file.items.begin(), file.items.end(), [](int32_t held) { return held == 0; }));
-    EXPECT_EQ(file.state[kSceneValues + flagPiratePubDone], 1);
-    EXPECT_EQ(file.state[kSceneValues + flagPiratesTalkStage], 3);
+    const auto file = test::readSavedGame(saves / "SaveGame03.qzt", error);
+    ASSERT_TRUE(file) << error << result.err;
+    EXPECT_EQ(file->location, 30);
+    EXPECT_EQ(file->scene, 34);
+    EXPECT_TRUE(std::all_of(file->items.begin(), file->items.end(), [](int32_t held) { return held == 0; }));
+    EXPECT_EQ(file->state[kSceneValues + flagPiratePubDone], 1);
+    EXPECT_EQ(file->state[kSceneValues + flagPiratesTalkStage], 3);
 }
 
 }  // namespace

@@ -361,14 +361,12 @@ TEST(Loc30Program, TheArrivalEmptiesTheInventoryAndASaveHoldsNone) {
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.err.find("Schauplatz 30 / Szene 34\n"), std::string::npos) << result.err;
 
-    const auto bytes = readFile(saves / "SaveGame02.qzt");
-    ASSERT_TRUE(bytes) << result.err;
-    SaveFile file;
     std::string error;
-    ASSERT_TRUE(decodeSave(*bytes, file, &error)) << error;
-    EXPECT_EQ(file.location, 30);
-    EXPECT_EQ(file.scene, 34);
-    EXPECT_TRUE(std::all_of(file.items.begin(), file.items.end(), [](int32_t held) { return held == 0; }));
+    const auto file = test::readSavedGame(saves / "SaveGame02.qzt", error);
+    ASSERT_TRUE(file) << error << result.err;
+    EXPECT_EQ(file->location, 30);
+    EXPECT_EQ(file->scene, 34);
+    EXPECT_TRUE(std::all_of(file->items.begin(), file->items.end(), [](int32_t held) { return held == 0; }));
 }
 
 }  // namespace
