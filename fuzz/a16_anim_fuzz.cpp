@@ -11,7 +11,7 @@
 namespace {
 constexpr int kMaxSteps = 64;  // frames played per input: a long animation stays quick
 // Every valid size up to 4096 x 4096 is loaded; big frames only make fewer
-// steps.
+// whole-frame decodes.
 constexpr uint64_t kPixelBudget = uint64_t(1) << 22;
 }
 
@@ -42,7 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // input stay within budget.
     constexpr uint64_t kAfterSteps = 9;  // the seeks, the colour change, the rewind and its frame
     uint64_t budget = kPixelBudget / std::max<uint64_t>(anim.planes.pixelCount(), 1);
-    const auto spend = [&budget] { return budget > 0 && budget-- > 0; };
+    const auto spend = [&budget] {
+        if (budget == 0) return false;
+        --budget;
+        return true;
+    };
     for (int i = 0; i < kMaxSteps && budget > kAfterSteps && spend() && anim.next(); ++i) {
     }
     const int last = anim.frameCount - 1;

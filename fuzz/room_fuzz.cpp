@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // only its reference pairs and depth bytes are written again.
     static const size_t kHeaderBytes = test::Zbf{}.headerSize;
     static std::vector<uint8_t> mapFile = test::Zbf{}.bytes();
-    std::copy(input.begin(), input.begin() + kMapFieldsBytes, mapFile.begin() + 4);
+    std::copy(input.begin(), input.begin() + kMapFieldsBytes, mapFile.begin() + 4);  // after the header's size
     const size_t patternBytes = std::min<size_t>(input[kMapFieldsBytes], size - kMapFieldsBytes - 1);
     const std::span<const uint8_t> pattern = input.subspan(kMapFieldsBytes + 1, patternBytes);
     const std::span<uint8_t> depth(mapFile.data() + kHeaderBytes, mapFile.size() - kHeaderBytes);

@@ -4,9 +4,9 @@
 // menu does.
 #include "fuzz_support.h"
 
+#include "engine/inventory_bar.h"
 #include "game/game_context.h"
 #include "game/saved_games.h"
-#include "engine/inventory_bar.h"
 #include "kit/anim_fixtures.h"
 #include "kit/fake_host.h"
 #include "kit/save_writer.h"
