@@ -66,11 +66,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace qzt;
     const std::span<const uint8_t> input(data, size);
     if (size < kMapFieldsBytes + 1) return 0;
-    // The map and the frame are large: one of each for all inputs keeps ASan
-    // from mapping fresh pages for every run. The map file is made once and
-    // only its reference pairs and depth bytes are written again.
+    // The room's pictures are small and fixed; only the numbers vary. The map
+    // and the frame are large: one of each for all inputs keeps ASan from
+    // mapping fresh pages for every run, so the map file is made once and only
+    // its reference pairs and depth bytes are written again, in place.
+    static test::MemoryFileSystem cd = [] {
+        test::MemoryFileSystem fixed;
+        fixed.add("GAME/LOC01/BACK.BMP", test::Bmp24(64, 36).bytes());
+        fixed.add("GAME/LOC01/LAMP.TCC", test::tccEncode(test::tccSamplePicture(12, 8)).bytes());
+        fixed.add("GAME/LOC01/FIRE.A16", test::numberedA16(3, 6, 4));
+        fixed.add("GAME/LOC01/HERO.A16", test::numberedA16(110));
+        fixed.add("GAME/LOC01/Z.ZBF", test::Zbf{}.bytes());
+        return fixed;
+    }();
     static const size_t kHeaderBytes = test::Zbf{}.headerSize;
-    static std::vector<uint8_t> mapFile = test::Zbf{}.bytes();
+    static std::vector<uint8_t>& mapFile = cd.fileBytes("GAME/LOC01/Z.ZBF");
     std::copy(input.begin(), input.begin() + kMapFieldsBytes, mapFile.begin() + 4);  // after the header's size
     const size_t patternBytes = std::min<size_t>(input[kMapFieldsBytes], size - kMapFieldsBytes - 1);
     const std::span<const uint8_t> pattern = input.subspan(kMapFieldsBytes + 1, patternBytes);
@@ -90,16 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::span<const uint8_t> description = input.subspan(kMapFieldsBytes + 1 + patternBytes);
 
-    // The room's pictures are small and fixed; only the numbers vary.
-    static test::MemoryFileSystem cd = [] {
-        test::MemoryFileSystem fixed;
-        fixed.add("GAME/LOC01/BACK.BMP", test::Bmp24(64, 36).bytes());
-        fixed.add("GAME/LOC01/LAMP.TCC", test::tccEncode(test::tccSamplePicture(12, 8)).bytes());
-        fixed.add("GAME/LOC01/FIRE.A16", test::numberedA16(3, 6, 4));
-        fixed.add("GAME/LOC01/HERO.A16", test::numberedA16(110));
-        return fixed;
-    }();
-    cd.add("GAME/LOC01/Z.ZBF", mapFile);
     cd.add("GAME/LOC01/R.szn", std::vector<uint8_t>(description.begin(), description.end()));
 
     DataPaths paths{&cd, nullptr};

@@ -3,6 +3,10 @@
 namespace qzt::test {
 
 void MemoryFileSystem::add(std::string_view path, std::vector<uint8_t> bytes) {
+    fileBytes(path) = std::move(bytes);
+}
+
+std::vector<uint8_t>& MemoryFileSystem::fileBytes(std::string_view path) {
     Node* node = &root_;
     const auto parts = splitPath(path);
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -15,7 +19,7 @@ void MemoryFileSystem::add(std::string_view path, std::vector<uint8_t> bytes) {
         node = &it->second;
     }
     node->isDir = false;
-    node->bytes = std::move(bytes);
+    return node->bytes;
 }
 
 void MemoryFileSystem::add(std::string_view path, std::string_view text) {

@@ -16,6 +16,9 @@ public:
     void add(std::string_view path, std::vector<uint8_t> bytes);
     void add(std::string_view path, std::string_view text);
     void addDir(std::string_view path);
+    // A file's bytes to change in place, for a fixture that rewrites a large
+    // file per run; the file is made empty first if it is not there.
+    std::vector<uint8_t>& fileBytes(std::string_view path);
 
     bool exists(std::string_view name) const override;
     std::optional<std::vector<uint8_t>> read(std::string_view name) const override;
