@@ -93,7 +93,11 @@ bool installFromCab(const FileSystem& fs, const std::filesystem::path& folder, s
     std::filesystem::remove(folder / kInstallMarker, ec);
 
     const std::optional<std::vector<uint8_t>> cabinet = fs.read(kCabinet);
-    if (!cabinet) return fail("SETUP/DATA1.CAB nicht gefunden (CD1 angeben)");
+    if (!cabinet) {
+        // A cut-off image still lists the cabinet; only its bytes are gone.
+        if (fs.exists(kCabinet)) return fail("SETUP/DATA1.CAB nicht lesbar: Lesefehler, Abbild beschädigt?");
+        return fail("SETUP/DATA1.CAB nicht gefunden (CD1 angeben)");
+    }
     std::string damage;
     if (!checkCabinet(*cabinet, &damage)) return fail("DATA1.CAB beschädigt: " + damage);
 

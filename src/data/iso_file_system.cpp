@@ -18,6 +18,7 @@ constexpr uint32_t kLastDescriptor = 63;
 constexpr uint8_t kPrimaryDescriptor = 1;
 constexpr uint8_t kSupplementaryDescriptor = 2;
 constexpr uint8_t kTerminator = 255;
+constexpr size_t kVolumeSpaceSize = 80;
 constexpr size_t kRootRecord = 156;
 constexpr size_t kMinRecord = 34;
 constexpr size_t kNameOffset = 33;
@@ -98,10 +99,17 @@ std::unique_ptr<IsoFileSystem> IsoFileSystem::open(const std::filesystem::path& 
     const std::vector<uint8_t>& chosen = image->joliet ? jolietDescriptor : primary;
     if (chosen.empty()) return fail("kein ISO-9660-Dateisystem: " + pathToUtf8(file));
 
+    image->volumeSectors = *ByteReader::le32At(chosen, kVolumeSpaceSize);
     image->root.isDir = true;
     image->root.sector = *ByteReader::le32At(chosen, kRootRecord + 2);
     image->root.size = *ByteReader::le32At(chosen, kRootRecord + 10);
     return image;
+}
+
+bool IsoFileSystem::truncated() const {
+    if (volumeSectors == 0) return false;
+    const uint64_t lastUserByte = uint64_t(volumeSectors - 1) * sectorSize + dataOffset + kUserBytes;
+    return lastUserByte > imageSize;
 }
 
 bool IsoFileSystem::readSectors(uint32_t sector, uint32_t bytes, std::vector<uint8_t>& out) const {

@@ -28,6 +28,12 @@ public:
     const Dir& loadDir(const std::string& key, uint32_t sector, uint32_t size) const;
     const Entry* find(std::string_view path) const;
 
+    // Without Joliet names every long name of the game's data is missing.
+    bool jolietNames() const { return joliet; }
+    // The file ends before the last sector its volume descriptor claims: a
+    // copy that stopped early.
+    bool truncated() const;
+
     bool exists(std::string_view name) const override;
     std::optional<std::vector<uint8_t>> read(std::string_view name) const override;
     std::vector<std::string> list(std::string_view folder) const override;
@@ -41,6 +47,7 @@ private:
     uint32_t dataOffset = 0;
     uint64_t imageSize = 0;  // bytes of the image file, to refuse extents that end past it
     bool joliet = false;
+    uint32_t volumeSectors = 0;  // the volume's size as its descriptor gives it
     Entry root;
     mutable std::map<std::string, Dir> dirs;  // by joinKey of the folder's components
 };

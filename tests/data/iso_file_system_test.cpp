@@ -354,6 +354,7 @@ TEST_F(SyntheticCdImages, JolietImageKeepsLongMixedCaseNames) {
         ASSERT_TRUE(test::makeIsoWithXorriso(cd.path(), isoPath, joliet));
         auto iso = IsoFileSystem::open(isoPath, nullptr);
         ASSERT_TRUE(iso);
+        EXPECT_EQ(iso->jolietNames(), joliet);
         const Names extras = iso->list(joliet ? "Extras" : "EXTRAS");
         ASSERT_EQ(extras.size(), 1u);
         if (joliet) EXPECT_EQ(extras[0], "Ein langer Name.txt");
@@ -372,6 +373,38 @@ TEST_F(SyntheticCdImages, CommonFilesExtractFromTheImage) {
     ASSERT_TRUE(installFromCab(vfs, install, &error, {})) << error;
     EXPECT_EQ(readFile(install / "Common" / "FONT.TCC"), bytesOf("font"));
     EXPECT_TRUE(installComplete(install));
+}
+
+TEST_F(SyntheticCdImages, CutImageIsTruncatedAndItsCabinetUnreadable) {
+    const fs::path isoPath = images / "cd1.iso";
+    ASSERT_TRUE(test::makeIsoWithXorriso(cd.path(), isoPath, true));
+    const std::vector<uint8_t> whole = *readFile(isoPath);
+    images.write("whole.bin", test::wrapIsoAsBin(whole, "MODE1/2352"));
+    const fs::path wholeSheet = images.write("whole.cue", test::cueSheetText("whole.bin", "MODE1/2352"));
+    for (const fs::path& intact : {isoPath, wholeSheet}) {
+        auto image = IsoFileSystem::open(intact, nullptr);
+        ASSERT_TRUE(image);
+        EXPECT_FALSE(image->truncated()) << intact;
+    }
+
+    ASSERT_TRUE(test::cutIsoAtFile(isoPath, "SETUP/DATA1.CAB"));
+    const std::vector<uint8_t> cut = *readFile(isoPath);
+    images.write("cut.bin", test::wrapIsoAsBin(cut, "MODE1/2352"));
+    const fs::path cutSheet = images.write("cut.cue", test::cueSheetText("cut.bin", "MODE1/2352"));
+    for (const fs::path& damaged : {isoPath, cutSheet}) {
+        auto image = IsoFileSystem::open(damaged, nullptr);
+        ASSERT_TRUE(image);
+        EXPECT_TRUE(image->truncated()) << damaged;
+    }
+
+    // The cabinet is still listed; extraction says it cannot be read, not that CD 1 is missing.
+    Vfs vfs;
+    ASSERT_TRUE(vfs.mountPath(isoPath, nullptr));
+    EXPECT_TRUE(vfs.exists("SETUP/DATA1.CAB"));
+    std::string error;
+    EXPECT_FALSE(installFromCab(vfs, images / "Install", &error, {}));
+    EXPECT_EQ(error, "SETUP/DATA1.CAB nicht lesbar: Lesefehler, Abbild beschädigt?");
+    EXPECT_FALSE(installComplete(images / "Install"));
 }
 
 }  // namespace
