@@ -378,23 +378,18 @@ TEST_F(SyntheticCdImages, CommonFilesExtractFromTheImage) {
 TEST_F(SyntheticCdImages, CutImageIsTruncatedAndItsCabinetUnreadable) {
     const fs::path isoPath = images / "cd1.iso";
     ASSERT_TRUE(test::makeIsoWithXorriso(cd.path(), isoPath, true));
-    const std::vector<uint8_t> whole = *readFile(isoPath);
-    images.write("whole.bin", test::wrapIsoAsBin(whole, "MODE1/2352"));
-    const fs::path wholeSheet = images.write("whole.cue", test::cueSheetText("whole.bin", "MODE1/2352"));
-    for (const fs::path& intact : {isoPath, wholeSheet}) {
-        auto image = IsoFileSystem::open(intact, nullptr);
-        ASSERT_TRUE(image);
-        EXPECT_FALSE(image->truncated()) << intact;
-    }
-
-    ASSERT_TRUE(test::cutIsoAtFile(isoPath, "SETUP/DATA1.CAB"));
-    const std::vector<uint8_t> cut = *readFile(isoPath);
-    images.write("cut.bin", test::wrapIsoAsBin(cut, "MODE1/2352"));
-    const fs::path cutSheet = images.write("cut.cue", test::cueSheetText("cut.bin", "MODE1/2352"));
-    for (const fs::path& damaged : {isoPath, cutSheet}) {
-        auto image = IsoFileSystem::open(damaged, nullptr);
-        ASSERT_TRUE(image);
-        EXPECT_TRUE(image->truncated()) << damaged;
+    for (bool cut : {false, true}) {
+        if (cut) {
+            ASSERT_TRUE(test::cutIsoAtFile(isoPath, "SETUP/DATA1.CAB"));
+        }
+        const std::string bin = cut ? "cut.bin" : "whole.bin";
+        images.write(bin, test::wrapIsoAsBin(*readFile(isoPath), "MODE1/2352"));
+        const fs::path sheet = images.write(bin + ".cue", test::cueSheetText(bin, "MODE1/2352"));
+        for (const fs::path& path : {isoPath, sheet}) {
+            auto image = IsoFileSystem::open(path, nullptr);
+            ASSERT_TRUE(image) << path;
+            EXPECT_EQ(image->truncated(), cut) << path;
+        }
     }
 
     // The cabinet is still listed; extraction says it cannot be read, not that CD 1 is missing.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <tuple>
 
 namespace qzt {
 namespace {
@@ -274,22 +275,20 @@ TEST(Automation, SourcesValid) {
     EXPECT_TRUE(sourcesValid(true, good, settings, env));
     EXPECT_FALSE(sourcesValid(false, good, settings, env));
 
-    DataCheck unreadable = good;
-    unreadable.unreadable = {"/x: nicht lesbar"};
-    EXPECT_FALSE(sourcesValid(true, unreadable, settings, env));
-    DataCheck missing = good;
-    missing.missing = {"LOC41"};
-    EXPECT_FALSE(sourcesValid(true, missing, settings, env));
-    DataCheck cut = good;
-    cut.truncated = {"/cd.iso"};
-    EXPECT_FALSE(sourcesValid(true, cut, settings, env));
-    DataCheck shortNames = good;
-    shortNames.withoutLongNames = {"/cd.iso"};
-    EXPECT_FALSE(sourcesValid(true, shortNames, settings, env));
-    // A stray folder beside two complete CDs takes nothing away.
-    DataCheck stray = good;
-    stray.withoutGame = {"/home"};
-    EXPECT_TRUE(sourcesValid(true, stray, settings, env));
+    using Names = std::vector<std::string> DataCheck::*;
+    const std::tuple<Names, const char*, bool> spoilt[] = {
+        {&DataCheck::unreadable, "/x: nicht lesbar", false},
+        {&DataCheck::missing, "LOC41", false},
+        {&DataCheck::truncated, "/cd.iso", false},
+        {&DataCheck::withoutLongNames, "/cd.iso", false},
+        // A stray folder beside two complete CDs takes nothing away.
+        {&DataCheck::withoutGame, "/home", true},
+    };
+    for (const auto& [names, entry, valid] : spoilt) {
+        DataCheck check = good;
+        (check.*names) = {entry};
+        EXPECT_EQ(sourcesValid(true, check, settings, env), valid) << entry;
+    }
 
     // Common files from a folder or from the cabinet; an install done already counts for nothing.
     DataCheck noCab = good;
