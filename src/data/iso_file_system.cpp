@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <system_error>
 
 namespace qzt {
@@ -18,7 +19,6 @@ constexpr uint32_t kLastDescriptor = 63;
 constexpr uint8_t kPrimaryDescriptor = 1;
 constexpr uint8_t kSupplementaryDescriptor = 2;
 constexpr uint8_t kTerminator = 255;
-constexpr size_t kVolumeSpaceSize = 80;
 constexpr size_t kRootRecord = 156;
 constexpr size_t kMinRecord = 34;
 constexpr size_t kNameOffset = 33;
@@ -99,7 +99,6 @@ std::unique_ptr<IsoFileSystem> IsoFileSystem::open(const std::filesystem::path& 
     const std::vector<uint8_t>& chosen = image->joliet ? jolietDescriptor : primary;
     if (chosen.empty()) return fail("kein ISO-9660-Dateisystem: " + pathToUtf8(file));
 
-    image->volumeSectors = *ByteReader::le32At(chosen, kVolumeSpaceSize);
     image->root.isDir = true;
     image->root.sector = *ByteReader::le32At(chosen, kRootRecord + 2);
     image->root.size = *ByteReader::le32At(chosen, kRootRecord + 10);
@@ -107,9 +106,30 @@ std::unique_ptr<IsoFileSystem> IsoFileSystem::open(const std::filesystem::path& 
 }
 
 bool IsoFileSystem::truncated() const {
-    if (volumeSectors == 0) return false;
-    const uint64_t lastUserByte = uint64_t(volumeSectors - 1) * sectorSize + dataOffset + kUserBytes;
-    return lastUserByte > imageSize;
+    // The volume's own size is no measure: burners pad it, and discs written
+    // track at once end in unreadable run-out sectors that no file uses. A
+    // copy is cut short when a file's last sector is missing.
+    constexpr size_t kMostFolders = 10000;  // a damaged tree may loop
+    std::lock_guard lock(mutex);
+    std::vector<std::pair<std::vector<std::string>, const Entry*>> pending = {{{}, &root}};
+    std::set<uint32_t> seen;
+    while (!pending.empty() && seen.size() < kMostFolders) {
+        auto [components, folder] = std::move(pending.back());
+        pending.pop_back();
+        if (!seen.insert(folder->sector).second) continue;
+        const Dir& dir = loadDir(joinKey(components, components.size()), folder->sector, folder->size);
+        for (const auto& [key, entry] : dir.entries) {
+            if (entry.isDir) {
+                std::vector<std::string> inner = components;
+                inner.push_back(entry.name);
+                pending.emplace_back(std::move(inner), &entry);
+            } else if (entry.size > 0) {
+                const uint64_t lastSector = uint64_t(entry.sector) + (uint64_t(entry.size) - 1) / kUserBytes;
+                if (lastSector * sectorSize + dataOffset + kUserBytes > imageSize) return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool IsoFileSystem::readSectors(uint32_t sector, uint32_t bytes, std::vector<uint8_t>& out) const {

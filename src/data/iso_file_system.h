@@ -30,8 +30,8 @@ public:
 
     // Without Joliet names every long name of the game's data is missing.
     bool jolietNames() const { return joliet; }
-    // The file ends before the last sector its volume descriptor claims: a
-    // copy that stopped early.
+    // The image ends before the last sector of one of its files: a copy that
+    // stopped early.
     bool truncated() const;
 
     bool exists(std::string_view name) const override;
@@ -47,7 +47,6 @@ private:
     uint32_t dataOffset = 0;
     uint64_t imageSize = 0;  // bytes of the image file, to refuse extents that end past it
     bool joliet = false;
-    uint32_t volumeSectors = 0;  // the volume's size as its descriptor gives it
     Entry root;
     mutable std::map<std::string, Dir> dirs;  // by joinKey of the folder's components
 };

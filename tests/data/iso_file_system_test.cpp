@@ -378,6 +378,15 @@ TEST_F(SyntheticCdImages, CommonFilesExtractFromTheImage) {
 TEST_F(SyntheticCdImages, CutImageIsTruncatedAndItsCabinetUnreadable) {
     const fs::path isoPath = images / "cd1.iso";
     ASSERT_TRUE(test::makeIsoWithXorriso(cd.path(), isoPath, true));
+    {
+        // A disc written track at once cannot give its last two sectors.
+        const fs::path runOut = images / "run-out.iso";
+        fs::copy_file(isoPath, runOut);
+        fs::resize_file(runOut, fs::file_size(runOut) - 2 * 2048);
+        auto image = IsoFileSystem::open(runOut, nullptr);
+        ASSERT_TRUE(image);
+        EXPECT_FALSE(image->truncated());
+    }
     for (bool cut : {false, true}) {
         if (cut) {
             ASSERT_TRUE(test::cutIsoAtFile(isoPath, "SETUP/DATA1.CAB"));
