@@ -65,7 +65,8 @@ inline void blendPixel(uint16_t& destination, const Source& s, uint64_t i) {
 }
 
 #ifdef QZT_BLIT_SSE2
-// Eight pixels from column k on through blendPixel's rules in 16-bit lanes.
+// Eight destination pixels from `out` on and eight source pixels from index
+// `i` on, through blendPixel's rules in 16-bit lanes.
 // Each field gains floor(alpha * (source - m * d) / (256 * m)), which is the
 // high half of alpha times the difference scaled by 65536 / (256 * m); alpha
 // 0 thus leaves the pixel as it is, and 255 takes the plain copy instead.
