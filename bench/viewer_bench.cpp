@@ -2,14 +2,17 @@
 // the plain renderer on SDL's dummy video driver: the host's frame step alone
 // (goal for the animated room: under 0.2 ms), the frame step with the
 // presenter (the static room's step is the idle step: goal 2 us at most,
-// for the presenter is handed no unchanged frame), and whole runs of the
-// program with 2,000 frames.
+// for the presenter is handed no unchanged frame), the idle step through
+// the in-game overlay with nothing to show, as the program runs it, and
+// whole runs of the program with 2,000 frames.
 #include "data/data_paths.h"
 #include "data/file_system.h"
 #include "engine/anim_layer.h"
 #include "engine/engine_globals.h"
 #include "engine/scene.h"
 #include "game/game_context.h"
+#include "host/game_overlay.h"
+#include "host/launcher_settings.h"
 #include "host/main_loop.h"
 #include "host/options.h"
 #include "kit/run_program.h"
@@ -114,6 +117,18 @@ void BM_ViewerFrameStep(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+void BM_ViewerIdleStepThroughTheOverlay(benchmark::State& state) {
+    SdlVideo video;
+    if (!video.ok) return state.SkipWithError(SDL_GetError());
+    ViewerRig rig(false, true);
+    if (!rig.error.empty()) return state.SkipWithError(rig.error.c_str());
+    LauncherSettings settings;
+    GameOverlay overlay(rig.window, *rig.presenter, settings, rig.dir / "launcher.ini");
+    rig.loop->overlay = &overlay;
+    for (auto _ : state) rig.loop->stepFrame();
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 // Most steps of a real-time run fall inside a 200 ms window and draw
 // nothing; here the clock moves 200 ms per step, so every step animates.
 void BM_ViewerFrameStepEveryStepAnimates(benchmark::State& state) {
@@ -151,6 +166,7 @@ BENCHMARK(BM_ViewerFrameStep)
     ->ArgNames({"animated", "presenter"})
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ViewerIdleStepThroughTheOverlay)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViewerFrameStepEveryStepAnimates)->ArgName("presenter")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViewerRun2000Frames)->ArgName("animated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -187,7 +187,7 @@ int Actor::walkMapValue(int px, int py) const {
 }
 
 void Actor::setPosition(int px, int py, bool force) {
-    if (walkMap && zpos != 0) {
+    if (perspective()) {
         const int v = walkMapValue(px, py);
         if (v == 0 && !force) return;
         if (v != 0) {

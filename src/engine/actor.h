@@ -58,6 +58,9 @@ public:
     void reset();
     void release();
     void setPosition(int px, int py, bool force);
+    // Depth and zoom follow the walk map at the foot point; without it only
+    // scripts change the zoom.
+    bool perspective() const { return walkMap && zpos != 0; }
     void setDirection(int d);
     void faceTowards(int x0, int y0, int x1, int y1);
     void turnTo(int d);

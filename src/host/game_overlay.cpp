@@ -209,9 +209,14 @@ void GameOverlay::present(SDL_Surface** shot) {
     if (!toastShown) toastText.clear();
     const bool marks = (showHotspots || (tabHeld && settings.hotspotKey)) && hotspotViews;
     if ((!marks && !toastShown && !panelOpen) || !ImGui::GetCurrentContext()) {
+        // What the overlay drew last stays in the window until the picture is
+        // drawn once more without it; an unchanged frame alone draws nothing.
+        if (uiDrawn_) presenter.invalidate();
+        uiDrawn_ = false;
         presenter.present(false, shot);
         return;
     }
+    uiDrawn_ = true;
     presenter.imguiNewFrame();
     ImGui::NewFrame();
     if (marks) drawHotspots(hotspotViews());

@@ -43,7 +43,8 @@ public:
     // True when the overlay took the event and the game must not see it.
     bool handleEvent(const SDL_Event& event);
     // Draws what is due over the frame and presents it. Without anything due no
-    // user-interface frame is built at all.
+    // user-interface frame is built at all; the first present after the
+    // overlay went away draws the plain frame over what it left.
     void present(SDL_Surface** shot);
     // Applies the display settings, toasts the text (with the reason of a
     // refusal) and saves the settings.
@@ -66,6 +67,8 @@ private:
     bool hotKey(const SDL_Event& event);
     void setFullscreen(bool on);
     void drawPanel();
+
+    bool uiDrawn_ = false;  // the last present drew the overlay over the frame
 };
 
 }  // namespace qzt

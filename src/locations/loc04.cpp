@@ -18,6 +18,9 @@ constexpr int kScene = 6;
 constexpr int kMoneyItem = 7;
 constexpr int kLineMode = kPlayRewind;
 constexpr int kStandUpClick = 30;
+// The hero's size in the office: the door entry ends with it and the way out
+// starts from it.
+constexpr double kRoomZoom = 72;
 
 // Events.
 constexpr int kEvDesk = 1;
@@ -166,7 +169,15 @@ void Loc04::start() {
 
     showView(officeView, 0);
     if (restored) {
-        if (hero) hero->show(scene.inputEnabled);
+        if (hero) {
+            // Without perspective only the skipped door entry would size him.
+            if (!hero->perspective()) {
+                hero->zoom = kRoomZoom;
+                hero->updateZoomRect();
+                hero->setPosition(hero->footX, hero->footY, false);
+            }
+            hero->show(scene.inputEnabled);
+        }
         scene.inputEnabled = true;
         return;
     }
@@ -393,7 +404,7 @@ void Loc04::enterThroughDoor() {
         playWait(hero, kPlayStay, 99, 101);
         hero->setFrameEvent(kEvEnterLeft, 51);
         hero->playRangeNoEvent(kPlayLoop, 48, 59);
-        moveWait(hero, 223, 122, 0, 72, 30);
+        moveWait(hero, 223, 122, 0, kRoomZoom, 30);
         heroBack();
         hero->show(scene.inputEnabled);
         hero->setPosition(300, 350, false);
@@ -479,7 +490,7 @@ void Loc04::leave() {
     if (!walk(300, 350, 7)) return;
     scene.inputEnabled = false;
     if (hero) {
-        heroToLayer(223, 122, 18, 72);
+        heroToLayer(223, 122, 18, kRoomZoom);
         hero->playRangeNoEvent(kPlayLoop, 0, 11);
         hero->setFrameEvent(kEvLeaveLeft, 3);
         moveWait(hero, 465, 100, 0, 125, 30);

@@ -71,7 +71,6 @@ private:
     Chain* current_ = nullptr;
     bool linearPlain_ = false;
     bool smoothFinal_ = true;
-    bool dirty_ = true;
     int frameWidth_ = 0;
     int frameHeight_ = 0;
     int lastWidth_ = 0;

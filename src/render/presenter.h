@@ -61,6 +61,10 @@ public:
     virtual void present(bool drawUi, SDL_Surface** shot) = 0;
     // Not clamped: positions beside the picture map outside the frame.
     virtual void windowToFrame(float wx, float wy, float* fx, float* fy) const = 0;
+    // The window's picture no longer shows what is due, though frame and
+    // settings are unchanged (user interface drawn over it has gone): the
+    // next present draws again.
+    void invalidate() { dirty_ = true; }
 
     const DisplaySettings& display() const { return display_; }
     const OutRect& outRect() const { return outRect_; }
@@ -70,6 +74,7 @@ protected:
 
     DisplaySettings display_;
     OutRect outRect_;
+    bool dirty_ = true;  // something changed since the last present
 };
 
 }  // namespace qzt

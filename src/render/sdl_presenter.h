@@ -43,7 +43,6 @@ private:
     int frameHeight_ = 0;
     int lastWidth_ = 0;
     int lastHeight_ = 0;
-    bool dirty_ = true;
     std::vector<uint16_t> frameCopy_;
     uint64_t uploads_ = 0;
     uint64_t presents_ = 0;

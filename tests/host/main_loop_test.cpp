@@ -5,20 +5,25 @@
 
 #include "engine/menu_commands.h"
 #include "game/game.h"
+#include "host/game_overlay.h"
+#include "host/launcher_settings.h"
 #include "host/options.h"
 #include "kit/bmp_writer.h"
 #include "kit/engine_fakes.h"
 #include "kit/fake_host.h"
 #include "kit/fake_presenter.h"
+#include "kit/headless_ui.h"
 #include "kit/hotspot_room.h"
 #include "kit/sdl_events.h"
 #include "kit/szn_writer.h"
 #include "kit/tcc_writer.h"
+#include "kit/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +92,54 @@ TEST(HostLoop, HandsThePresenterOnlyFramesThatMayHaveChanged) {
     ++rig.room.globals.screenChanges;
     rig.step();
     EXPECT_EQ(rig.presenter.frames, 3);
+}
+
+// The overlay draws over an unchanged frame; when what it shows goes, the
+// room standing still, exactly one more frame is drawn without it and the
+// idle steps after it draw nothing again.
+TEST(HostLoop, WhatTheOverlayShowedGoesWithOneMoreFrameOfAStillRoom) {
+    auto key = [](const char* keySpec) {
+        SDL_Event event;
+        makeScriptedEvent(keySpec, 0, event);
+        return event;
+    };
+    const struct {
+        const char* label;
+        const char* showKey;
+        std::function<void(GameOverlay&)> hide;
+    } cases[] = {
+        {"Hinweis", "alt+f",
+         [](GameOverlay& overlay) {
+             EXPECT_LE(overlay.toastUntil, SDL_GetTicks() + GameOverlay::kToastMs);
+             overlay.toastUntil = SDL_GetTicks();  // 2.5 s have passed
+         }},
+        {"Bild-Panel", "alt+o", [&](GameOverlay& overlay) { overlay.handleEvent(key("alt+o")); }},
+        {"Markierungen", "tab", [&](GameOverlay& overlay) { overlay.handleEvent(key("up:tab")); }},
+    };
+    test::HeadlessUi ui;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        LoopRig rig;
+        test::TempDir home;
+        LauncherSettings settings;
+        GameOverlay overlay(nullptr, rig.presenter, settings, home / "launcher.ini");
+        overlay.hotspotViews = [] { return std::vector<HotspotView>{{"Kiste", {{100, 160, 30, 20}}}}; };
+        rig.loop->overlay = &overlay;
+        for (int i = 0; i < 3; ++i) rig.step();
+        EXPECT_FALSE(rig.presenter.uiShown);
+
+        EXPECT_TRUE(overlay.handleEvent(key(c.showKey)));
+        for (int i = 0; i < 5; ++i) rig.step();
+        EXPECT_TRUE(rig.presenter.uiShown);
+
+        c.hide(overlay);
+        const int drawn = rig.presenter.drawn;
+        rig.step();
+        EXPECT_FALSE(rig.presenter.uiShown) << "the next presented frame shows the overlay no more";
+        for (int i = 0; i < 5; ++i) rig.step();
+        EXPECT_EQ(rig.presenter.drawn, drawn + 1);
+        EXPECT_EQ(rig.presenter.frames, 1);  // the room stood still all the while
+    }
 }
 
 struct PumpRig {

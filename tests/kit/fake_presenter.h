@@ -1,7 +1,8 @@
 // A Presenter without output for tests of its callers: it reports a chosen
 // kind, refuses settings on request, maps window positions by a fixed scale
 // and offset and counts the frames it was handed and what it was asked to
-// present.
+// present. Like the real ones it draws nothing for a plain present while
+// nothing changed, and it remembers what its window shows.
 #pragma once
 
 #include "render/presenter.h"
@@ -20,15 +21,26 @@ public:
     void imguiInit() override {}
     void imguiShutdown() override {}
     void imguiNewFrame() override {}
-    void setFrame(const uint16_t*, int, int) override { ++frames; }
-    void clearFrame() override {}
+    // Every frame handed over counts as changed.
+    void setFrame(const uint16_t*, int, int) override {
+        ++frames;
+        dirty_ = true;
+    }
+    void clearFrame() override { dirty_ = true; }
     bool setDisplay(const DisplaySettings& settings, std::string* err) override {
         display_ = settings;
+        dirty_ = true;
         applied.push_back(settings);
         if (refuse && err) *err = refusal;
         return !refuse;
     }
-    void present(bool drawUi, SDL_Surface**) override { (drawUi ? uiPresents : plainPresents) += 1; }
+    void present(bool drawUi, SDL_Surface** shot) override {
+        (drawUi ? uiPresents : plainPresents) += 1;
+        if (!drawUi && !shot && !dirty_) return;
+        dirty_ = false;
+        ++drawn;
+        uiShown = drawUi;
+    }
     // Window = frame * scale + offset.
     void windowToFrame(float wx, float wy, float* fx, float* fy) const override {
         *fx = (wx - offsetX) / scale;
@@ -44,6 +56,8 @@ public:
     int uiPresents = 0;
     int plainPresents = 0;
     int frames = 0;  // handed over with setFrame
+    int drawn = 0;   // presents that drew into the window
+    bool uiShown = false;  // the window shows a user interface over the frame
 
 private:
     int kind_;

@@ -88,7 +88,7 @@ std::vector<uint8_t> flatBmp(uint16_t pixel) {
 
 std::vector<uint8_t> walkZbf(StandinWalk walk) {
     Zbf map;
-    map.depth = walk == StandinWalk::Flat ? openWalkMap(kStandinFloor).depth : rampWalkMap(40, 200).depth;
+    map.depth = walk == StandinWalk::Perspective ? rampWalkMap(40, 200).depth : openWalkMap(kStandinFloor).depth;
     map.z0 = 10;
     map.y0 = 100;
     map.z1 = 200;
@@ -178,11 +178,12 @@ StandinLayout writeLocationStandin(const LocationManifest& m, const StandinSink&
             anyHero = true;
             szn.section(scene.name + "_Hintergrund").key("wBuf", scene.name + "W.ZBF");
             cd(scene.name + "W.ZBF", walkZbf(scene.walk));
+            const int zpos = scene.walk == StandinWalk::WithoutPerspective ? 0 : kStandinFloor;
             szn.character("Held", "HERO.A16").key("Type", 0).key("X", kStandinHeroX).key("Y", kStandinHeroY);
-            szn.key("Zpos", kStandinFloor).key("ZoomVal", 100).key("Direction", 0);
+            szn.key("Zpos", zpos).key("ZoomVal", 100).key("Direction", 0);
             if (m.companion) {
                 szn.character("Begleiter", "HERO.A16").key("Type", 0).key("X", kStandinCompanionX);
-                szn.key("Y", kStandinCompanionY).key("Zpos", kStandinFloor).key("ZoomVal", 100);
+                szn.key("Y", kStandinCompanionY).key("Zpos", zpos).key("ZoomVal", 100);
             }
         }
         cd(scene.name + ".szn", szn.bytes());

@@ -28,7 +28,10 @@ struct StandinLayer {
     int depth = 100;
 };
 
-enum class StandinWalk { Flat, Perspective };
+// Flat: perspective with zoom 100 all over; Perspective: a floor that rises
+// from the back to the front; WithoutPerspective: the flat map, but the hero
+// has no reference row, so only scripts change his size.
+enum class StandinWalk { Flat, Perspective, WithoutPerspective };
 
 struct StandinScene {
     std::string name = {};  // the description's name, "47" or "52"

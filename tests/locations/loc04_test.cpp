@@ -311,6 +311,41 @@ TEST(Loc04, ARestoreShowsOnlyTheHeroAndTheNextEntryStartsTheTalk) {
     EXPECT_EQ(view(h), kEmployer);
 }
 
+// A save made right after the hero got up from the desk, loaded: he stands
+// at the same foot point at the same size. Without perspective his size is
+// the one the door entry gives him, which a restore skips.
+TEST(Loc04, TheHeroKeepsHisSizeFromTheSaveToTheLoad) {
+    const struct {
+        const char* label;
+        test::StandinWalk walk;
+    } cases[] = {{"Perspektive", test::StandinWalk::Perspective},
+                 {"ohne Perspektive", test::StandinWalk::WithoutPerspective}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::LocationManifest manifest = test::loc04Manifest();
+        manifest.scenes[0].walk = c.walk;
+        LocationHarness h(manifest);
+        ASSERT_TRUE(h.startGame(4, 6, 7, {{flagOfficeVisits, 0}, {flagRamilTalk, 0}}));
+        clickFloor(h);
+        ASSERT_TRUE(hero(h)->visible);
+        const Rect saved = hero(h)->getRect();
+        const int footX = hero(h)->footX, footY = hero(h)->footY;
+
+        test::TempDir dir;
+        std::string error;
+        ASSERT_TRUE(h.saveInto(dir.path(), &error)) << error;
+        const Game* first = h.host.ctx.game.get();
+        h.host.ctx.save.request = kRequestLoad;
+        ASSERT_TRUE(h.runUntil([&] { return h.host.ctx.game.get() != first && h.host.ctx.retired.empty(); }, 20));
+        ASSERT_TRUE(h.host.ctx.game->restored);
+        h.runFrames(3);
+        EXPECT_EQ(hero(h)->footX, footX);
+        EXPECT_EQ(hero(h)->footY, footY);
+        EXPECT_EQ(hero(h)->getRect(), saved);
+        EXPECT_TRUE(hero(h)->visible);
+    }
+}
+
 TEST(Loc04, QuitDuringTheDoorEntryRunsTheEntryToItsEnd) {
     LocationHarness h(test::loc04Manifest());
     h.duringFrame = [&](int) {

@@ -122,6 +122,11 @@ TEST_F(GlPresenterTest, UnchangedFramesAndIdlePicturesCostNothing) {
     presenter->present(false, nullptr);
     EXPECT_EQ(presenter->uploadCount(), 1u);
     EXPECT_EQ(presenter->presentCount(), 1u);
+    presenter->invalidate();  // what was drawn over the picture has gone
+    presenter->present(false, nullptr);
+    presenter->present(false, nullptr);
+    EXPECT_EQ(presenter->uploadCount(), 1u);
+    EXPECT_EQ(presenter->presentCount(), 2u);
 
     frame[0] ^= 0xFFFF;
     presenter->setFrame(frame.data(), 640, 480);

@@ -85,6 +85,12 @@ TEST_F(SdlPresenterTest, UnchangedFramesAndIdlePicturesCostNothing) {
     presenter->present(false, nullptr);
     EXPECT_EQ(presenter->uploadCount(), 2u);
     EXPECT_EQ(presenter->presentCount(), 3u);
+
+    presenter->invalidate();  // what was drawn over the picture has gone
+    presenter->present(false, nullptr);
+    presenter->present(false, nullptr);
+    EXPECT_EQ(presenter->uploadCount(), 2u);
+    EXPECT_EQ(presenter->presentCount(), 4u);
 }
 
 TEST_F(SdlPresenterTest, ClearedFrameShowsBlackAndStillMapsTheMouse) {
