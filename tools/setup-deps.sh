@@ -19,6 +19,8 @@ packages=(
   libxss-dev libxtst-dev libgl-dev libegl-dev libgles-dev libasound2-dev
   libpipewire-0.3-dev libdbus-1-dev
   libfreetype-dev libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
+  # FFmpeg's libraries that the program loads itself when it opens its first video.
+  libavformat59 libavcodec59 libavutil57 libswscale6
   libunshield-dev zlib1g-dev libstb-dev
   xvfb xauth libgl1-mesa-dri fonts-liberation ffmpeg xorriso xz-utils patch
   clang libclang-rt-14-dev

@@ -1,7 +1,9 @@
 // The one VideoDecoder: FFmpeg demuxes the AVI bytes through our own I/O
 // callbacks and decodes with the codec's own decoder; each call of next
 // returns the frame due at its clock, so late frames are skipped and early
-// ones wait while the previous frame is shown again.
+// ones wait while the previous frame is shown again. FFmpeg's libraries are
+// loaded when the first video opens: linked, they and the hundred-odd
+// libraries they bring would hold up every start.
 #include "media/ffmpeg_video.h"
 
 #include "media/surface565.h"
@@ -14,6 +16,8 @@ extern "C" {
 #include <libavutil/mem.h>
 #include <libswscale/swscale.h>
 }
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -42,6 +46,70 @@ void setError(std::string* error, const char* text) {
     if (error) *error = text;
 }
 
+// The libraries by the names their headers were built for, so that the
+// calls below keep the types and layouts they were compiled against.
+enum FfmpegLibrary { kAvUtil, kSwScale, kAvCodec, kAvFormat, kFfmpegLibraries };
+constexpr const char* kFfmpegLibraryNames[kFfmpegLibraries] = {
+    "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR),
+    "libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR),
+    "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
+    "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR),
+};
+
+#define QZT_FFMPEG_CALLS(X)                                                                                      \
+    X(kAvUtil, av_malloc) X(kAvUtil, av_free) X(kAvUtil, av_freep) X(kAvUtil, av_rescale_q)                     \
+    X(kAvUtil, av_rescale_q_rnd) X(kAvUtil, av_frame_alloc) X(kAvUtil, av_frame_get_buffer)                     \
+    X(kAvUtil, av_frame_unref) X(kAvUtil, av_frame_free) X(kAvUtil, av_image_copy_plane)                        \
+    X(kSwScale, sws_getCachedContext) X(kSwScale, sws_scale) X(kSwScale, sws_freeContext)                        \
+    X(kAvCodec, avcodec_find_decoder) X(kAvCodec, avcodec_alloc_context3) X(kAvCodec, avcodec_free_context)      \
+    X(kAvCodec, avcodec_parameters_to_context) X(kAvCodec, avcodec_open2) X(kAvCodec, avcodec_flush_buffers)     \
+    X(kAvCodec, avcodec_send_packet) X(kAvCodec, avcodec_receive_frame) X(kAvCodec, av_packet_alloc)             \
+    X(kAvCodec, av_packet_unref) X(kAvCodec, av_packet_free)                                                     \
+    X(kAvFormat, avio_alloc_context) X(kAvFormat, avio_context_free) X(kAvFormat, avformat_alloc_context)        \
+    X(kAvFormat, av_find_input_format) X(kAvFormat, avformat_open_input) X(kAvFormat, avformat_close_input)      \
+    X(kAvFormat, avformat_find_stream_info) X(kAvFormat, av_find_best_stream) X(kAvFormat, av_seek_frame)        \
+    X(kAvFormat, av_read_frame)
+
+struct FfmpegCalls {
+#define QZT_FFMPEG_POINTER(library, name) decltype(&::name) name = nullptr;
+    QZT_FFMPEG_CALLS(QZT_FFMPEG_POINTER)
+#undef QZT_FFMPEG_POINTER
+};
+
+// Loaded once for the whole process and never unloaded, as linking would
+// have it; null with the German reason when a library or a call is missing.
+const FfmpegCalls* loadFfmpeg(std::string* error) {
+    struct Loaded {
+        FfmpegCalls calls;
+        bool ok = false;
+        std::string reason;
+    };
+    static const Loaded loaded = [] {
+        Loaded result;
+        void* handles[kFfmpegLibraries] = {};
+        for (int i = 0; i < kFfmpegLibraries; ++i) {
+            handles[i] = dlopen(kFfmpegLibraryNames[i], RTLD_NOW | RTLD_LOCAL);
+            if (!handles[i]) {
+                result.reason = std::string("FFmpeg-Bibliothek ") + kFfmpegLibraryNames[i] + " nicht ladbar";
+                return result;
+            }
+        }
+#define QZT_FFMPEG_LOOKUP(library, name)                                                                         \
+    result.calls.name = reinterpret_cast<decltype(&::name)>(dlsym(handles[library], #name));                      \
+    if (!result.calls.name) {                                                                                    \
+        result.reason = std::string("FFmpeg-Funktion " #name " fehlt in ") + kFfmpegLibraryNames[library];        \
+        return result;                                                                                           \
+    }
+        QZT_FFMPEG_CALLS(QZT_FFMPEG_LOOKUP)
+#undef QZT_FFMPEG_LOOKUP
+        result.ok = true;
+        return result;
+    }();
+    if (loaded.ok) return &loaded.calls;
+    if (error) *error = loaded.reason;
+    return nullptr;
+}
+
 bool tooLarge(const AVCodecParameters& parameters, std::string* error) {
     if (parameters.codec_type != AVMEDIA_TYPE_VIDEO) return false;
     if (parameters.width <= kMaxVideoWidth && parameters.height <= kMaxVideoHeight) return false;
@@ -56,7 +124,7 @@ bool tooLarge(const AVCodecParameters& parameters, std::string* error) {
 
 class FfmpegVideo final : public VideoDecoder {
 public:
-    FfmpegVideo() = default;
+    explicit FfmpegVideo(const FfmpegCalls& calls) : ff(calls) {}
     FfmpegVideo(const FfmpegVideo&) = delete;
     FfmpegVideo& operator=(const FfmpegVideo&) = delete;
     ~FfmpegVideo() override;
@@ -79,6 +147,7 @@ private:
     Decoded decodeOne();
     void convertInto(std::vector<uint8_t>& rgb);
 
+    const FfmpegCalls& ff;
     std::vector<uint8_t> bytes;
     uint64_t readPos = 0;
     AVIOContext* ioContext = nullptr;
@@ -108,17 +177,17 @@ private:
 };
 
 FfmpegVideo::~FfmpegVideo() {
-    sws_freeContext(scaler);
-    av_frame_free(&frame);
-    av_frame_free(&rgbFrame);
-    av_packet_free(&packet);
-    avcodec_free_context(&codecContext);
+    ff.sws_freeContext(scaler);
+    ff.av_frame_free(&frame);
+    ff.av_frame_free(&rgbFrame);
+    ff.av_packet_free(&packet);
+    ff.avcodec_free_context(&codecContext);
     // A failed avformat_open_input has freed the context already and left null.
-    avformat_close_input(&formatContext);
+    ff.avformat_close_input(&formatContext);
     if (ioContext) {
         // FFmpeg may have replaced the buffer we gave it; free the one it holds.
-        av_freep(&ioContext->buffer);
-        avio_context_free(&ioContext);
+        ff.av_freep(&ioContext->buffer);
+        ff.avio_context_free(&ioContext);
     }
 }
 
@@ -153,16 +222,16 @@ bool FfmpegVideo::open(std::vector<uint8_t> fileBytes, std::string* error) {
     bytes = std::move(fileBytes);
     readPos = 0;
 
-    auto* ioBuffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
-    if (ioBuffer) ioContext = avio_alloc_context(ioBuffer, kIoBufferSize, 0, this, &FfmpegVideo::readCb, nullptr,
-                                                 &FfmpegVideo::seekCb);
+    auto* ioBuffer = static_cast<uint8_t*>(ff.av_malloc(kIoBufferSize));
+    if (ioBuffer) ioContext = ff.avio_alloc_context(ioBuffer, kIoBufferSize, 0, this, &FfmpegVideo::readCb, nullptr,
+                                                    &FfmpegVideo::seekCb);
     if (!ioContext) {
-        av_free(ioBuffer);
+        ff.av_free(ioBuffer);
         setError(error, "avio_alloc_context");
         return false;
     }
 
-    formatContext = avformat_alloc_context();
+    formatContext = ff.avformat_alloc_context();
     if (!formatContext) {
         setError(error, "kein lesbares AVI");
         return false;
@@ -170,19 +239,19 @@ bool FfmpegVideo::open(std::vector<uint8_t> fileBytes, std::string* error) {
     formatContext->pb = ioContext;
     // The game's films are AVI files: bytes from a damaged CD go to that one
     // demuxer, never through the probe of every format FFmpeg knows.
-    const AVInputFormat* avi = av_find_input_format("avi");
-    if (!avi || avformat_open_input(&formatContext, nullptr, avi, nullptr) < 0) {
+    const AVInputFormat* avi = ff.av_find_input_format("avi");
+    if (!avi || ff.avformat_open_input(&formatContext, nullptr, avi, nullptr) < 0) {
         setError(error, "kein lesbares AVI");
         return false;
     }
     // Reading the stream information decodes frames already.
     for (unsigned i = 0; i < formatContext->nb_streams; ++i)
         if (tooLarge(*formatContext->streams[i]->codecpar, error)) return false;
-    if (avformat_find_stream_info(formatContext, nullptr) < 0) {
+    if (ff.avformat_find_stream_info(formatContext, nullptr) < 0) {
         setError(error, "keine Stream-Infos");
         return false;
     }
-    streamIndex = av_find_best_stream(formatContext, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    streamIndex = ff.av_find_best_stream(formatContext, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (streamIndex < 0) {
         setError(error, "kein Videostream");
         return false;
@@ -190,14 +259,14 @@ bool FfmpegVideo::open(std::vector<uint8_t> fileBytes, std::string* error) {
     const AVStream* stream = formatContext->streams[streamIndex];
     const AVCodecParameters* parameters = stream->codecpar;
     if (tooLarge(*parameters, error)) return false;
-    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+    const AVCodec* codec = ff.avcodec_find_decoder(parameters->codec_id);
     if (!codec) {
         setError(error, "Codec fehlt in FFmpeg");
         return false;
     }
-    codecContext = avcodec_alloc_context3(codec);
-    if (!codecContext || avcodec_parameters_to_context(codecContext, parameters) < 0 ||
-        avcodec_open2(codecContext, codec, nullptr) < 0) {
+    codecContext = ff.avcodec_alloc_context3(codec);
+    if (!codecContext || ff.avcodec_parameters_to_context(codecContext, parameters) < 0 ||
+        ff.avcodec_open2(codecContext, codec, nullptr) < 0) {
         setError(error, "Codec nicht geöffnet");
         return false;
     }
@@ -207,15 +276,15 @@ bool FfmpegVideo::open(std::vector<uint8_t> fileBytes, std::string* error) {
     height_ = parameters->height;
     timeBase = stream->time_base;
     const int64_t length = stream->duration > 0 ? stream->duration : stream->nb_frames;
-    duration_ = av_rescale_q(length, timeBase, kHundredNanoseconds);
+    duration_ = ff.av_rescale_q(length, timeBase, kHundredNanoseconds);
     const AVRational rate = stream->avg_frame_rate;
     if (rate.num > 0 && rate.den > 0) {
-        const int64_t ticks = av_rescale_q(1, AVRational{rate.den, rate.num}, timeBase);
+        const int64_t ticks = ff.av_rescale_q(1, AVRational{rate.den, rate.num}, timeBase);
         frameTicks = ticks < 2 ? 1 : ticks;
     }
 
-    frame = av_frame_alloc();
-    packet = av_packet_alloc();
+    frame = ff.av_frame_alloc();
+    packet = ff.av_packet_alloc();
     if (!frame || !packet || !allocRgbFrame()) {
         setError(error, "Codec nicht geöffnet");
         return false;
@@ -231,20 +300,20 @@ bool FfmpegVideo::open(std::vector<uint8_t> fileBytes, std::string* error) {
 // out by FFmpeg itself, rows aligned and padded, takes what it writes.
 bool FfmpegVideo::allocRgbFrame() {
     if (width_ <= 0 || height_ <= 0) return true;  // nothing is ever converted
-    rgbFrame = av_frame_alloc();
+    rgbFrame = ff.av_frame_alloc();
     if (!rgbFrame) return false;
     rgbFrame->format = AV_PIX_FMT_RGB24;
     rgbFrame->width = width_;
     rgbFrame->height = height_;
-    return av_frame_get_buffer(rgbFrame, 0) == 0;
+    return ff.av_frame_get_buffer(rgbFrame, 0) == 0;
 }
 
 void FfmpegVideo::seek(int64_t time) {
     // Rounded down: the next frame is the one at or before the time asked for.
     const int64_t target =
-        time < 1 ? 0 : av_rescale_q_rnd(time, kHundredNanoseconds, timeBase, AV_ROUND_DOWN);
-    av_seek_frame(formatContext, streamIndex, target, AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(codecContext);
+        time < 1 ? 0 : ff.av_rescale_q_rnd(time, kHundredNanoseconds, timeBase, AV_ROUND_DOWN);
+    ff.av_seek_frame(formatContext, streamIndex, target, AVSEEK_FLAG_BACKWARD);
+    ff.avcodec_flush_buffers(codecContext);
     masks.clear();
     hasBack = false;
     hasFront = false;
@@ -255,18 +324,18 @@ void FfmpegVideo::seek(int64_t time) {
 
 FfmpegVideo::Decoded FfmpegVideo::decodeOne() {
     for (;;) {
-        const int received = avcodec_receive_frame(codecContext, frame);
+        const int received = ff.avcodec_receive_frame(codecContext, frame);
         if (received == 0) return Decoded::Frame;
         if (received == AVERROR_EOF) return Decoded::End;
         if (received != AVERROR(EAGAIN)) return Decoded::Error;
 
         if (readEnded) {
             if (flushed) return Decoded::End;
-            avcodec_send_packet(codecContext, nullptr);
+            ff.avcodec_send_packet(codecContext, nullptr);
             flushed = true;
             continue;
         }
-        if (av_read_frame(formatContext, packet) < 0) {
+        if (ff.av_read_frame(formatContext, packet) < 0) {
             readEnded = true;
             continue;
         }
@@ -276,24 +345,24 @@ FfmpegVideo::Decoded FfmpegVideo::decodeOne() {
                                masks);
             }
             // A packet the decoder refuses is dropped; the next one may decode.
-            avcodec_send_packet(codecContext, packet);
+            ff.avcodec_send_packet(codecContext, packet);
         }
-        av_packet_unref(packet);
+        ff.av_packet_unref(packet);
     }
 }
 
 void FfmpegVideo::convertInto(std::vector<uint8_t>& rgb) {
     // A frame of another size than the stream's would make sws_scale read past it.
     if (frame->width != width_ || frame->height != height_ || !rgbFrame) return;
-    scaler = sws_getCachedContext(scaler, width_, height_, static_cast<AVPixelFormat>(frame->format), width_, height_,
-                                  AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
+    scaler = ff.sws_getCachedContext(scaler, width_, height_, static_cast<AVPixelFormat>(frame->format), width_,
+                                     height_, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
     if (!scaler) return;
-    sws_scale(scaler, frame->data, frame->linesize, 0, height_, rgbFrame->data, rgbFrame->linesize);
-    av_image_copy_plane(rgb.data(), width_ * 3, rgbFrame->data[0], rgbFrame->linesize[0], width_ * 3, height_);
+    ff.sws_scale(scaler, frame->data, frame->linesize, 0, height_, rgbFrame->data, rgbFrame->linesize);
+    ff.av_image_copy_plane(rgb.data(), width_ * 3, rgbFrame->data[0], rgbFrame->linesize[0], width_ * 3, height_);
 }
 
 int FfmpegVideo::next(std::vector<uint16_t>& frameOut) {
-    if (av_rescale_q(clock, timeBase, kHundredNanoseconds) >= duration_) return kVideoEnd;
+    if (ff.av_rescale_q(clock, timeBase, kHundredNanoseconds) >= duration_) return kVideoEnd;
     for (;;) {
         if (hasBack) {
             if (backPts > clock && hasFront) break;  // not yet due: show the previous frame again
@@ -311,7 +380,7 @@ int FfmpegVideo::next(std::vector<uint16_t>& frameOut) {
         if (decoded == Decoded::Error) return kVideoError;
         backPts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : clock;
         convertInto(back);
-        av_frame_unref(frame);
+        ff.av_frame_unref(frame);
         applyFrameMask(masks, backPts, back);
         hasBack = true;
     }
@@ -325,7 +394,9 @@ int FfmpegVideo::next(std::vector<uint16_t>& frameOut) {
 }  // namespace
 
 std::unique_ptr<VideoDecoder> openFfmpegVideo(std::vector<uint8_t> bytes, std::string* error) {
-    auto video = std::make_unique<FfmpegVideo>();
+    const FfmpegCalls* calls = loadFfmpeg(error);
+    if (!calls) return nullptr;
+    auto video = std::make_unique<FfmpegVideo>(*calls);
     if (!video->open(std::move(bytes), error)) return nullptr;
     return video;
 }

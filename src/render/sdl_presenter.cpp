@@ -105,8 +105,14 @@ void SdlPresenter::present(bool drawUi, SDL_Surface** shot) {
     outRect_ = computeOutRect(ow, oh, frameWidth_ ? frameWidth_ : 640, frameHeight_ ? frameHeight_ : 480,
                               display_.integerScale);
 
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    // The frame is opaque: where it covers the whole output a black clear
+    // under it would be painted over at once, at the cost of a full fill.
+    const bool frameCovers = texture_ && frameWidth_ > 0 && outRect_.x == 0 && outRect_.y == 0 &&
+                             outRect_.w == ow && outRect_.h == oh;
+    if (!frameCovers) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     if (texture_ && frameWidth_ > 0) {
         const SDL_FRect dst{static_cast<float>(outRect_.x), static_cast<float>(outRect_.y),
                             static_cast<float>(outRect_.w), static_cast<float>(outRect_.h)};

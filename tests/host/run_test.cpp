@@ -1,5 +1,6 @@
 // End to end through the real binary: exit codes, the usage text, where
 // the output goes, and the start on a video driver without OpenGL.
+#include "kit/location_standin.h"
 #include "kit/run_program.h"
 #include "kit/synthetic_cd.h"
 #include "kit/temp_dir.h"
@@ -8,6 +9,10 @@
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
+extern "C" {
+#include <libavformat/version_major.h>
+#include <libavutil/macros.h>
+}
 
 #include <set>
 
@@ -129,6 +134,36 @@ TEST(Run, WithoutOpenGlThePlainRendererTakesOverUnlessGlWasAskedFor) {
     }
     SDL_DestroySurface(picture);
     EXPECT_GT(colours.size(), 4u);
+}
+
+// FFmpeg is loaded at the first video: a machine where it cannot be loaded
+// still starts, and a video layer fails as one that cannot be opened.
+TEST(Run, WithoutFfmpegTheProgramStartsAndAVideoLayerFailsWithItsReason) {
+    TempDir cd, fakeLibraries;
+    // Beyond 300 frames the stand-in's animated layer is an AVI file.
+    const test::LocationManifest manifest{
+        .location = 1, .scenes = {{.name = "S0001", .layers = {{.key = "S0001_Film", .animated = true, .frames = 301}}}}};
+    test::writeLocationStandin(manifest, cd.path());
+    const std::string library = "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR);
+    fakeLibraries.write(library, "");  // found first and refused by the loader
+    struct Case {
+        bool withFfmpeg;
+        std::string line;
+    } cases[] = {
+        {true, "LOC01/S0001: 1 animierte Ebenen"},
+        {false, "S0001_Film.AVI nicht geladen: FFmpeg-Bibliothek " + library + " nicht ladbar\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir home;
+        ProgramOptions options = isolated(home);
+        options.env.emplace_back("SDL_AUDIO_DRIVER", "dummy");
+        if (!c.withFfmpeg) options.env.emplace_back("LD_LIBRARY_PATH", pathToUtf8(fakeLibraries.path()));
+        const auto result = runProgram(
+            {"--cd", pathToUtf8(cd.path()), "--loc", "1", "--scene", "S0001", "--hidden", "--frames", "2"}, options);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_NE(result.err.find(c.line), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("nicht ladbar") == std::string::npos, c.withFfmpeg) << result.err;
+    }
 }
 
 }  // namespace
