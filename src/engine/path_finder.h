@@ -53,13 +53,14 @@ public:
     int closedTop = 71999, closedEnd = 71999;
 
 private:
-    struct OpenEntry {
-        int32_t f;
-        uint16_t node;
-    };
-    struct OpenBlock {
-        int begin = 0, end = 0;  // entries [begin, end)
-        OpenEntry entry[kOpenBlockSize] = {};
+    // Entries [begin, end) in list order, within the middle third of the
+    // arrays: an insertion moves a whole block's width of entries one place,
+    // the margins take what moves past the ends. The f values lie apart from
+    // their nodes so that several are compared at once.
+    struct alignas(16) OpenBlock {
+        int32_t f[3 * kOpenBlockSize] = {};
+        uint16_t node[3 * kOpenBlockSize] = {};
+        int begin = 0, end = 0;
     };
     struct OpenSlot {
         int32_t maxF;  // at least the largest f in the block
@@ -68,8 +69,8 @@ private:
 
     bool connected(int c0, int r0, int c1, int r1);
     bool aStar(int gc, int gr, int wc, int wr);
-    void pushOpen(int node);
-    void updateOpen(int node);
+    void pushOpen(int node, int32_t f);
+    void updateOpen(int node, int32_t f);
     uint16_t newOpenBlock();
     void insertOpen(size_t slot, int at, uint16_t node, int32_t f);
     int popOpen();
@@ -79,8 +80,11 @@ private:
     bool legFree(int c0, int r0, int c1, int r1) const;
     void buildWaypoints();
 
-    // The running search's marks by cell: not reached, open node, closed.
+    // The running search's marks by cell: not reached, open node, closed; in
+    // a grid with a ring of closed cells around it, so that no step needs a
+    // bounds test. The cost so far of each open cell beside it.
     std::vector<uint16_t> cellState;
+    std::vector<int32_t> cellCost;
     std::vector<OpenBlock> openBlocks;
     std::vector<OpenSlot> openOrder;    // the open list: blocks in list order
     std::vector<uint16_t> freeBlocks;
