@@ -52,14 +52,14 @@ void moveWindow(const T* from, T* to) {
 
 // The first of f[begin, end) that is at least the limit, end when none is;
 // entries that are out of order after an improvement are taken as they lie.
-int firstAtLeast(const int32_t* f, int begin, int end, int32_t limit) {
+inline int firstAtLeast(const int32_t* f, int begin, int end, int32_t limit) {
 #if defined(__SSE2__)
     // Four at a time from the group that holds begin; the lanes before begin
     // count as below, those from end on are cut off by the result.
     const __m128i bound = _mm_set1_epi32(limit);
     unsigned before = (1u << (begin & 3)) - 1u;
     for (int k = begin & ~3; k < end; k += 4) {
-        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(f + k));
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + k));
         const unsigned below = unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(v, bound)))) | before;
         before = 0;
         if (below != 0xFu) return std::min(k + __builtin_ctz(~below), end);
@@ -78,7 +78,7 @@ int positionOf(const uint16_t* nodes, int begin, int end, uint16_t node) {
 #if defined(__SSE2__)
     const __m128i key = _mm_set1_epi16(short(node));
     for (int k = begin & ~7; k < end; k += 8) {
-        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(nodes + k));
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nodes + k));
         // Two mask bits a lane.
         unsigned lanes = 0xFFFFu;
         if (k < begin) lanes &= 0xFFFFu << (2 * (begin - k));
@@ -129,7 +129,8 @@ PathFinder::PathFinder(PathGrid& pathGrid, const ZMap& map)
       notFreeSums((kPathColumns + 1) * (kPathRows + 1)) {
     for (int c = 0; c < kPathColumns; ++c)
         for (int r = 0; r < kPathRows; ++r) estimates[cellIndex(c, r)] = distance1000(c, r);
-    openOrder.reserve(kOpenBlockCount);
+    openOrder.resize(kOpenBlockCount);
+    openMaxF.resize(kOpenBlockCount + 3);  // the last group of four read at once
     freeBlocks.reserve(kOpenBlockCount);
     for (int id = kOpenBlockCount - 1; id >= 0; --id) freeBlocks.push_back(uint16_t(id));
     grid.fill(0);
@@ -320,10 +321,11 @@ bool PathFinder::aStar(int gc, int gr, int wc, int wr) {
     for (int c = 0; c < kPathColumns; ++c) {
         const uint8_t* cells = grid.data() + cellIndex(c, 0);
         uint16_t* states = cellState.data() + stateIndex(c, 0);
-        for (int r = 0; r < kPathRows; ++r) states[r] = cells[r] >= kCellBlocked ? kClosedCell : 0;
+        // All ones for a wall or a blocked cell: kClosedCell, in a form that vectorises.
+        for (int r = 0; r < kPathRows; ++r) states[r] = uint16_t(0u - unsigned(cells[r] >= kCellBlocked));
     }
-    for (const OpenSlot& slot : openOrder) freeBlocks.push_back(slot.block);
-    openOrder.clear();
+    for (int slot = 0; slot < openSlots; ++slot) freeBlocks.push_back(openOrder[slot]);
+    openSlots = 0;
     closedEnd = closedTop;
     nodes[1] = Node{uint8_t(gc), uint8_t(gr), 0, 0, estimates[cellIndex(std::abs(gc - wc), std::abs(gr - wr))]};
     nodeCount = 2;
@@ -331,7 +333,7 @@ bool PathFinder::aStar(int gc, int gr, int wc, int wr) {
     cellCost[stateIndex(gc, gr)] = 0;
     pushOpen(1, nodes[1].h);
 
-    while (!openOrder.empty()) {
+    while (openSlots > 0) {
         const int current = popOpen();
         goalNode = current;
         const Node here = nodes[current];
@@ -374,16 +376,23 @@ bool PathFinder::aStar(int gc, int gr, int wc, int wr) {
 // skips whole blocks below it; an improved entry only lowers its f, so a
 // bound may be high but is never too low.
 void PathFinder::pushOpen(int node, int32_t f) {
-    for (size_t i = 0; i < openOrder.size(); ++i) {
-        if (openOrder[i].maxF < f) continue;
-        const OpenBlock& block = openBlocks[openOrder[i].block];
-        const int j = firstAtLeast(block.f, block.begin, block.end, f);
-        if (j < block.end) return insertOpen(i, j, uint16_t(node), f);
+    int slot = firstAtLeast(openMaxF.data(), 0, openSlots, f), at = 0;
+    for (; slot < openSlots; slot = firstAtLeast(openMaxF.data(), slot + 1, openSlots, f)) {
+        const OpenBlock& block = openBlocks[openOrder[slot]];
+        at = firstAtLeast(block.f, block.begin, block.end, f);
+        if (at < block.end) break;
     }
-    // After every entry: at the end of the last block.
-    if (openOrder.empty()) openOrder.push_back({INT32_MIN, newOpenBlock()});
-    const size_t last = openOrder.size() - 1;
-    insertOpen(last, openBlocks[openOrder[last].block].end, uint16_t(node), f);
+    if (slot == openSlots) {
+        // After every entry: at the end of the last block.
+        if (openSlots == 0) {
+            openOrder[0] = newOpenBlock();
+            openMaxF[0] = INT32_MIN;
+            openSlots = 1;
+        }
+        slot = openSlots - 1;
+        at = openBlocks[openOrder[slot]].end;
+    }
+    insertOpen(slot, at, uint16_t(node), f);
 }
 
 uint16_t PathFinder::newOpenBlock() {
@@ -393,34 +402,41 @@ uint16_t PathFinder::newOpenBlock() {
     return id;
 }
 
-void PathFinder::insertOpen(size_t slot, int at, uint16_t node, int32_t f) {
-    uint16_t id = openOrder[slot].block;
-    OpenBlock* block = &openBlocks[id];
-    if (block->begin == kFirst && block->end == kLast) {
-        // Full: the upper half moves to a new block after this one.
-        constexpr int half = kOpenBlockSize / 2;
-        const uint16_t upperId = newOpenBlock();
-        OpenBlock& upper = openBlocks[upperId];
-        std::copy(block->f + kFirst + half, block->f + kLast, upper.f + kFirst);
-        std::copy(block->node + kFirst + half, block->node + kLast, upper.node + kFirst);
-        int32_t lowerMax = INT32_MIN, upperMax = INT32_MIN;
-        for (int k = kFirst; k < kFirst + half; ++k) {
-            upperMax = std::max(upperMax, upper.f[k]);
-            lowerMax = std::max(lowerMax, block->f[k]);
-            openBlockOf[upper.node[k]] = upperId;
-        }
-        upper.begin = kFirst;
-        upper.end = kFirst + half;
-        block->end = kFirst + half;
-        openOrder[slot].maxF = lowerMax;
-        openOrder.insert(openOrder.begin() + std::ptrdiff_t(slot) + 1, OpenSlot{upperMax, upperId});
-        if (at > kFirst + half) {
-            id = upperId;
-            block = &upper;
-            at -= half;
+// Full: the upper half moves to a new block after this one.
+void PathFinder::splitOpen(int slot) {
+    constexpr int half = kOpenBlockSize / 2;
+    OpenBlock& block = openBlocks[openOrder[slot]];
+    const uint16_t upperId = newOpenBlock();
+    OpenBlock& upper = openBlocks[upperId];
+    std::copy(block.f + kFirst + half, block.f + kLast, upper.f + kFirst);
+    std::copy(block.node + kFirst + half, block.node + kLast, upper.node + kFirst);
+    int32_t lowerMax = INT32_MIN, upperMax = INT32_MIN;
+    for (int k = kFirst; k < kFirst + half; ++k) {
+        upperMax = std::max(upperMax, upper.f[k]);
+        lowerMax = std::max(lowerMax, block.f[k]);
+        openBlockOf[upper.node[k]] = upperId;
+    }
+    upper.begin = kFirst;
+    upper.end = kFirst + half;
+    block.end = kFirst + half;
+    std::copy_backward(openOrder.data() + slot + 1, openOrder.data() + openSlots, openOrder.data() + openSlots + 1);
+    std::copy_backward(openMaxF.data() + slot + 1, openMaxF.data() + openSlots, openMaxF.data() + openSlots + 1);
+    ++openSlots;
+    openMaxF[slot] = lowerMax;
+    openOrder[slot + 1] = upperId;
+    openMaxF[slot + 1] = upperMax;
+}
+
+void PathFinder::insertOpen(int slot, int at, uint16_t node, int32_t f) {
+    if (openBlocks[openOrder[slot]].begin == kFirst && openBlocks[openOrder[slot]].end == kLast) {
+        splitOpen(slot);
+        if (at > kFirst + kOpenBlockSize / 2) {
+            at -= kOpenBlockSize / 2;
             ++slot;
         }
     }
+    const uint16_t id = openOrder[slot];
+    OpenBlock* block = &openBlocks[id];
     // A window of a block's width moves, whatever lies in it beyond the
     // entries: fixed-size moves cost less than counted ones.
     if (block->end < kLast) {
@@ -435,7 +451,7 @@ void PathFinder::insertOpen(size_t slot, int at, uint16_t node, int32_t f) {
     }
     block->f[at] = f;
     block->node[at] = node;
-    openOrder[slot].maxF = std::max(openOrder[slot].maxF, f);
+    openMaxF[slot] = std::max(openMaxF[slot], f);
     openBlockOf[node] = id;
 }
 
@@ -445,11 +461,13 @@ void PathFinder::updateOpen(int node, int32_t f) {
 }
 
 int PathFinder::popOpen() {
-    const uint16_t id = openOrder.front().block;
+    const uint16_t id = openOrder[0];
     OpenBlock& block = openBlocks[id];
     const int node = block.node[block.begin++];
     if (block.begin == block.end) {
-        openOrder.erase(openOrder.begin());
+        std::copy(openOrder.data() + 1, openOrder.data() + openSlots, openOrder.data());
+        std::copy(openMaxF.data() + 1, openMaxF.data() + openSlots, openMaxF.data());
+        --openSlots;
         freeBlocks.push_back(id);
     }
     return node;

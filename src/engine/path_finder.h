@@ -29,7 +29,7 @@ public:
         int32_t h = 0;
     };
 
-    static constexpr int kOpenBlockSize = 32;  // entries of one open-list block
+    static constexpr int kOpenBlockSize = 16;  // entries of one open-list block
 
     PathFinder(PathGrid& pathGrid, const ZMap& map);
 
@@ -62,19 +62,17 @@ private:
         uint16_t node[3 * kOpenBlockSize] = {};
         int begin = 0, end = 0;
     };
-    struct OpenSlot {
-        int32_t maxF;  // at least the largest f in the block
-        uint16_t block;
-    };
 
     bool connected(int c0, int r0, int c1, int r1);
     bool aStar(int gc, int gr, int wc, int wr);
-    void pushOpen(int node, int32_t f);
-    void updateOpen(int node, int32_t f);
+    // The steps of the search, once per node: inline in it.
+    inline void pushOpen(int node, int32_t f);
+    inline void updateOpen(int node, int32_t f);
     uint16_t newOpenBlock();
-    void insertOpen(size_t slot, int at, uint16_t node, int32_t f);
-    int popOpen();
-    void pushClosed(int node);
+    [[gnu::always_inline]] inline void insertOpen(int slot, int at, uint16_t node, int32_t f);
+    void splitOpen(int slot);
+    inline int popOpen();
+    inline void pushClosed(int node);
     void findRegions();
     void countNotFree();
     bool legFree(int c0, int r0, int c1, int r1) const;
@@ -86,7 +84,11 @@ private:
     std::vector<uint16_t> cellState;
     std::vector<int32_t> cellCost;
     std::vector<OpenBlock> openBlocks;
-    std::vector<OpenSlot> openOrder;    // the open list: blocks in list order
+    // The open list: its blocks in list order, and for each at least the
+    // largest f in it; openSlots of them are in use.
+    std::vector<uint16_t> openOrder;
+    std::vector<int32_t> openMaxF;
+    int openSlots = 0;
     std::vector<uint16_t> freeBlocks;
     std::vector<uint16_t> openBlockOf;  // by node: the block that holds it while open
     std::vector<int32_t> estimates;     // by cell distance: 1000 times the distance, truncated
