@@ -222,7 +222,7 @@ bool PathFinder::connected(int c0, int r0, int c1, int r1) {
         findRegions();
         countNotFree();
     }
-    return region[cellIndex(c0, r0)] == region[cellIndex(c1, r1)];
+    return regionParent[region[cellIndex(c0, r0)]] == regionParent[region[cellIndex(c1, r1)]];
 }
 
 // The regions as the search moves, in eight directions through cells below
@@ -258,9 +258,8 @@ void PathFinder::findRegions() {
         }
     }
     // Every label's parent is a smaller label, so one pass upwards leaves
-    // each pointing at its root.
+    // each pointing at its root: a cell's region is its label's parent.
     for (size_t label = 1; label < regionParent.size(); ++label) regionParent[label] = regionParent[regionParent[label]];
-    for (uint16_t& label : region) label = regionParent[label];
 }
 
 void PathFinder::countNotFree() {

@@ -94,8 +94,8 @@ private:
     std::vector<int32_t> estimates;     // by cell distance: 1000 times the distance, truncated
     // The regions of cells that reach each other, for the grid as it was when they were found.
     std::vector<uint8_t> regionGrid;
-    std::vector<uint16_t> region;
-    std::vector<uint16_t> regionParent;  // by provisional region: the one it joined, itself at a root
+    std::vector<uint16_t> region;        // by cell: its provisional region
+    std::vector<uint16_t> regionParent;  // by provisional region: its root once all are found
     // Cells that are not free in the columns and rows before each corner of
     // the grid, as the regions were found: (kPathColumns + 1) x (kPathRows + 1).
     std::vector<uint16_t> notFreeSums;
