@@ -72,25 +72,48 @@ inline int firstAtLeast(const int32_t* f, int begin, int end, int32_t limit) {
 #endif
 }
 
-// The place of a node that nodes[begin, end) holds; copies left outside the
-// range by earlier shifts are not taken.
-int positionOf(const uint16_t* nodes, int begin, int end, uint16_t node) {
+// Within a block all entries are compared at once and the first of [begin,
+// end) taken from the mask: no loop, no early exit.
+static_assert(PathFinder::kOpenBlockSize % 8 == 0 && PathFinder::kOpenBlockSize <= 16);
+
+// Bits [begin, end) of a block's entries, counted from kFirst, width bits each.
+uint64_t entryBits(int begin, int end, int width) {
+    return ((uint64_t(1) << (width * (end - kFirst))) - 1u) & ~((uint64_t(1) << (width * (begin - kFirst))) - 1u);
+}
+
+// The first entry whose f is at least the limit, end when none is.
+int firstInBlock(const int32_t* f, int begin, int end, int32_t limit) {
+#if defined(__SSE2__)
+    const __m128i bound = _mm_set1_epi32(limit);
+    unsigned below = 0;
+    for (int k = 0; k < PathFinder::kOpenBlockSize; k += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + kFirst + k));
+        below |= unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(v, bound)))) << k;
+    }
+    const uint64_t atLeast = ~uint64_t(below) & entryBits(begin, end, 1);
+    return atLeast ? kFirst + __builtin_ctzll(atLeast) : end;
+#else
+    return firstAtLeast(f, begin, end, limit);
+#endif
+}
+
+// The place of a node among the entries; copies left outside them by earlier
+// moves are not taken.
+int positionInBlock(const uint16_t* nodes, int begin, int end, uint16_t node) {
 #if defined(__SSE2__)
     const __m128i key = _mm_set1_epi16(short(node));
-    for (int k = begin & ~7; k < end; k += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nodes + k));
-        // Two mask bits a lane.
-        unsigned lanes = 0xFFFFu;
-        if (k < begin) lanes &= 0xFFFFu << (2 * (begin - k));
-        if (k + 8 > end) lanes &= 0xFFFFu >> (2 * (k + 8 - end));
-        const unsigned match = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, key))) & lanes;
-        if (match) return k + __builtin_ctz(match) / 2;
+    uint64_t match = 0;
+    for (int k = 0; k < PathFinder::kOpenBlockSize; k += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nodes + kFirst + k));
+        match |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, key)))) << (2 * k);  // two bits a lane
     }
+    match &= entryBits(begin, end, 2);
+    return match ? kFirst + __builtin_ctzll(match) / 2 : begin;  // an open node is always found
 #else
     for (int k = begin; k < end; ++k)
         if (nodes[k] == node) return k;
+    return begin;
 #endif
-    return begin;  // not reached: an open node is in its block
 }
 
 int32_t distance1000(int dc, int dr) {
@@ -110,6 +133,7 @@ void setBlocked(PathGrid& grid, int x0, int y0, int x1, int y1, bool blocked) {
             cell = blocked ? uint8_t(cell | kCellBlocked) : uint8_t(cell & ~kCellBlocked);
         }
 }
+
 
 }  // namespace
 
@@ -378,7 +402,7 @@ void PathFinder::pushOpen(int node, int32_t f) {
     int slot = firstAtLeast(openMaxF.data(), 0, openSlots, f), at = 0;
     for (; slot < openSlots; slot = firstAtLeast(openMaxF.data(), slot + 1, openSlots, f)) {
         const OpenBlock& block = openBlocks[openOrder[slot]];
-        at = firstAtLeast(block.f, block.begin, block.end, f);
+        at = firstInBlock(block.f, block.begin, block.end, f);
         if (at < block.end) break;
     }
     if (slot == openSlots) {
@@ -456,7 +480,7 @@ void PathFinder::insertOpen(int slot, int at, uint16_t node, int32_t f) {
 
 void PathFinder::updateOpen(int node, int32_t f) {
     OpenBlock& block = openBlocks[openBlockOf[node]];
-    block.f[positionOf(block.node, block.begin, block.end, uint16_t(node))] = f;
+    block.f[positionInBlock(block.node, block.begin, block.end, uint16_t(node))] = f;
 }
 
 int PathFinder::popOpen() {
