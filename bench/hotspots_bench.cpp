@@ -18,9 +18,9 @@ void collect(benchmark::State& state, qzt::test::HotspotRoom& room) {
         return;
     }
     for (auto _ : state) benchmark::DoNotOptimize(collectHotspots(room.globals, false, *room.ctx));
-    // An inverted rate of iterations in millions is microseconds per call.
-    state.counters["us/call"] =
-        benchmark::Counter(double(state.iterations()) / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // An inverted rate is seconds per call, printed with its prefix (159.4us).
+    state.counters["time/call"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_CollectHotspots60Areas(benchmark::State& state) {

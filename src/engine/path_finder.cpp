@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qzt {
 
 namespace {
@@ -25,9 +29,92 @@ constexpr int kDx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 constexpr int kDy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 constexpr int kCost[8] = {1000, 1414, 1000, 1414, 1000, 1414, 1000, 1414};
 
+// The search's own grid has a ring of closed cells around the path grid.
+constexpr int kStateRows = kPathRows + 2;
+constexpr int kStateCells = (kPathColumns + 2) * kStateRows;
+constexpr int kStateStep[8] = {-1, kStateRows - 1, kStateRows, kStateRows + 1, 1, 1 - kStateRows, -kStateRows, -kStateRows - 1};
+
 bool inGrid(int column, int row) { return column >= 0 && column < kPathColumns && row >= 0 && row < kPathRows; }
 
 int cellIndex(int column, int row) { return column * kPathRows + row; }
+
+int stateIndex(int column, int row) { return (column + 1) * kStateRows + row + 1; }
+
+// The entries of an open-list block lie in [kFirst, kLast) of its arrays.
+constexpr int kFirst = PathFinder::kOpenBlockSize, kLast = 2 * PathFinder::kOpenBlockSize;
+
+template <typename T>
+void moveWindow(const T* from, T* to) {
+    T window[PathFinder::kOpenBlockSize];
+    std::memcpy(window, from, sizeof window);
+    std::memcpy(to, window, sizeof window);
+}
+
+// The first of f[begin, end) that is at least the limit, end when none is;
+// entries that are out of order after an improvement are taken as they lie.
+inline int firstAtLeast(const int32_t* f, int begin, int end, int32_t limit) {
+#if defined(__SSE2__)
+    // Four at a time from the group that holds begin; the lanes before begin
+    // count as below, those from end on are cut off by the result.
+    const __m128i bound = _mm_set1_epi32(limit);
+    unsigned before = (1u << (begin & 3)) - 1u;
+    for (int k = begin & ~3; k < end; k += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + k));
+        const unsigned below = unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(v, bound)))) | before;
+        before = 0;
+        if (below != 0xFu) return std::min(k + __builtin_ctz(~below), end);
+    }
+    return end;
+#else
+    int k = begin;
+    while (k < end && f[k] < limit) ++k;
+    return k;
+#endif
+}
+
+// Within a block all entries are compared at once and the first of [begin,
+// end) taken from the mask: no loop, no early exit.
+static_assert(PathFinder::kOpenBlockSize % 8 == 0 && PathFinder::kOpenBlockSize <= 16);
+
+// Bits [begin, end) of a block's entries, counted from kFirst, width bits each.
+uint64_t entryBits(int begin, int end, int width) {
+    return ((uint64_t(1) << (width * (end - kFirst))) - 1u) & ~((uint64_t(1) << (width * (begin - kFirst))) - 1u);
+}
+
+// The first entry whose f is at least the limit, end when none is.
+int firstInBlock(const int32_t* f, int begin, int end, int32_t limit) {
+#if defined(__SSE2__)
+    const __m128i bound = _mm_set1_epi32(limit);
+    unsigned below = 0;
+    for (int k = 0; k < PathFinder::kOpenBlockSize; k += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + kFirst + k));
+        below |= unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(v, bound)))) << k;
+    }
+    const uint64_t atLeast = ~uint64_t(below) & entryBits(begin, end, 1);
+    return atLeast ? kFirst + __builtin_ctzll(atLeast) : end;
+#else
+    return firstAtLeast(f, begin, end, limit);
+#endif
+}
+
+// The place of a node among the entries; copies left outside them by earlier
+// moves are not taken.
+int positionInBlock(const uint16_t* nodes, int begin, int end, uint16_t node) {
+#if defined(__SSE2__)
+    const __m128i key = _mm_set1_epi16(short(node));
+    uint64_t match = 0;
+    for (int k = 0; k < PathFinder::kOpenBlockSize; k += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nodes + kFirst + k));
+        match |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, key)))) << (2 * k);  // two bits a lane
+    }
+    match &= entryBits(begin, end, 2);
+    return match ? kFirst + __builtin_ctzll(match) / 2 : begin;  // an open node is always found
+#else
+    for (int k = begin; k < end; ++k)
+        if (nodes[k] == node) return k;
+    return begin;
+#endif
+}
 
 int32_t distance1000(int dc, int dr) {
     return static_cast<int32_t>(1000.0 * std::sqrt(double(dc) * dc + double(dr) * dr));
@@ -47,6 +134,7 @@ void setBlocked(PathGrid& grid, int x0, int y0, int x1, int y1, bool blocked) {
         }
 }
 
+
 }  // namespace
 
 // A pixel outside the room has no cell; one below the room must not read a
@@ -61,11 +149,12 @@ void pathBlockRect(PathGrid& grid, int x0, int y0, int x1, int y1) { setBlocked(
 void pathUnblockRect(PathGrid& grid, int x0, int y0, int x1, int y1) { setBlocked(grid, x0, y0, x1, y1, false); }
 
 PathFinder::PathFinder(PathGrid& pathGrid, const ZMap& map)
-    : grid(pathGrid), walkMap(map), cellState(kPathCells), estimates(kPathCells), regionGrid(kPathCells, 0xFF), region(kPathCells),
+    : grid(pathGrid), walkMap(map), cellState(kStateCells, kClosedCell), cellCost(kStateCells), estimates(kPathCells), regionGrid(kPathCells, 0xFF), region(kPathCells),
       notFreeSums((kPathColumns + 1) * (kPathRows + 1)) {
     for (int c = 0; c < kPathColumns; ++c)
         for (int r = 0; r < kPathRows; ++r) estimates[cellIndex(c, r)] = distance1000(c, r);
-    openOrder.reserve(kOpenBlockCount);
+    openOrder.resize(kOpenBlockCount);
+    openMaxF.resize(kOpenBlockCount + 3);  // the last group of four read at once
     freeBlocks.reserve(kOpenBlockCount);
     for (int id = kOpenBlockCount - 1; id >= 0; --id) freeBlocks.push_back(uint16_t(id));
     grid.fill(0);
@@ -157,14 +246,13 @@ bool PathFinder::connected(int c0, int r0, int c1, int r1) {
         findRegions();
         countNotFree();
     }
-    return region[cellIndex(c0, r0)] == region[cellIndex(c1, r1)];
+    return regionParent[region[cellIndex(c0, r0)]] == regionParent[region[cellIndex(c1, r1)]];
 }
 
 // The regions as the search moves, in eight directions through cells below
 // kCellBlocked: runs of such cells down each column are joined with the runs
 // of the column before that touch them, also corner to corner.
 void PathFinder::findRegions() {
-    std::fill(region.begin(), region.end(), 0);
     regionParent.assign(1, 0);
     auto root = [&](uint16_t label) {
         while (regionParent[label] != label) label = regionParent[label] = regionParent[regionParent[label]];
@@ -174,7 +262,7 @@ void PathFinder::findRegions() {
         const int base = cellIndex(c, 0);
         for (int r = 0; r < kPathRows;) {
             if (grid[base + r] >= kCellBlocked) {
-                ++r;
+                region[base + r++] = 0;
                 continue;
             }
             const uint16_t label = uint16_t(regionParent.size());
@@ -182,15 +270,20 @@ void PathFinder::findRegions() {
             const int first = r;
             while (r < kPathRows && grid[base + r] < kCellBlocked) region[base + r++] = label;
             if (c == 0) continue;
+            // A run of the column before has one label all along: it is joined once.
+            uint16_t joined = 0;
             for (int pr = std::max(first - 1, 0); pr <= std::min(r, kPathRows - 1); ++pr) {
                 const uint16_t other = region[base - kPathRows + pr];
-                if (!other) continue;
+                if (!other || other == joined) continue;
+                joined = other;
                 const uint16_t a = root(label), b = root(other);
                 if (a != b) regionParent[std::max(a, b)] = std::min(a, b);
             }
         }
     }
-    for (uint16_t& label : region) label = root(label);
+    // Every label's parent is a smaller label, so one pass upwards leaves
+    // each pointing at its root: a cell's region is its label's parent.
+    for (size_t label = 1; label < regionParent.size(); ++label) regionParent[label] = regionParent[regionParent[label]];
 }
 
 void PathFinder::countNotFree() {
@@ -237,7 +330,8 @@ bool PathFinder::next(int& x, int& y) {
 // The search keeps its visited, open and closed marks in cellState rather
 // than in the grid and the lists, so that no list has to be searched: 0 for a
 // cell not reached yet, the node number of an open cell, kClosedCell for a
-// closed one, a wall or a blocked cell. The grid's visited flags stay clear.
+// closed one, a wall, a blocked cell or one outside the grid. The grid's
+// visited flags stay clear.
 bool PathFinder::aStar(int gc, int gr, int wc, int wr) {
     // The pools are taken at the first search: an actor that never walks
     // needs none of them, and a scene builds several actors.
@@ -247,46 +341,53 @@ bool PathFinder::aStar(int gc, int gr, int wc, int wr) {
         openBlocks.resize(kOpenBlockCount);
         openBlockOf.resize(kNodePool);
     }
-    for (int i = 0; i < kPathCells; ++i) cellState[i] = grid[i] >= kCellBlocked ? kClosedCell : 0;
-    for (const OpenSlot& slot : openOrder) freeBlocks.push_back(slot.block);
-    openOrder.clear();
+    for (int c = 0; c < kPathColumns; ++c) {
+        const uint8_t* cells = grid.data() + cellIndex(c, 0);
+        uint16_t* states = cellState.data() + stateIndex(c, 0);
+        // All ones for a wall or a blocked cell: kClosedCell, in a form that vectorises.
+        for (int r = 0; r < kPathRows; ++r) states[r] = uint16_t(0u - unsigned(cells[r] >= kCellBlocked));
+    }
+    for (int slot = 0; slot < openSlots; ++slot) freeBlocks.push_back(openOrder[slot]);
+    openSlots = 0;
     closedEnd = closedTop;
     nodes[1] = Node{uint8_t(gc), uint8_t(gr), 0, 0, estimates[cellIndex(std::abs(gc - wc), std::abs(gr - wr))]};
     nodeCount = 2;
-    cellState[cellIndex(gc, gr)] = 1;
-    pushOpen(1);
+    cellState[stateIndex(gc, gr)] = 1;
+    cellCost[stateIndex(gc, gr)] = 0;
+    pushOpen(1, nodes[1].h);
 
-    while (!openOrder.empty()) {
+    while (openSlots > 0) {
         const int current = popOpen();
         goalNode = current;
         const Node here = nodes[current];
         if (here.x == wc && here.y == wr) return true;
-        const int hereIndex = cellIndex(here.x, here.y);
-        // Only a cell on the border has neighbours outside the grid.
-        const bool edge = here.x == 0 || here.y == 0 || here.x == kPathColumns - 1 || here.y == kPathRows - 1;
+        const int hereIndex = stateIndex(here.x, here.y);
+#pragma GCC unroll 8
         for (int i = 0; i < 8; ++i) {
-            if (edge && !inGrid(here.x + kDx[i], here.y + kDy[i])) continue;
-            const int index = hereIndex + kDx[i] * kPathRows + kDy[i];
+            const int index = hereIndex + kStateStep[i];
             const uint16_t state = cellState[index];
             // Walls and blocked cells are skipped, but diagonal steps may cut their corners.
             if (state == kClosedCell) continue;
             const int32_t g = here.g + kCost[i];
             if (state != 0) {
                 // A better way to an open cell keeps its place in the list.
-                if (g < nodes[state].g) {
-                    nodes[state].parent = uint16_t(current);
-                    nodes[state].g = g;  // h stays: it is the same cell's estimate
-                    updateOpen(state);
+                if (g < cellCost[index]) {
+                    cellCost[index] = g;
+                    Node& better = nodes[state];
+                    better.parent = uint16_t(current);
+                    better.g = g;  // h stays: it is the same cell's estimate
+                    updateOpen(state, g + better.h);
                 }
                 continue;
             }
             if (nodeCount >= kNodePool) continue;
             const int c = here.x + kDx[i], r = here.y + kDy[i];
             const int added = nodeCount++;
-            nodes[added] = Node{uint8_t(c), uint8_t(r), uint16_t(current), g,
-                                estimates[cellIndex(std::abs(c - wc), std::abs(r - wr))]};
+            const int32_t h = estimates[cellIndex(std::abs(c - wc), std::abs(r - wr))];
+            nodes[added] = Node{uint8_t(c), uint8_t(r), uint16_t(current), g, h};
             cellState[index] = uint16_t(added);
-            pushOpen(added);
+            cellCost[index] = g;
+            pushOpen(added, g + h);
         }
         pushClosed(current);
     }
@@ -297,86 +398,99 @@ bool PathFinder::aStar(int gc, int gr, int wc, int wr) {
 // bound of its f values. Finding the first entry whose f is at least a value
 // skips whole blocks below it; an improved entry only lowers its f, so a
 // bound may be high but is never too low.
-void PathFinder::pushOpen(int node) {
-    const int32_t f = nodes[node].g + nodes[node].h;
-    for (size_t i = 0; i < openOrder.size(); ++i) {
-        if (openOrder[i].maxF < f) continue;
-        const OpenBlock& block = openBlocks[openOrder[i].block];
-        int j = block.begin;
-        while (j < block.end && block.entry[j].f < f) ++j;
-        if (j < block.end) return insertOpen(i, j, uint16_t(node), f);
+void PathFinder::pushOpen(int node, int32_t f) {
+    int slot = firstAtLeast(openMaxF.data(), 0, openSlots, f), at = 0;
+    for (; slot < openSlots; slot = firstAtLeast(openMaxF.data(), slot + 1, openSlots, f)) {
+        const OpenBlock& block = openBlocks[openOrder[slot]];
+        at = firstInBlock(block.f, block.begin, block.end, f);
+        if (at < block.end) break;
     }
-    // After every entry: at the end of the last block.
-    if (openOrder.empty()) openOrder.push_back({INT32_MIN, newOpenBlock()});
-    const size_t last = openOrder.size() - 1;
-    insertOpen(last, openBlocks[openOrder[last].block].end, uint16_t(node), f);
+    if (slot == openSlots) {
+        // After every entry: at the end of the last block.
+        if (openSlots == 0) {
+            openOrder[0] = newOpenBlock();
+            openMaxF[0] = INT32_MIN;
+            openSlots = 1;
+        }
+        slot = openSlots - 1;
+        at = openBlocks[openOrder[slot]].end;
+    }
+    insertOpen(slot, at, uint16_t(node), f);
 }
 
 uint16_t PathFinder::newOpenBlock() {
     const uint16_t id = freeBlocks.back();
     freeBlocks.pop_back();
-    openBlocks[id].begin = openBlocks[id].end = kOpenBlockSize / 2;
+    openBlocks[id].begin = openBlocks[id].end = kFirst + kOpenBlockSize / 2;
     return id;
 }
 
-void PathFinder::insertOpen(size_t slot, int at, uint16_t node, int32_t f) {
-    uint16_t id = openOrder[slot].block;
-    OpenBlock* block = &openBlocks[id];
-    if (block->begin == 0 && block->end == kOpenBlockSize) {
-        // Full: the upper half moves to a new block after this one.
-        const int half = kOpenBlockSize / 2;
-        const uint16_t upperId = newOpenBlock();
-        OpenBlock& upper = openBlocks[upperId];
-        int32_t lowerMax = INT32_MIN, upperMax = INT32_MIN;
-        for (int k = 0; k < half; ++k) {
-            upper.entry[k] = block->entry[half + k];
-            upperMax = std::max(upperMax, upper.entry[k].f);
-            lowerMax = std::max(lowerMax, block->entry[k].f);
-            openBlockOf[upper.entry[k].node] = upperId;
-        }
-        upper.begin = 0;
-        upper.end = half;
-        block->end = half;
-        openOrder[slot].maxF = lowerMax;
-        openOrder.insert(openOrder.begin() + std::ptrdiff_t(slot) + 1, OpenSlot{upperMax, upperId});
-        if (at > half) {
-            id = upperId;
-            block = &upper;
-            at -= half;
+// Full: the upper half moves to a new block after this one.
+void PathFinder::splitOpen(int slot) {
+    constexpr int half = kOpenBlockSize / 2;
+    OpenBlock& block = openBlocks[openOrder[slot]];
+    const uint16_t upperId = newOpenBlock();
+    OpenBlock& upper = openBlocks[upperId];
+    std::copy(block.f + kFirst + half, block.f + kLast, upper.f + kFirst);
+    std::copy(block.node + kFirst + half, block.node + kLast, upper.node + kFirst);
+    int32_t lowerMax = INT32_MIN, upperMax = INT32_MIN;
+    for (int k = kFirst; k < kFirst + half; ++k) {
+        upperMax = std::max(upperMax, upper.f[k]);
+        lowerMax = std::max(lowerMax, block.f[k]);
+        openBlockOf[upper.node[k]] = upperId;
+    }
+    upper.begin = kFirst;
+    upper.end = kFirst + half;
+    block.end = kFirst + half;
+    std::copy_backward(openOrder.data() + slot + 1, openOrder.data() + openSlots, openOrder.data() + openSlots + 1);
+    std::copy_backward(openMaxF.data() + slot + 1, openMaxF.data() + openSlots, openMaxF.data() + openSlots + 1);
+    ++openSlots;
+    openMaxF[slot] = lowerMax;
+    openOrder[slot + 1] = upperId;
+    openMaxF[slot + 1] = upperMax;
+}
+
+void PathFinder::insertOpen(int slot, int at, uint16_t node, int32_t f) {
+    if (openBlocks[openOrder[slot]].begin == kFirst && openBlocks[openOrder[slot]].end == kLast) {
+        splitOpen(slot);
+        if (at > kFirst + kOpenBlockSize / 2) {
+            at -= kOpenBlockSize / 2;
             ++slot;
         }
     }
-    // Shift towards whichever end has room, the shorter way when both have.
-    OpenEntry* e = block->entry;
-    const bool roomBelow = block->begin > 0, roomAbove = block->end < kOpenBlockSize;
-    if (roomBelow && (!roomAbove || at - block->begin < block->end - at)) {
-        for (int k = block->begin; k < at; ++k) e[k - 1] = e[k];
+    const uint16_t id = openOrder[slot];
+    OpenBlock* block = &openBlocks[id];
+    // A window of a block's width moves, whatever lies in it beyond the
+    // entries: fixed-size moves cost less than counted ones.
+    if (block->end < kLast) {
+        moveWindow(block->f + at, block->f + at + 1);
+        moveWindow(block->node + at, block->node + at + 1);
+        ++block->end;
+    } else {
+        moveWindow(block->f + at - kOpenBlockSize, block->f + at - kOpenBlockSize - 1);
+        moveWindow(block->node + at - kOpenBlockSize, block->node + at - kOpenBlockSize - 1);
         --block->begin;
         --at;
-    } else {
-        for (int k = block->end; k > at; --k) e[k] = e[k - 1];
-        ++block->end;
     }
-    e[at] = OpenEntry{f, node};
-    openOrder[slot].maxF = std::max(openOrder[slot].maxF, f);
+    block->f[at] = f;
+    block->node[at] = node;
+    openMaxF[slot] = std::max(openMaxF[slot], f);
     openBlockOf[node] = id;
 }
 
-void PathFinder::updateOpen(int node) {
+void PathFinder::updateOpen(int node, int32_t f) {
     OpenBlock& block = openBlocks[openBlockOf[node]];
-    for (int k = block.begin; k < block.end; ++k)
-        if (block.entry[k].node == node) {
-            block.entry[k].f = nodes[node].g + nodes[node].h;
-            return;
-        }
+    block.f[positionInBlock(block.node, block.begin, block.end, uint16_t(node))] = f;
 }
 
 int PathFinder::popOpen() {
-    const uint16_t id = openOrder.front().block;
+    const uint16_t id = openOrder[0];
     OpenBlock& block = openBlocks[id];
-    const int node = block.entry[block.begin++].node;
+    const int node = block.node[block.begin++];
     if (block.begin == block.end) {
-        openOrder.erase(openOrder.begin());
+        std::copy(openOrder.data() + 1, openOrder.data() + openSlots, openOrder.data());
+        std::copy(openMaxF.data() + 1, openMaxF.data() + openSlots, openMaxF.data());
+        --openSlots;
         freeBlocks.push_back(id);
     }
     return node;
@@ -384,7 +498,7 @@ int PathFinder::popOpen() {
 
 void PathFinder::pushClosed(int node) {
     list[closedEnd--] = uint16_t(node);
-    cellState[cellIndex(nodes[node].x, nodes[node].y)] = kClosedCell;
+    cellState[stateIndex(nodes[node].x, nodes[node].y)] = kClosedCell;
 }
 
 void PathFinder::buildWaypoints() {

@@ -29,7 +29,7 @@ public:
         int32_t h = 0;
     };
 
-    static constexpr int kOpenBlockSize = 32;  // entries of one open-list block
+    static constexpr int kOpenBlockSize = 16;  // entries of one open-list block
 
     PathFinder(PathGrid& pathGrid, const ZMap& map);
 
@@ -53,43 +53,49 @@ public:
     int closedTop = 71999, closedEnd = 71999;
 
 private:
-    struct OpenEntry {
-        int32_t f;
-        uint16_t node;
-    };
-    struct OpenBlock {
-        int begin = 0, end = 0;  // entries [begin, end)
-        OpenEntry entry[kOpenBlockSize] = {};
-    };
-    struct OpenSlot {
-        int32_t maxF;  // at least the largest f in the block
-        uint16_t block;
+    // Entries [begin, end) in list order, within the middle third of the
+    // arrays: an insertion moves a whole block's width of entries one place,
+    // the margins take what moves past the ends. The f values lie apart from
+    // their nodes so that several are compared at once.
+    struct alignas(16) OpenBlock {
+        int32_t f[3 * kOpenBlockSize] = {};
+        uint16_t node[3 * kOpenBlockSize] = {};
+        int begin = 0, end = 0;
     };
 
     bool connected(int c0, int r0, int c1, int r1);
     bool aStar(int gc, int gr, int wc, int wr);
-    void pushOpen(int node);
-    void updateOpen(int node);
+    // The steps of the search, once per node: inline in it.
+    inline void pushOpen(int node, int32_t f);
+    inline void updateOpen(int node, int32_t f);
     uint16_t newOpenBlock();
-    void insertOpen(size_t slot, int at, uint16_t node, int32_t f);
-    int popOpen();
-    void pushClosed(int node);
+    [[gnu::always_inline]] inline void insertOpen(int slot, int at, uint16_t node, int32_t f);
+    void splitOpen(int slot);
+    inline int popOpen();
+    inline void pushClosed(int node);
     void findRegions();
     void countNotFree();
     bool legFree(int c0, int r0, int c1, int r1) const;
     void buildWaypoints();
 
-    // The running search's marks by cell: not reached, open node, closed.
+    // The running search's marks by cell: not reached, open node, closed; in
+    // a grid with a ring of closed cells around it, so that no step needs a
+    // bounds test. The cost so far of each open cell beside it.
     std::vector<uint16_t> cellState;
+    std::vector<int32_t> cellCost;
     std::vector<OpenBlock> openBlocks;
-    std::vector<OpenSlot> openOrder;    // the open list: blocks in list order
+    // The open list: its blocks in list order, and for each at least the
+    // largest f in it; openSlots of them are in use.
+    std::vector<uint16_t> openOrder;
+    std::vector<int32_t> openMaxF;
+    int openSlots = 0;
     std::vector<uint16_t> freeBlocks;
     std::vector<uint16_t> openBlockOf;  // by node: the block that holds it while open
     std::vector<int32_t> estimates;     // by cell distance: 1000 times the distance, truncated
     // The regions of cells that reach each other, for the grid as it was when they were found.
     std::vector<uint8_t> regionGrid;
-    std::vector<uint16_t> region;
-    std::vector<uint16_t> regionParent;  // by provisional region: the one it joined, itself at a root
+    std::vector<uint16_t> region;        // by cell: its provisional region
+    std::vector<uint16_t> regionParent;  // by provisional region: its root once all are found
     // Cells that are not free in the columns and rows before each corner of
     // the grid, as the regions were found: (kPathColumns + 1) x (kPathRows + 1).
     std::vector<uint16_t> notFreeSums;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -83,6 +85,118 @@ TEST(PathFinder, GoldenPaths) {
         EXPECT_EQ(finder.startX, c.sx);
         EXPECT_EQ(finder.targetY, c.ty);
     }
+}
+
+// The search as plainly as it can be written: one open list kept in order
+// by insertion and searched from its front, a mark for every closed cell.
+struct ModelSearch {
+    bool found = false;
+    int nodeCount = 0;
+    Points chain;  // cells from the walker's back to the target's
+};
+
+ModelSearch modelSearch(const PathGrid& grid, int gc, int gr, int wc, int wr) {
+    struct Node {
+        int c, r, parent, g, h;
+    };
+    constexpr int kDx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+    constexpr int kDy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+    constexpr int kCost[8] = {1000, 1414, 1000, 1414, 1000, 1414, 1000, 1414};
+    const auto estimate = [&](int c, int r) {
+        return int(1000.0 * std::sqrt(double(c - wc) * (c - wc) + double(r - wr) * (r - wr)));
+    };
+    std::vector<Node> nodes(1);
+    std::vector<int> open, cellNode(kPathCells, 0);
+    std::vector<bool> closed(kPathCells, false);
+    const auto f = [&](int n) { return nodes[size_t(n)].g + nodes[size_t(n)].h; };
+    const auto insert = [&](int n) {
+        open.insert(std::find_if(open.begin(), open.end(), [&](int o) { return f(o) >= f(n); }), n);
+    };
+    nodes.push_back({gc, gr, 0, 0, estimate(gc, gr)});
+    cellNode[size_t(gc * kPathRows + gr)] = 1;
+    insert(1);
+    ModelSearch out;
+    while (!open.empty()) {
+        const int current = open.front();
+        open.erase(open.begin());
+        const Node here = nodes[size_t(current)];
+        if (here.c == wc && here.r == wr) {
+            out.found = true;
+            for (int n = current; n != 0; n = nodes[size_t(n)].parent)
+                out.chain.emplace_back(nodes[size_t(n)].c, nodes[size_t(n)].r);
+            break;
+        }
+        for (int i = 0; i < 8; ++i) {
+            const int c = here.c + kDx[i], r = here.r + kDy[i], index = c * kPathRows + r;
+            if (index < 0 || index >= kPathCells || grid[size_t(index)] >= kCellBlocked || closed[size_t(index)]) continue;
+            const int g = here.g + kCost[i];
+            if (const int n = cellNode[size_t(index)]) {
+                if (g < nodes[size_t(n)].g) {
+                    nodes[size_t(n)].parent = current;
+                    nodes[size_t(n)].g = g;
+                }
+                continue;
+            }
+            nodes.push_back({c, r, current, g, estimate(c, r)});
+            cellNode[size_t(index)] = int(nodes.size()) - 1;
+            insert(int(nodes.size()) - 1);
+        }
+        closed[size_t(here.c * kPathRows + here.r)] = true;
+    }
+    out.nodeCount = int(nodes.size());
+    return out;
+}
+
+// Ties in f are everywhere on a grid, and which of them the lists take first
+// decides the way: the path finder must take the same nodes as the plain
+// search, in rooms of every kind between free cells picked at random.
+TEST(PathFinder, SearchesAsThePlainModel) {
+    const std::function<ZMap()> rooms[] = {
+        [] { return test::openWalkMap(); },
+        test::uWallWalkMap,
+        test::mazeWalkMap,
+        test::ringWalkMap,
+        test::zigzagWalkMap,
+        test::serpentineWalkMap,
+        [] { return test::randomWallWalkMap(5, 1); },
+        [] { return test::randomWallWalkMap(10, 2); },
+        [] { return test::randomWallWalkMap(20, 3); },
+        [] { return test::randomWallWalkMap(30, 4); },
+        [] { return test::randomWallWalkMap(40, 5); },
+    };
+    std::mt19937 random(7);
+    int searched = 0;
+    for (size_t room = 0; room < std::size(rooms); ++room) {
+        PathGrid grid{};
+        const ZMap map = rooms[room]();
+        PathFinder finder(grid, map);
+        // Blocked rectangles as scripts make them, in some of the rooms.
+        if (room % 2)
+            for (int k = 0; k < 3; ++k) {
+                const int x = int(random() % 600), y = int(random() % 320);
+                pathBlockRect(grid, x, y, x + int(random() % 40), y + int(random() % 40));
+            }
+        std::vector<std::pair<int, int>> free;
+        for (int c = 0; c < kPathColumns; ++c)
+            for (int r = 0; r < kPathRows; ++r)
+                if (grid[size_t(c * kPathRows + r)] == 0) free.emplace_back(c, r);
+        for (int k = 0; k < 8; ++k) {
+            const auto [sc, sr] = free[random() % free.size()];
+            const auto [tc, tr] = free[random() % free.size()];
+            if (sc == tc && sr == tr) continue;
+            SCOPED_TRACE(testing::Message() << "room " << room << ": " << sc << "," << sr << " to " << tc << "," << tr);
+            const ModelSearch model = modelSearch(grid, tc, tr, sc, sr);
+            ASSERT_EQ(finder.find(sc * 4 + 1, sr * 4 + 2, tc * 4 + 3, tr * 4), model.found);
+            if (!model.found) continue;
+            ++searched;
+            Points chain;
+            for (int n = finder.goalNode; n != 0; n = finder.nodes[size_t(n)].parent)
+                chain.emplace_back(finder.nodes[size_t(n)].x, finder.nodes[size_t(n)].y);
+            EXPECT_EQ(chain, model.chain);
+            EXPECT_EQ(finder.nodeCount, model.nodeCount);
+        }
+    }
+    EXPECT_GT(searched, 60) << "too few rooms let a way be found";
 }
 
 TEST(PathFinder, SearchesAgainFromAFreshStart) {

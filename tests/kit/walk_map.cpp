@@ -2,6 +2,7 @@
 #include "kit/walk_map.h"
 
 #include <algorithm>
+#include <random>
 
 namespace qzt::test {
 
@@ -87,6 +88,18 @@ ZMap serpentineWalkMap() {
         const int column = (row / 2) % 2 == 0 ? 158 : 1;
         paintWalkMap(map, Rect{column * kCell, (row + 1) * kCell, (column + 1) * kCell, (row + 2) * kCell}, 100);
     }
+    return map;
+}
+
+ZMap randomWallWalkMap(int percent, uint32_t seed) {
+    ZMap map = openWalkMap();
+    constexpr int kCell = 4;
+    // The engine's raw output is the same everywhere; its distributions are not.
+    std::mt19937 random(seed);
+    for (int column = 0; column < kZMapWidth / kCell; ++column)
+        for (int row = 0; row < kZMapHeight / kCell; ++row)
+            if (int(random() % 100) < percent)
+                paintWalkMap(map, Rect{column * kCell, row * kCell, (column + 1) * kCell, (row + 1) * kCell});
     return map;
 }
 

@@ -36,5 +36,8 @@ ZMap zigzagWalkMap();
 // corridors one path cell wide along every other cell row, joined alternately
 // at the right and the left end: a single way from (6, 6) to (6, 350).
 ZMap serpentineWalkMap();
+// path cells made walls at random, each with the given chance in percent; one
+// seed gives one room on every platform.
+ZMap randomWallWalkMap(int percent, uint32_t seed);
 
 }  // namespace qzt::test
