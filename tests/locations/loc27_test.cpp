@@ -466,16 +466,16 @@ TEST(Loc27, TheRealProgramTalksGivesTheHelmetSavesAndGoesIntoTheBattle) {
                             .saveDir = saves.path(), .mute = true};
     const test::ClickPoint wizard = layout.clickPoints.at("S96_Megophias");
     const test::ClickPoint helmet = layout.clickPoints.at("S96_Helm");
-    // The frames are at least 10 ms apart: the arrival is over by frame 2400,
-    // the talks by 4000, the helmet lies on the floor by 6000. A click on the
-    // wizard while a line plays ends the line.
-    std::vector<std::string> args = {"--game", "27", "96", "1001", "--items", "5", "--frame-ms", "10", "--frames", "6300"};
-    for (int frame = 2400; frame <= 4000; frame += 40) clickAt(args, frame, wizard.x, wizard.y);
-    for (int frame = 4200; frame <= 5400; frame += 100) clickAt(args, frame, 32, 450);
-    args.insert(args.end(), {"--key-at", "6000", "40094"});
+    // The frames are at least 10 ms apart: the arrival (about 9 s) is over by
+    // frame 1100, the talks by 2700, the helmet lies on the floor by 4700. A
+    // click on the wizard while a line plays ends the line.
+    std::vector<std::string> args = {"--game", "27", "96", "1001", "--items", "5", "--frame-ms", "10", "--frames", "5000"};
+    for (int frame = 1100; frame <= 2700; frame += 40) clickAt(args, frame, wizard.x, wizard.y);
+    for (int frame = 2900; frame <= 4100; frame += 100) clickAt(args, frame, 32, 450);
+    args.insert(args.end(), {"--key-at", "4700", "40094"});
     const Rect slot = test::MenuScene::slot(1);
-    clickAt(args, 6100, (slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2 + 60);
-    clickAt(args, 6200, test::MenuScene::kSaveX + test::MenuScene::kButtonW / 2,
+    clickAt(args, 4800, (slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2 + 60);
+    clickAt(args, 4900, test::MenuScene::kSaveX + test::MenuScene::kButtonW / 2,
             test::MenuScene::kButtonY + test::MenuScene::kButtonH / 2 + 60);
     test::ProgramOptions slow;
     slow.timeoutSeconds = 240;

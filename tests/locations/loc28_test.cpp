@@ -488,18 +488,19 @@ TEST(Loc28Program, InThroughTheGateAndTheDisguiseIsSavedInTheStreet) {
     test::SyntheticCd::writeMenu(folder.path());
     const test::ClickPoint gate = layout.clickPoints.at("S31_To32");
     // The real clock decides when input is on: clicks on the gate now and
-    // then; each frame lasts at least 10 ms, so the save comes well after
-    // the street is reached, and the menu's command waits for any script.
+    // then; each frame lasts at least 10 ms and the street is reached within
+    // 26 s, so the save comes after it, and the menu's command waits for any
+    // script.
     std::vector<std::string> args = {"--game", "28", "31", "113", "--items", "1,3,4,14", "--debug",
-                                     "--frame-ms", "10", "--frames", "4200"};
+                                     "--frame-ms", "10", "--frames", "3300"};
     auto at = [&](int frame, int x, int y) {
         args.insert(args.end(), {"--click-at", std::to_string(frame), std::to_string(x), std::to_string(y)});
     };
     for (int frame = 100; frame <= 2500; frame += 50) at(frame, gate.x, gate.y);
     const Rect slot = test::MenuScene::slot(3);
-    args.insert(args.end(), {"--key-at", "4000", "40094"});
-    at(4050, (slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2 + 60);
-    at(4100, test::MenuScene::kSaveX + test::MenuScene::kButtonW / 2,
+    args.insert(args.end(), {"--key-at", "3100", "40094"});
+    at(3150, (slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2 + 60);
+    at(3200, test::MenuScene::kSaveX + test::MenuScene::kButtonW / 2,
        test::MenuScene::kButtonY + test::MenuScene::kButtonH / 2 + 60);
     const auto result = test::runBorkwin(
         {.home = home.path(), .cd = folder.path(), .common = folder / "Common", .saveDir = saves.path(), .mute = true},

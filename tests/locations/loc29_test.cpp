@@ -331,19 +331,19 @@ TEST(Loc29Program, TalkAndTheJugLeadToTheCellWhereASaveHoldsNothing) {
     const Rect slot = test::MenuScene::slot(3);
     const int buttonY = test::MenuScene::kButtonY + test::MenuScene::kButtonH / 2 + 60;
     // Lines and films run on the clock and each frame lasts at least 10 ms:
-    // the entry film ends by frame 100, the first talk (3 s) by 700, the
-    // second (8 s, input off) by 1800, the drink (18 s) by 4200, the cell's
-    // arrival by 5700; the menu's command waits for any script.
+    // the entry film ends by frame 150, the first talk (3 s) by 500, the
+    // second (8 s, input off) by 1500, the drink (18 s) and the cell's
+    // arrival within 25 s of the jug; the menu's command waits for any script.
     std::vector<std::string> args = {"--game", "29", "33", "32", "--items", "1,3,4,14", "--debug",
-                                     "--frame-ms", "10", "--frames", "6300", "--key-at", "6000", "40094"};
+                                     "--frame-ms", "10", "--frames", "4900", "--key-at", "4600", "40094"};
     auto at = [&](int frame, int x, int y) {
         args.insert(args.end(), {"--click-at", std::to_string(frame), std::to_string(x), std::to_string(y)});
     };
-    at(400, pirate.x, pirate.y);
-    at(1000, pirate.x, pirate.y);
-    at(2400, jug.x, jug.y);
-    at(6050, (slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2 + 60);
-    at(6100, test::MenuScene::kSaveX + test::MenuScene::kButtonW / 2, buttonY);
+    at(200, pirate.x, pirate.y);
+    at(700, pirate.x, pirate.y);
+    at(1800, jug.x, jug.y);
+    at(4650, (slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2 + 60);
+    at(4700, test::MenuScene::kSaveX + test::MenuScene::kButtonW / 2, buttonY);
     const auto result = test::runBorkwin(
         {.home = home.path(), .cd = folder.path(), .common = folder / "Common", .saveDir = saves.path(), .mute = true},
         args, {.env = {}, .closeStdout = false, .closeStderr = false, .timeoutSeconds = 300, .terminateOn = {}});
