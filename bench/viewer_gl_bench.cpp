@@ -47,8 +47,9 @@ void showFrames(benchmark::State& state, const qzt::DisplaySettings& settings) {
         finish();
         flip ^= 1;
     }
-    state.counters["ms/frame"] =
-        benchmark::Counter(double(state.iterations()) / 1e3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // An inverted rate is seconds per frame, printed with its prefix (5.2ms).
+    state.counters["time/frame"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     presenter.reset();
 }
 
