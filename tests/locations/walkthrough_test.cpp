@@ -5,8 +5,11 @@
 // the way.
 #include "kit/game_standin.h"
 #include "kit/location_harness.h"
+#include "kit/run_program.h"
 #include "kit/temp_dir.h"
+#include "locations/loc41_manifest.h"
 
+#include "data/file_system.h"
 #include "engine/area.h"
 #include "engine/scene.h"
 #include "game/game.h"
@@ -129,6 +132,25 @@ const std::vector<Row> kRoad = {
     SavePoint{"Stadt"},
 };
 
+// The road's last stretch, from the helmet put on in the machine room: the
+// heads brought out, the six hits in their order, the credits.
+const std::vector<Row> kLastBattle = {
+    SavePoint{"vor dem Endkampf"},
+    sets("Maschinenraum", Item{5}, flagMegophiasHasItem5, 1),
+    to("Maschinenraum", Key{"S96_Helm"}, 25, 104),
+    sets("Endkampf", Key{"S105_WizWalk"}, flagHeadsOrder, 1),
+    sets("Endkampf", Key{"S105_MadHead"}, flagHeadsOrder, 2),
+    sets("Endkampf", Key{"S105_SabHead"}, flagHeadsOrder, 3),
+    sets("Endkampf", Key{"S105_CynHead"}, flagHeadsOrder, 4),
+    sets("Endkampf", Key{"S105_LouHead"}, flagHeadsOrder, 5),
+    sets("Endkampf", Key{"S105_SanHead"}, flagHeadsOrder, 6),
+    to("Endkampf", Key{"S105_DraHead"}, 41, 112),
+    ends("Abspann", Nothing{}),
+};
+// How the machine room stands once the wizard has told his story.
+const LocationHarness::Flags kMachineRoomAtTheEnd = {{flagMegophiasGreeting, 0}, {flagMegophiasMet, 1}};
+const std::vector<int> kItemsAtTheEnd = {3, 5};
+
 std::string describe(const Click& click) {
     std::ostringstream out;
     if (const Key* key = std::get_if<Key>(&click)) out << "Klick auf " << key->name;
@@ -152,8 +174,8 @@ std::string describe(const Until& until) {
 // Everything that goes wrong ends the run with the row and the state.
 class Walk {
 public:
-    Walk(LocationHarness& harness, size_t first) : h(harness), row(first) {
-        h.host.frameLimit = kRoadFrames;
+    Walk(const std::vector<Row>& rows, LocationHarness& harness, size_t first) : road(rows), h(harness), row(first) {
+        h.host.frameLimit = roadFrames;
         h.testLocations = [this](GameContext& ctx, int location, int scene, int) -> std::unique_ptr<Game> {
             onSwitch(ctx, location, scene);
             return nullptr;
@@ -176,22 +198,28 @@ public:
     // True at a save point or the end; false with `failure` set.
     bool play() {
         begin();
-        h.runUntil([this] { return !failure.empty() || atSavePoint() || row >= kRoad.size(); }, kRoadFrames);
-        if (failure.empty() && !atSavePoint() && row < kRoad.size()) fail("das Spiel endete vorher");
+        h.runUntil([this] { return !failure.empty() || atSavePoint() || row >= road.size(); }, roadFrames);
+        if (failure.empty() && !atSavePoint() && row < road.size()) fail("das Spiel endete vorher");
         return failure.empty();
     }
 
-    bool atSavePoint() const { return row < kRoad.size() && std::holds_alternative<SavePoint>(kRoad[row]); }
+    bool atSavePoint() const { return row < road.size() && std::holds_alternative<SavePoint>(road[row]); }
 
+    const std::vector<Row>& road;
     LocationHarness& h;
     size_t row;
     std::string failure;
-    std::vector<int> clicksAt;  // the row of every click made
+    struct Made {
+        size_t row;
+        int frame;
+        test::ClickPoint at;
+    };
+    std::vector<Made> clicks;
 
 private:
-    static constexpr int kRoadFrames = 2000000;
+    static constexpr int roadFrames = 2000000;
 
-    const Step* step() const { return row < kRoad.size() ? std::get_if<Step>(&kRoad[row]) : nullptr; }
+    const Step* step() const { return row < road.size() ? std::get_if<Step>(&road[row]) : nullptr; }
 
     void begin() {
         clicked = false;
@@ -266,7 +294,7 @@ private:
         h.clickAt(at->x, at->y);
         clicked = true;
         clickFrame = h.host.frame;
-        clicksAt.push_back(int(row));
+        clicks.push_back({row, h.host.frame, *at});
     }
 
     // The checks of the road at the end of every row, then the next row.
@@ -339,34 +367,101 @@ bool loadInto(LocationHarness& h, const std::string& path) {
     return h.runUntil([&] { return h.host.ctx.game != nullptr; }, 20);
 }
 
-TEST(Walkthrough, FromANewGameAlongTheStory) {
-    test::TempDir saves;
-    std::unique_ptr<LocationHarness> h = std::make_unique<LocationHarness>(test::gameStandin());
-    h->host.ctx.save.request = kRequestNewGame;
+// Plays the road on the harness, which has its first request made; at each
+// save point saves, quits, loads the save into a fresh harness and goes on.
+struct Played {
+    std::vector<std::string> saves;  // their paths, in the road's order
+    std::vector<Walk::Made> clicksSinceLoad;
+};
+
+Played play(const std::vector<Row>& road, std::unique_ptr<LocationHarness>& h, const std::filesystem::path& saves) {
+    Played played;
+    std::vector<std::string>& written = played.saves;
     size_t row = 0;
-    while (row < kRoad.size()) {
+    while (row < road.size()) {
         {
-                Walk walk(*h, row);
-            ASSERT_TRUE(walk.play()) << walk.failure;
+            Walk walk(road, *h, row);
+            EXPECT_TRUE(walk.play()) << walk.failure;
+            played.clicksSinceLoad.insert(played.clicksSinceLoad.end(), walk.clicks.begin(), walk.clicks.end());
+            if (!walk.failure.empty()) return played;
             row = walk.row;
         }
-        if (row >= kRoad.size()) break;
-        SCOPED_TRACE(std::get<SavePoint>(kRoad[row]).where);
+        if (row >= road.size()) break;
+        SCOPED_TRACE(std::get<SavePoint>(road[row]).where);
         std::string error;
-        ASSERT_TRUE(saveHere(*h, saves.path(), error)) << error;
-        const std::string path = h->host.ctx.save.path;
+        const std::filesystem::path folder = saves / std::to_string(written.size());
+        std::filesystem::create_directories(folder);
+        if (!saveHere(*h, folder, error)) {
+            ADD_FAILURE() << error;
+            return played;
+        }
+        written.push_back(h->host.ctx.save.path);
         const int location = h->location(), scene = h->scene();
         const std::vector<int> items = h->inventory();
         h->quit();
         // One harness at a time: each captures standard error for its life.
         h.reset();
         h = std::make_unique<LocationHarness>(test::gameStandin());
-        ASSERT_TRUE(loadInto(*h, path)) << h->errors();
+        if (!loadInto(*h, written.back())) {
+            ADD_FAILURE() << h->errors();
+            return played;
+        }
         EXPECT_EQ(h->location(), location);
         EXPECT_EQ(h->scene(), scene);
         EXPECT_EQ(h->inventory(), items);
+        played.clicksSinceLoad.clear();
         ++row;
     }
+    return played;
+}
+
+TEST(Walkthrough, FromANewGameAlongTheStory) {
+    test::TempDir saves;
+    auto h = std::make_unique<LocationHarness>(test::gameStandin());
+    h->host.ctx.save.request = kRequestNewGame;
+    play(kRoad, h, saves.path());
+}
+
+// The battle from the machine room, then the real program from the save made
+// before it: clicks through the battle to the credits, an end by itself.
+TEST(Walkthrough, TheLastBattleToTheCreditsAlsoInTheProgram) {
+    test::TempDir saves;
+    auto h = std::make_unique<LocationHarness>(test::gameStandin());
+    ASSERT_TRUE(h->startGame(27, 96, 95, kMachineRoomAtTheEnd, kItemsAtTheEnd));
+    const Played played = play(kLastBattle, h, saves.path());
+    ASSERT_EQ(played.saves.size(), 1u);
+    h.reset();
+
+    test::TempDir home, folder, saveDir;
+    test::writeGameStandin(folder.path());
+    // The credits at the length of the ending's own program test: the
+    // stand-in's full length would take minutes of real time.
+    test::LocationManifest ending = test::loc41Manifest();
+    for (test::StandinLayer& layer : ending.scenes[0].layers) layer.frames = 12;
+    test::writeLocationStandin(ending, folder.path());
+    std::filesystem::copy_file(played.saves[0], saveDir / "Endkampf.qzt");
+
+    // The same clicks at the same points. A frame of the program takes at
+    // least its 10 ms against the harness's 20 ms of game time, so twice the
+    // harness's frames between two clicks never brings the next one early.
+    std::vector<std::string> args = {"--play", "--skip-intro", "--load", pathToUtf8(saveDir / "Endkampf.qzt"),
+                                     "--save-on-close", "--frame-ms", "10", "--frames", "1000000"};
+    int frame = 100, last = 0;
+    for (const Walk::Made& made : played.clicksSinceLoad) {
+        frame += 2 * (made.frame - last) + 20;
+        last = made.frame;
+        args.insert(args.end(), {"--click-at", std::to_string(frame), std::to_string(made.at.x), std::to_string(made.at.y)});
+    }
+    test::ProgramOptions options;
+    options.timeoutSeconds = 150;
+    const test::ProgramResult result = test::runBorkwin(
+        {.home = home.path(), .cd = folder.path(), .common = folder / "Common", .saveDir = saveDir.path(), .mute = true},
+        args, options);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const size_t battle = result.err.find("Schauplatz 25 / Szene 105\n");
+    ASSERT_NE(battle, std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Schauplatz 41 / Szene 112\n", battle), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(saveDir / kAutoSaveFile));
 }
 
 }  // namespace
