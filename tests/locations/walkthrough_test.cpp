@@ -129,6 +129,13 @@ const std::vector<Row> kRoad = {
     sets("Buero", Key{"RamTalk"}, flagRamilTalk, 2),
     gets("Buero", Key{"006_Desktop"}, 7),
     to("Buero", Key{"006_Door"}, 1, 7),
+    // At home the sack goes into the canal; the canal character asks a favour.
+    sets("Zuhause", Nothing{}, flagSackDropped, 1),
+    to("Zuhause", Key{"007a_Treppe"}, 1, 1007),
+    to("Zuhause", Key{"007b_UntererStock"}, 1, 46),
+    sets("Kanal", Key{"KanalTalk"}, flagKanalTalkStage, 2),
+    sets("Kanal", Key{"KanalTalk"}, flagKanalTalkStage, 3),
+    sets("Kanal", Key{"KanalTalk"}, flagKanalRequest, 1),
     SavePoint{"Stadt"},
 };
 
