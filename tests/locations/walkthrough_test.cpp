@@ -137,6 +137,32 @@ const std::vector<Row> kRoad = {
     sets("Kanal", Key{"KanalTalk"}, flagKanalTalkStage, 3),
     sets("Kanal", Key{"KanalTalk"}, flagKanalRequest, 1),
     SavePoint{"Stadt"},
+    // By glider to the bridge, where the guards are sent off, and into the pub.
+    to("Kanal", Key{"046_Lift"}, 1, 1007),
+    to("Zuhause", Key{"007b_Treppe"}, 1, 7),
+    to("Zuhause", Key{"GliderLayer"}, 1, 8),
+    to("Flugkarte", Key{"008_Kneipe"}, 3, 12),
+    sets("Bruecke", Key{"S12_Rab1Talk"}, flagBridgeGuardsGone, 1),
+    to("Bruecke", Key{"S12_To13"}, 2, 13),
+    // Four talks with the stranger end in the fight, and out on the bridge.
+    to("Kneipe", Key{"S0013_To2013"}, 2, 2013),
+    to("Kneipe", Key{"S2013_Fremder"}, 2, 15),
+    sets("Kneipe", Key{"S0015_Fremder"}, flagStrangerTalkStage, 2),
+    sets("Kneipe", Key{"S0015_Fremder"}, flagStrangerTalkStage, 3),
+    sets("Kneipe", Key{"S0015_Fremder"}, flagStrangerTalkStage, 4),
+    to("Kneipe", Key{"S0015_Fremder"}, 3, 12),
+    // The landlord, the stranger gone, talks until he hands over the troot.
+    to("Bruecke", Key{"S12_To13"}, 2, 13),
+    to("Kneipe", Key{"S0013_To1013"}, 2, 1013),
+    to("Kneipe", Key{"S1013_San"}, 2, 14),
+    sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 2),
+    sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 3),
+    sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 4),
+    sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 5),
+    sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 6),
+    sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 7),
+    sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 8),
+    gets("Theke", Key{"S0014_Sancho"}, 13),
 };
 
 // The road's last stretch, from the helmet put on in the machine room: the
