@@ -163,6 +163,16 @@ const std::vector<Row> kRoad = {
     sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 7),
     sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 8),
     gets("Theke", Key{"S0014_Sancho"}, 13),
+    // Home by glider; the troot drives the canal character away, and the
+    // canal leads into the sewer.
+    to("Theke", Key{"S0014_To1013"}, 2, 1013),
+    to("Kneipe", Key{"S1013_To0013"}, 2, 13),
+    to("Kneipe", Key{"S0013_Exit"}, 3, 12),
+    to("Bruecke", Key{"S12_RodGlider"}, 1, 7),
+    sets("Zuhause", Item{13}, flagKanalAtHome, 0),
+    to("Zuhause", Key{"007a_Treppe"}, 1, 1007),
+    to("Zuhause", Key{"007b_LiftRunter"}, 1, 46),
+    to("Kanal", Key{"046_Kanal"}, 7, 47),
 };
 
 // The road's last stretch, from the helmet put on in the machine room: the
