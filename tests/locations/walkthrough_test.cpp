@@ -173,6 +173,19 @@ const std::vector<Row> kRoad = {
     to("Zuhause", Key{"007a_Treppe"}, 1, 1007),
     to("Zuhause", Key{"007b_LiftRunter"}, 1, 46),
     to("Kanal", Key{"046_Kanal"}, 7, 47),
+    // In the sewer the crank's old rope tears: a new one is needed.
+    to("Kanalisation", Key{"047_DoorTo49"}, 7, 49),
+    to("Kanalisation", Key{"049_DoorTo52"}, 7, 52),
+    sets("Kanalisation", Key{"52_Kurbel"}, flagNeedRope, 1),
+    to("Kanalisation", Key{"052_DoorTo49"}, 7, 49),
+    to("Kanalisation", Key{"049_DoorTo47"}, 7, 47),
+    to("Kanalisation", Key{"047_Ladder"}, 1, 46),
+    // Home, and by glider over the second map into the forest.
+    to("Kanal", Key{"046_Lift"}, 1, 1007),
+    to("Zuhause", Key{"007b_Treppe"}, 1, 7),
+    to("Zuhause", Key{"GliderLayer"}, 1, 8),
+    to("Flugkarte", Key{"008_Raus"}, 31, 113),
+    to("Zweite Flugkarte", Key{"S113_To37"}, 10, 37),
 };
 
 // The road's last stretch, from the helmet put on in the machine room: the
