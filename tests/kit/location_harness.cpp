@@ -42,7 +42,10 @@ std::string upper(std::string_view text) { return toUpperAscii(text); }
 LocationHarness::LocationHarness(const LocationManifest& manifest, HarnessSound sound)
     : LocationHarness(std::vector<LocationManifest>{manifest}, sound) {}
 
-LocationHarness::LocationHarness(const std::vector<LocationManifest>& manifests, HarnessSound sound) {
+LocationHarness::LocationHarness(const std::vector<LocationManifest>& manifests, HarnessSound sound)
+    : LocationHarness(writeStandinFiles(manifests), sound) {}
+
+LocationHarness::LocationHarness(const StandinFiles& standin, HarnessSound sound) {
     ::testing::internal::CaptureStderr();
     host.clock.ms = kStartClock;
     host.ctx.locations = &makeLocation;
@@ -57,19 +60,10 @@ LocationHarness::LocationHarness(const std::vector<LocationManifest>& manifests,
         if (!own_.contains(loc)) return std::make_unique<ScriptedLocation>(ctx, loc, sceneNumber, from, nullptr);
         return nullptr;
     };
-    for (const LocationManifest& manifest : manifests) {
-        own_.insert(manifest.location);
-        const StandinLayout one = writeLocationStandin(manifest, [this](StandinPlace place, const std::string& path,
-                                                                        std::span<const uint8_t> bytes) {
-            // The fake host's Common folder is the root of its one file system.
-            (void)place;
-            host.files.add(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
-        });
-        layout.clickPoints.insert(one.clickPoints.begin(), one.clickPoints.end());
-        layout.colours.insert(one.colours.begin(), one.colours.end());
-        layout.filmFrames.insert(one.filmFrames.begin(), one.filmFrames.end());
-        layout.places.insert(one.places.begin(), one.places.end());
-    }
+    own_ = standin.locations;
+    // The fake host's Common folder is the root of its one file system.
+    for (const StandinFiles::File& file : standin.files) host.files.add(file.path, file.bytes);
+    layout = standin.layout;
     for (const auto& [path, bytes] : MenuScene::files()) host.files.add(path, bytes);
     videos.frames = layout.filmFrames;
     host.globals.openVideo = videos.hook();

@@ -40,6 +40,8 @@ public:
     explicit LocationHarness(const LocationManifest& manifest, HarnessSound sound = HarnessSound::Off);
     // Several locations' stand-ins side by side, for a road that crosses them.
     explicit LocationHarness(const std::vector<LocationManifest>& manifests, HarnessSound sound = HarnessSound::Off);
+    // Stand-ins written before, handed to one harness after another.
+    explicit LocationHarness(const StandinFiles& standin, HarnessSound sound = HarnessSound::Off);
     ~LocationHarness();
     LocationHarness(const LocationHarness&) = delete;
     LocationHarness& operator=(const LocationHarness&) = delete;

@@ -118,6 +118,13 @@ Rgb rgbOf565(uint16_t p) {
             static_cast<uint8_t>((p & 31) << 3 | ((p >> 2) & 7))};
 }
 
+void StandinLayout::add(const StandinLayout& other) {
+    clickPoints.insert(other.clickPoints.begin(), other.clickPoints.end());
+    colours.insert(other.colours.begin(), other.colours.end());
+    filmFrames.insert(other.filmFrames.begin(), other.filmFrames.end());
+    places.insert(other.places.begin(), other.places.end());
+}
+
 StandinLayout writeLocationStandin(const LocationManifest& m, const StandinSink& sink) {
     StandinLayout layout;
     Palette palette;
@@ -245,8 +252,8 @@ LocationManifest exampleManifest() {
     };
 }
 
-StandinLayout writeLocationStandin(const LocationManifest& manifest, const std::filesystem::path& folder) {
-    return writeLocationStandin(manifest, [&](StandinPlace place, const std::string& path, std::span<const uint8_t> bytes) {
+StandinSink folderSink(const std::filesystem::path& folder) {
+    return [folder](StandinPlace place, const std::string& path, std::span<const uint8_t> bytes) {
         // Host names are UTF-8; the game's keys are Windows-1252, whose
         // letters of the upper half are Latin-1's.
         std::string utf8;
@@ -260,7 +267,23 @@ StandinLayout writeLocationStandin(const LocationManifest& manifest, const std::
         }
         const auto root = place == StandinPlace::Cd ? folder : folder / "Common";
         writeHostFile(root / std::filesystem::u8path(utf8), bytes);
-    });
+    };
+}
+
+StandinLayout writeLocationStandin(const LocationManifest& manifest, const std::filesystem::path& folder) {
+    return writeLocationStandin(manifest, folderSink(folder));
+}
+
+StandinFiles writeStandinFiles(const std::vector<LocationManifest>& manifests) {
+    StandinFiles out;
+    for (const LocationManifest& manifest : manifests) {
+        out.locations.insert(manifest.location);
+        out.layout.add(writeLocationStandin(
+            manifest, [&out](StandinPlace place, const std::string& path, std::span<const uint8_t> bytes) {
+                out.files.push_back({place, path, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+            }));
+    }
+    return out;
 }
 
 }  // namespace qzt::test

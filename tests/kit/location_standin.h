@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -71,6 +72,8 @@ struct StandinLayout {
     // Frame counts of every AVI (films and long layers), by file name.
     std::map<std::string, int> filmFrames;
     std::map<std::string, Rect> places;  // room coordinates, right and bottom exclusive
+    // Another location's layout beside this one; a key both have keeps this one's.
+    void add(const StandinLayout& other);
 };
 
 // The hero's foot point in every scene with a hero, in room coordinates, and
@@ -90,6 +93,24 @@ using StandinSink = std::function<void(StandinPlace place, const std::string& pa
 StandinLayout writeLocationStandin(const LocationManifest& manifest, const StandinSink& sink);
 // Into a folder: the CD below `folder`, the Common files in `folder`/Common.
 StandinLayout writeLocationStandin(const LocationManifest& manifest, const std::filesystem::path& folder);
+
+// The sink that writes into a folder: the CD below it, the Common files in
+// `folder`/Common, names outside ASCII as UTF-8.
+StandinSink folderSink(const std::filesystem::path& folder);
+
+// Stand-ins written once and kept, for several harnesses or a folder: the
+// films take ffmpeg's time.
+struct StandinFiles {
+    struct File {
+        StandinPlace place;
+        std::string path;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<File> files;
+    StandinLayout layout;
+    std::set<int> locations;
+};
+StandinFiles writeStandinFiles(const std::vector<LocationManifest>& manifests);
 
 // A small manifest of location 9, scene "90", with one of each kind: a still
 // layer, an A16 layer, a layer long enough to be an AVI, two areas, a hero,

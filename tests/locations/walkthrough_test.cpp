@@ -1,0 +1,524 @@
+// The story on the stand-in of every location, played as a player would from
+// a new game: one row a click and what it leads to, checked along the road
+// (every switch where the row names it, no key missing, no unknown event, no
+// wait left taken by a location that was left), saved and loaded again on
+// the way.
+#include "kit/game_standin.h"
+#include "kit/location_harness.h"
+#include "kit/run_program.h"
+#include "kit/temp_dir.h"
+#include "locations/loc41_manifest.h"
+
+#include "data/file_system.h"
+#include "engine/area.h"
+#include "engine/scene.h"
+#include "game/game.h"
+#include "game/save_file.h"
+#include "game/saved_games.h"
+#include "locations/location.h"
+#include "locations/story_flags.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace qzt {
+namespace {
+
+using test::LocationHarness;
+
+// What a row clicks: an area or layer by its key, an item of the strip, a
+// point of the frame, or nothing (the row waits for what comes by itself).
+struct Key {
+    const char* name;
+};
+struct Item {
+    int number;
+};
+struct Point {
+    int x, y;
+};
+struct Nothing {};
+using Click = std::variant<Nothing, Key, Item, Point>;
+
+// What a row waits for: the switch to a location and scene, a flag's value,
+// an item in the strip, or the ending's quit request.
+struct To {
+    int location, scene;
+};
+struct Flag {
+    int index;
+    int32_t value;
+};
+struct Holds {
+    int item;
+};
+struct Quits {};
+// The click's script has ended: input on, no wait taken, no line spoken.
+struct Settles {};
+using Until = std::variant<To, Flag, Holds, Quits, Settles>;
+
+struct Step {
+    const char* where;  // the location as the player knows it
+    Click click;
+    Until until;
+    // A click that may cut a running line short (the films' narration);
+    // otherwise the row waits until no line is spoken.
+    bool throughLines = false;
+    int frames = 3000;
+};
+
+// Saves are taken between rows, at these places on the road.
+struct SavePoint {
+    const char* where;
+};
+using Row = std::variant<Step, SavePoint>;
+
+Step to(const char* where, Click click, int location, int scene) { return {where, click, To{location, scene}}; }
+Step sets(const char* where, Click click, int index, int32_t value) { return {where, click, Flag{index, value}}; }
+Step gets(const char* where, Click click, int item) { return {where, click, Holds{item}}; }
+Step once(const char* where, Click click) { return {where, click, Settles{}}; }
+Step ends(const char* where, Click click) { return {where, click, Quits{}, false, 20000}; }
+Step film(const char* where, Click click, int location, int scene) {
+    return {where, click, To{location, scene}, true, 20000};
+}
+
+constexpr Point kRoom{320, 240};
+constexpr Point kOfficeFloor{630, 400};  // no area or layer of the office lies there
+
+// The story's main road, as its solution reads.
+const std::vector<Row> kRoad = {
+    // The introduction: the film, the glider, the cave, the film's end.
+    film("Vorspann", Nothing{}, 40, 114),
+    film("Vorspann", kRoom, 35, 1),
+    film("Gleiterflug", Item{27}, 40, 115),
+    film("Vorspann", kRoom, 37, 3),
+    film("Landung", Key{"S3_Hoehle"}, 40, 116),
+    film("Vorspann", kRoom, 1, 7),
+    // Home: up the stairs by himself into the office.
+    to("Zuhause", Nothing{}, 4, 6),
+    once("Buero", kOfficeFloor),
+    to("Buero", Key{"006_Door"}, 1, 7),
+    // Down by the lift to the street and to the second employer, who sends him back.
+    to("Zuhause", Key{"007a_Treppe"}, 1, 1007),
+    to("Zuhause", Key{"007b_Lift"}, 1, 9),
+    to("Strasse", Key{"009_Tuer"}, 5, 10),
+    sets("Zweites Buero", Key{"S10_Loui"}, flagLouisTalkStage, 2),
+    sets("Zweites Buero", Key{"S10_Loui"}, flagLouisTalkStage, 3),
+    sets("Zweites Buero", Key{"S10_Loui"}, flagRamilTalk, 1),
+    to("Zweites Buero", Key{"S10_Exit"}, 1, 9),
+    to("Strasse", Key{"009_Lift"}, 1, 1007),
+    to("Zuhause", Key{"007b_Treppe"}, 1, 7),
+    // The employer's nine talks leave the money on the desk.
+    to("Zuhause", Key{"007a_Tuer"}, 4, 6),
+    sets("Buero", Key{"RamTalk"}, flagMapTo30Open, 1),
+    once("Buero", Key{"RamTalk"}),
+    once("Buero", Key{"RamTalk"}),
+    once("Buero", Key{"RamTalk"}),
+    once("Buero", Key{"RamTalk"}),
+    sets("Buero", Key{"RamTalk"}, flagMoneyOnDesk, 1),
+    once("Buero", Key{"RamTalk"}),
+    once("Buero", Key{"RamTalk"}),
+    sets("Buero", Key{"RamTalk"}, flagRamilTalk, 2),
+    gets("Buero", Key{"006_Desktop"}, 7),
+    to("Buero", Key{"006_Door"}, 1, 7),
+    // At home the sack goes into the canal; the canal character asks a favour.
+    sets("Zuhause", Nothing{}, flagSackDropped, 1),
+    to("Zuhause", Key{"007a_Treppe"}, 1, 1007),
+    to("Zuhause", Key{"007b_UntererStock"}, 1, 46),
+    sets("Kanal", Key{"KanalTalk"}, flagKanalTalkStage, 2),
+    sets("Kanal", Key{"KanalTalk"}, flagKanalTalkStage, 3),
+    sets("Kanal", Key{"KanalTalk"}, flagKanalRequest, 1),
+    SavePoint{"Stadt"},
+    // By glider to the bridge, where the guards are sent off, and into the pub.
+    to("Kanal", Key{"046_Lift"}, 1, 1007),
+    to("Zuhause", Key{"007b_Treppe"}, 1, 7),
+    to("Zuhause", Key{"GliderLayer"}, 1, 8),
+    to("Flugkarte", Key{"008_Kneipe"}, 3, 12),
+    sets("Bruecke", Key{"S12_Rab1Talk"}, flagBridgeGuardsGone, 1),
+    to("Bruecke", Key{"S12_To13"}, 2, 13),
+    // Four talks with the stranger end in the fight, and out on the bridge.
+    to("Kneipe", Key{"S0013_To2013"}, 2, 2013),
+    to("Kneipe", Key{"S2013_Fremder"}, 2, 15),
+    sets("Kneipe", Key{"S0015_Fremder"}, flagStrangerTalkStage, 2),
+    sets("Kneipe", Key{"S0015_Fremder"}, flagStrangerTalkStage, 3),
+    sets("Kneipe", Key{"S0015_Fremder"}, flagStrangerTalkStage, 4),
+    to("Kneipe", Key{"S0015_Fremder"}, 3, 12),
+    // The landlord, the stranger gone, talks until he hands over the troot.
+    to("Bruecke", Key{"S12_To13"}, 2, 13),
+    to("Kneipe", Key{"S0013_To1013"}, 2, 1013),
+    to("Kneipe", Key{"S1013_San"}, 2, 14),
+    sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 2),
+    sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 3),
+    sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 4),
+    sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 5),
+    sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 6),
+    sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 7),
+    sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 8),
+    gets("Theke", Key{"S0014_Sancho"}, 13),
+    // Home by glider; the troot drives the canal character away, and the
+    // canal leads into the sewer.
+    to("Theke", Key{"S0014_To1013"}, 2, 1013),
+    to("Kneipe", Key{"S1013_To0013"}, 2, 13),
+    to("Kneipe", Key{"S0013_Exit"}, 3, 12),
+    to("Bruecke", Key{"S12_RodGlider"}, 1, 7),
+    sets("Zuhause", Item{13}, flagKanalAtHome, 0),
+    to("Zuhause", Key{"007a_Treppe"}, 1, 1007),
+    to("Zuhause", Key{"007b_LiftRunter"}, 1, 46),
+    to("Kanal", Key{"046_Kanal"}, 7, 47),
+    // In the sewer the crank's old rope tears: a new one is needed.
+    to("Kanalisation", Key{"047_DoorTo49"}, 7, 49),
+    to("Kanalisation", Key{"049_DoorTo52"}, 7, 52),
+    sets("Kanalisation", Key{"52_Kurbel"}, flagNeedRope, 1),
+    to("Kanalisation", Key{"052_DoorTo49"}, 7, 49),
+    to("Kanalisation", Key{"049_DoorTo47"}, 7, 47),
+    to("Kanalisation", Key{"047_Ladder"}, 1, 46),
+    // Home, and by glider over the second map into the forest.
+    to("Kanal", Key{"046_Lift"}, 1, 1007),
+    to("Zuhause", Key{"007b_Treppe"}, 1, 7),
+    to("Zuhause", Key{"GliderLayer"}, 1, 8),
+    to("Flugkarte", Key{"008_Raus"}, 31, 113),
+    to("Zweite Flugkarte", Key{"S113_To37"}, 10, 37),
+};
+
+// The road's last stretch, from the helmet put on in the machine room: the
+// heads brought out, the six hits in their order, the credits.
+const std::vector<Row> kLastBattle = {
+    SavePoint{"vor dem Endkampf"},
+    sets("Maschinenraum", Item{5}, flagMegophiasHasItem5, 1),
+    to("Maschinenraum", Key{"S96_Helm"}, 25, 104),
+    sets("Endkampf", Key{"S105_WizWalk"}, flagHeadsOrder, 1),
+    sets("Endkampf", Key{"S105_MadHead"}, flagHeadsOrder, 2),
+    sets("Endkampf", Key{"S105_SabHead"}, flagHeadsOrder, 3),
+    sets("Endkampf", Key{"S105_CynHead"}, flagHeadsOrder, 4),
+    sets("Endkampf", Key{"S105_LouHead"}, flagHeadsOrder, 5),
+    sets("Endkampf", Key{"S105_SanHead"}, flagHeadsOrder, 6),
+    to("Endkampf", Key{"S105_DraHead"}, 41, 112),
+    ends("Abspann", Nothing{}),
+};
+// How the machine room stands once the wizard has told his story.
+const LocationHarness::Flags kMachineRoomAtTheEnd = {{flagMegophiasGreeting, 0}, {flagMegophiasMet, 1}};
+const std::vector<int> kItemsAtTheEnd = {3, 5};
+
+std::string describe(const Click& click) {
+    std::ostringstream out;
+    if (const Key* key = std::get_if<Key>(&click)) out << "Klick auf " << key->name;
+    else if (const Item* item = std::get_if<Item>(&click)) out << "Klick auf Gegenstand " << item->number;
+    else if (const Point* point = std::get_if<Point>(&click)) out << "Klick bei (" << point->x << ", " << point->y << ")";
+    else out << "kein Klick";
+    return out.str();
+}
+
+std::string describe(const Until& until) {
+    std::ostringstream out;
+    if (const To* to = std::get_if<To>(&until)) out << "Wechsel nach Schauplatz " << to->location << " / Szene " << to->scene;
+    else if (const Flag* flag = std::get_if<Flag>(&until)) out << "Merker " << flag->index << " = " << flag->value;
+    else if (const Holds* holds = std::get_if<Holds>(&until)) out << "Gegenstand " << holds->item << " im Inventar";
+    else if (std::holds_alternative<Quits>(until)) out << "Ende des Spiels";
+    else out << "Ende des Klicks";
+    return out.str();
+}
+
+// Plays the rows from `first` on one harness, until a save point or the end.
+// Everything that goes wrong ends the run with the row and the state.
+class Walk {
+public:
+    Walk(const std::vector<Row>& rows, LocationHarness& harness, size_t first) : road(rows), h(harness), row(first) {
+        h.host.frameLimit = roadFrames;
+        h.testLocations = [this](GameContext& ctx, int location, int scene, int) -> std::unique_ptr<Game> {
+            onSwitch(ctx, location, scene);
+            return nullptr;
+        };
+        h.duringFrame = [this](int) { onFrame(); };
+        h.host.ctx.requestQuit = [this] {
+            const Step* s = step();
+            if (failure.empty() && s && std::holds_alternative<Quits>(s->until)) next();
+            else if (failure.empty()) fail("das Spiel endete vorher");
+            h.host.quit = true;
+        };
+    }
+    ~Walk() {
+        h.testLocations = nullptr;
+        h.duringFrame = nullptr;
+    }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+
+    // True at a save point or the end; false with `failure` set.
+    bool play() {
+        begin();
+        h.runUntil([this] { return !failure.empty() || atSavePoint() || row >= road.size(); }, roadFrames);
+        if (failure.empty() && !atSavePoint() && row < road.size()) fail("das Spiel endete vorher");
+        return failure.empty();
+    }
+
+    bool atSavePoint() const { return row < road.size() && std::holds_alternative<SavePoint>(road[row]); }
+
+    const std::vector<Row>& road;
+    LocationHarness& h;
+    size_t row;
+    std::string failure;
+    struct Made {
+        size_t row;
+        int frame;
+        test::ClickPoint at;
+    };
+    std::vector<Made> clicks;
+
+private:
+    static constexpr int roadFrames = 2000000;
+
+    const Step* step() const { return row < road.size() ? std::get_if<Step>(&road[row]) : nullptr; }
+
+    void begin() {
+        clicked = false;
+        started = h.host.frame;
+    }
+
+    bool reached(const Step& s) const {
+        // A row that clicks is done only after its click.
+        if (!clicked && !std::holds_alternative<Nothing>(s.click)) return false;
+        const Until& until = s.until;
+        if (const Flag* flag = std::get_if<Flag>(&until)) return h.flag(flag->index) == flag->value;
+        if (const Holds* holds = std::get_if<Holds>(&until)) {
+            const std::vector<int> items = h.inventory();
+            return std::find(items.begin(), items.end(), holds->item) != items.end();
+        }
+        if (std::holds_alternative<Settles>(until))
+            return h.host.frame > clickFrame + 1 && quiet();
+        return false;  // a switch is seen when it is made, the quit when it is asked for
+    }
+
+    void onSwitch(GameContext& ctx, int location, int scene) {
+        if (!failure.empty()) return;
+        if (!ctx.retired.empty() && ctx.retired.back()->waitsBusy()) {
+            const Game& left = *ctx.retired.back();
+            fail("Schauplatz " + std::to_string(left.location) + " / Szene " + std::to_string(left.sceneNumber) +
+                 " hinterlaesst eine belegte Warteposition");
+            return;
+        }
+        const Step* s = step();
+        const To* to = s ? std::get_if<To>(&s->until) : nullptr;
+        if (!to || to->location != location || to->scene != scene) {
+            fail("unerwarteter Wechsel nach Schauplatz " + std::to_string(location) + " / Szene " +
+                 std::to_string(scene));
+            return;
+        }
+        next();
+    }
+
+    void onFrame() {
+        if (!failure.empty()) return;
+        const Step* s = step();
+        if (!s) return;
+        if (reached(*s)) {
+            next();
+            s = step();
+            if (!s) return;
+        }
+        if (h.host.frame - started > s->frames) {
+            fail("nicht erreicht in " + std::to_string(s->frames) + " Bildern");
+            return;
+        }
+        if (!clicked && !std::holds_alternative<Nothing>(s->click)) clickIfReady(*s);
+    }
+
+    void clickIfReady(const Step& s) {
+        if (!h.inputOn() || !h.host.ctx.game) return;
+        if (!s.throughLines && !quiet()) return;
+        std::optional<test::ClickPoint> at;
+        if (const Key* key = std::get_if<Key>(&s.click)) {
+            const Area* area = h.area(key->name);
+            if (!area || !area->active) return;
+            const Rect r = area->rect;
+            const auto known = h.layout.clickPoints.find(key->name);
+            if (r.empty() && known != h.layout.clickPoints.end()) at = known->second;
+            else at = test::ClickPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2 + 60};
+        } else if (const Item* item = std::get_if<Item>(&s.click)) {
+            at = h.itemCell(item->number);
+        } else if (const Point* point = std::get_if<Point>(&s.click)) {
+            at = test::ClickPoint{point->x, point->y};
+        }
+        if (!at) return;
+        h.clickAt(at->x, at->y);
+        clicked = true;
+        clickFrame = h.host.frame;
+        clicks.push_back({row, h.host.frame, *at});
+    }
+
+    // The checks of the road at the end of every row, then the next row.
+    void next() {
+        const std::vector<std::string> missing = h.missingKeys();
+        if (!missing.empty()) {
+            std::string list;
+            for (const std::string& key : missing) list += "\n  " + key;
+            fail("die Stand-in-Daten haben nicht:" + list);
+            return;
+        }
+        if (h.errors().find("Unknown_Event") != std::string::npos) {
+            fail("ein Ereignis kam unbekannt an:\n" + h.errors());
+            return;
+        }
+        ++row;
+        begin();
+    }
+
+    void fail(const std::string& why) {
+        std::ostringstream out;
+        out << "Schritt " << row + 1;
+        if (const Step* s = step())
+            out << " (" << s->where << ": " << describe(s->click) << ", wartet auf " << describe(s->until) << ")";
+        out << ": " << why << "\n  Schauplatz " << h.location() << " / Szene " << h.scene();
+        if (const Step* s = step())
+            if (const Flag* flag = std::get_if<Flag>(&s->until))
+                out << "\n  Merker " << flag->index << " ist " << h.flag(flag->index) << ", erwartet " << flag->value;
+        out << "\n  Inventar:";
+        for (int item : h.inventory()) out << " " << item;
+        for (const std::string& key : h.missingKeys()) out << "\n  fehlt: " << key;
+        failure = out.str();
+        h.quit();
+    }
+
+    bool quiet() const {
+        return h.inputOn() && h.host.ctx.game && !h.host.ctx.game->waitsBusy() && !h.host.globals.speechActive;
+    }
+
+    bool clicked = false;
+    int clickFrame = 0;
+    int started = 0;
+};
+
+// The save point's save, asked for as the menu's save page asks for it.
+bool saveHere(LocationHarness& h, const std::filesystem::path& folder, std::string& error) {
+    SaveGlobals& save = h.host.ctx.save;
+    save.folder = folder.string() + "/";
+    save.slot = 1;
+    save.path = slotPath(save, save.slot);
+    copySaveName(std::span<char, kSaveNameBytes>(save.name), "Rundgang");
+    // Saved where the player could open the menu: no script runs, no line is spoken.
+    if (!h.runUntil([&] { return h.inputOn() && h.host.ctx.game && !h.host.ctx.game->waitsBusy() &&
+                                 !h.host.globals.speechActive; })) {
+        error = "keine Stelle zum Speichern erreicht";
+        return false;
+    }
+    save.request = kRequestSave;
+    h.runFrames(2);
+    if (!std::filesystem::exists(save.path)) {
+        error = "kein Spielstand geschrieben:\n" + h.errors();
+        return false;
+    }
+    return true;
+}
+
+bool loadInto(LocationHarness& h, const std::string& path) {
+    h.host.ctx.save.path = path;
+    h.host.ctx.save.request = kRequestLoad;
+    return h.runUntil([&] { return h.host.ctx.game != nullptr; }, 20);
+}
+
+// Plays the road on the harness, which has its first request made; at each
+// save point saves, quits, loads the save into a fresh harness and goes on.
+struct Played {
+    std::vector<std::string> saves;  // their paths, in the road's order
+    std::vector<Walk::Made> clicksSinceLoad;
+};
+
+Played play(const std::vector<Row>& road, std::unique_ptr<LocationHarness>& h, const std::filesystem::path& saves) {
+    Played played;
+    std::vector<std::string>& written = played.saves;
+    size_t row = 0;
+    while (row < road.size()) {
+        {
+            Walk walk(road, *h, row);
+            EXPECT_TRUE(walk.play()) << walk.failure;
+            played.clicksSinceLoad.insert(played.clicksSinceLoad.end(), walk.clicks.begin(), walk.clicks.end());
+            if (!walk.failure.empty()) return played;
+            row = walk.row;
+        }
+        if (row >= road.size()) break;
+        SCOPED_TRACE(std::get<SavePoint>(road[row]).where);
+        std::string error;
+        const std::filesystem::path folder = saves / std::to_string(written.size());
+        std::filesystem::create_directories(folder);
+        if (!saveHere(*h, folder, error)) {
+            ADD_FAILURE() << error;
+            return played;
+        }
+        written.push_back(h->host.ctx.save.path);
+        const int location = h->location(), scene = h->scene();
+        const std::vector<int> items = h->inventory();
+        h->quit();
+        // One harness at a time: each captures standard error for its life.
+        h.reset();
+        h = std::make_unique<LocationHarness>(test::gameStandin());
+        if (!loadInto(*h, written.back())) {
+            ADD_FAILURE() << h->errors();
+            return played;
+        }
+        EXPECT_EQ(h->location(), location);
+        EXPECT_EQ(h->scene(), scene);
+        EXPECT_EQ(h->inventory(), items);
+        played.clicksSinceLoad.clear();
+        ++row;
+    }
+    return played;
+}
+
+TEST(Walkthrough, FromANewGameAlongTheStory) {
+    test::TempDir saves;
+    auto h = std::make_unique<LocationHarness>(test::gameStandin());
+    h->host.ctx.save.request = kRequestNewGame;
+    play(kRoad, h, saves.path());
+}
+
+// The battle from the machine room, then the real program from the save made
+// before it: clicks through the battle to the credits, an end by itself.
+TEST(Walkthrough, TheLastBattleToTheCreditsAlsoInTheProgram) {
+    test::TempDir saves;
+    auto h = std::make_unique<LocationHarness>(test::gameStandin());
+    ASSERT_TRUE(h->startGame(27, 96, 95, kMachineRoomAtTheEnd, kItemsAtTheEnd));
+    const Played played = play(kLastBattle, h, saves.path());
+    ASSERT_EQ(played.saves.size(), 1u);
+    h.reset();
+
+    test::TempDir home, folder, saveDir;
+    test::writeGameStandin(folder.path());
+    // The credits at the length of the ending's own program test: the
+    // stand-in's full length would take minutes of real time.
+    test::LocationManifest ending = test::loc41Manifest();
+    for (test::StandinLayer& layer : ending.scenes[0].layers) layer.frames = 12;
+    test::writeLocationStandin(ending, folder.path());
+    std::filesystem::copy_file(played.saves[0], saveDir / "Endkampf.qzt");
+
+    // The same clicks at the same points. A frame of the program takes at
+    // least its 10 ms against the harness's 20 ms of game time, so twice the
+    // harness's frames between two clicks never brings the next one early.
+    std::vector<std::string> args = {"--play", "--skip-intro", "--load", pathToUtf8(saveDir / "Endkampf.qzt"),
+                                     "--save-on-close", "--frame-ms", "10", "--frames", "1000000"};
+    int frame = 100, last = 0;
+    for (const Walk::Made& made : played.clicksSinceLoad) {
+        frame += 2 * (made.frame - last) + 20;
+        last = made.frame;
+        args.insert(args.end(), {"--click-at", std::to_string(frame), std::to_string(made.at.x), std::to_string(made.at.y)});
+    }
+    test::ProgramOptions options;
+    options.timeoutSeconds = 150;
+    const test::ProgramResult result = test::runBorkwin(
+        {.home = home.path(), .cd = folder.path(), .common = folder / "Common", .saveDir = saveDir.path(), .mute = true},
+        args, options);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const size_t battle = result.err.find("Schauplatz 25 / Szene 105\n");
+    ASSERT_NE(battle, std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Schauplatz 41 / Szene 112\n", battle), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(saveDir / kAutoSaveFile));
+}
+
+}  // namespace
+}  // namespace qzt
