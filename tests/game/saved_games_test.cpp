@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace qzt {
 namespace {
 
@@ -52,6 +54,10 @@ struct SaveRig {
         h.run(1);
     }
     std::string slot(int i) const { return slotPath(h.ctx.save, i); }
+    // Location numbers without a class are refused by a load, as the host's are.
+    void onlyClassesFor(std::set<int> numbers) {
+        h.ctx.hasLocation = [numbers](int location) { return numbers.count(location) != 0; };
+    }
 };
 
 TEST(SavedGames, SaveInAHintSceneRestoresEverythingOnLoad) {
@@ -145,44 +151,28 @@ TEST(SavedGames, FailedWriteLeavesThePreviousSave) {
 
 TEST(SavedGames, LoadThatCannotWorkLeavesTheRunningGame) {
     SaveRig rig;
-    rig.h.ctx.hasLocation = [](int location) { return location == 11 || location == 12; };
+    rig.onlyClassesFor({11, 12});
     rig.enter(11, 38);
     test::SaveFields other;
     other.version = 2;
     other.location = 12;
-    test::SaveFields fine;
-    fine.location = 12;
-    const std::vector<uint8_t> whole = test::saveFileBytes(fine);
-    const auto cut = [&](size_t n) { return std::vector<uint8_t>(whole.begin(), whole.begin() + n); };
-    const auto with = [](test::SaveFields f, auto change) {
-        change(f);
-        return test::saveFileBytes(f);
-    };
-    const struct {
-        std::string name;
-        std::vector<uint8_t> bytes;
-        const char* reason;
-    } cases[] = {
+    std::vector<test::SaveVariant> cases = {
         {"version2.qzt", test::saveFileBytes(other), "Spielstand-Version 2 statt 1"},
         {"short.qzt", {1, 0}, "Datei zu kurz für einen Spielstand"},
         {"folder.qzt", {}, "ist ein Ordner"},
         {"pipe.qzt", {}, "keine gewöhnliche Datei"},
-        // Loaded as the game once did, these came up as location 0 or with
-        // half a state of another game.
-        {"ten.qzt", cut(10), "Datei zu kurz: 10 statt 17122 Bytes"},
-        {"half.qzt", cut(whole.size() / 2), "Datei zu kurz: 8561 statt 17122 Bytes"},
-        {"one-short.qzt", cut(whole.size() - 1), "Datei zu kurz: 17121 statt 17122 Bytes"},
-        {"size0.qzt", with(fine, [](auto& f) { f.stateSize = 0; }), "Zustandsgröße 0 statt 16656"},
-        {"size-big.qzt", with(fine, [](auto& f) { f.stateSize = 20000; }), "Zustandsgröße 20000 statt 16656"},
-        {"loc13.qzt", with(fine, [](auto& f) { f.location = 13; }), "Schauplatz 13 nicht vorhanden"},
-        {"loc-neg.qzt", with(fine, [](auto& f) { f.location = -2147483647 - 1; }),
-         "Schauplatz -2147483648 nicht vorhanden"},
     };
+    // Loaded as the game once did, these came up as location 0 or with half
+    // a state of another game.
+    test::SaveFields fine;
+    fine.location = 12;
+    for (test::SaveVariant& v : test::saveVariants(fine))
+        if (v.reason) cases.push_back(std::move(v));
     rig.dir.makeDir("folder.qzt");
     rig.dir.makeFifo("pipe.qzt");
     for (const auto& c : cases) {
         const std::string path =
-            c.bytes.empty() ? pathToUtf8(rig.dir / c.name) : pathToUtf8(rig.dir.write(c.name, c.bytes));
+            c.bytes.empty() ? pathToUtf8(rig.dir / c.name) : pathToUtf8(rig.dir.write("s.qzt", c.bytes));
         testing::internal::CaptureStderr();
         rig.ask(kRequestLoad, path);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -200,7 +190,7 @@ TEST(SavedGames, LoadThatCannotWorkLeavesTheRunningGame) {
 // A file longer than the layout is read by its first 17122 bytes, as before.
 TEST(SavedGames, LongerFileStillLoads) {
     SaveRig rig;
-    rig.h.ctx.hasLocation = [](int location) { return location == 11 || location == 12; };
+    rig.onlyClassesFor({11, 12});
     rig.enter(11, 38);
     test::SaveFields f;
     f.location = 12;

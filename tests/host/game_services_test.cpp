@@ -127,41 +127,24 @@ TEST(GameServices, PlayWithAnUnusableSaveStartsANewGame) {
     fields.name = "Test";
     fields.location = 10;
     fields.scene = 38;
-    const std::vector<uint8_t> whole = test::saveFileBytes(fields);
-    const auto with = [&](auto change) {
-        test::SaveFields f = fields;
-        change(f);
-        return test::saveFileBytes(f);
-    };
-    std::vector<uint8_t> longer = whole;
-    longer.resize(whole.size() + 100, 'X');
-    const struct {
-        const char* file;
-        std::vector<uint8_t> bytes;
-        const char* reason;  // none: it loads
-    } cases[] = {
-        {"ten.qzt", std::vector<uint8_t>(whole.begin(), whole.begin() + 10), "Datei zu kurz: 10 statt 17122 Bytes"},
-        {"half.qzt", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2),
-         "Datei zu kurz: 8561 statt 17122 Bytes"},
-        {"size.qzt", with([](auto& f) { f.stateSize = 400; }), "Zustandsgröße 400 statt 16656"},
-        {"loc11.qzt", with([](auto& f) { f.location = 11; }), "Schauplatz 11 nicht vorhanden"},
-        {"missing.qzt", {}, "nicht vorhanden"},
-        {"long.qzt", longer, nullptr},
-    };
+    std::vector<test::SaveVariant> cases = test::saveVariants(fields);
+    cases.push_back({"fehlt", {}, "nicht vorhanden"});
+    int n = 0;
     for (const auto& c : cases) {
-        const std::string path = pathToUtf8(p.saves / c.file);
-        if (!c.bytes.empty()) p.saves.write(c.file, c.bytes);
+        const std::string file = "save" + std::to_string(n++) + ".qzt";
+        const std::string path = pathToUtf8(p.saves / file);
+        if (!c.bytes.empty()) p.saves.write(file, c.bytes);
         const auto result = p.run({"--play", "--load", path, "--frames", "3"});
-        EXPECT_EQ(result.exitCode, 0) << c.file << result.err;
+        EXPECT_EQ(result.exitCode, 0) << c.name << result.err;
         if (c.reason) {
             EXPECT_NE(result.err.find("Spielstand " + path + " nicht geladen: " + c.reason + " – neues Spiel\n"),
                       std::string::npos)
-                << c.file << result.err;
-            EXPECT_NE(result.err.find("Schauplatz 40 / Szene 114\n"), std::string::npos) << c.file << result.err;
+                << c.name << result.err;
+            EXPECT_NE(result.err.find("Schauplatz 40 / Szene 114\n"), std::string::npos) << c.name << result.err;
         } else {
-            EXPECT_NE(result.err.find("Schauplatz 10 / Szene 38\n"), std::string::npos) << c.file << result.err;
+            EXPECT_NE(result.err.find("Schauplatz 10 / Szene 38\n"), std::string::npos) << c.name << result.err;
         }
-        EXPECT_EQ(result.err.find("noch nicht portiert"), std::string::npos) << c.file << result.err;
+        EXPECT_EQ(result.err.find("noch nicht portiert"), std::string::npos) << c.name << result.err;
     }
 }
 

@@ -172,11 +172,9 @@ TEST(StartMenu, DamagedSlotIsNotLoaded) {
     test::SaveFields fields;
     fields.location = 10;
     fields.scene = 38;
-    const std::vector<uint8_t> whole = test::saveFileBytes(fields);
+    const std::vector<test::SaveVariant> variants = test::saveVariants(fields);
     test::SaveFields other = fields;
     other.version = 2;
-    test::SaveFields elsewhere = fields;
-    elsewhere.location = 11;
     const struct {
         const char* file;
         const char* command;
@@ -184,13 +182,10 @@ TEST(StartMenu, DamagedSlotIsNotLoaded) {
         const char* reason;
     } cases[] = {
         {"SaveGame02.qzt", "load:2", test::saveFileBytes(other), "Spielstand-Version 2 statt 1"},
-        {"SaveGame02.qzt", "load:2", std::vector<uint8_t>(whole.begin(), whole.begin() + 10),
-         "Datei zu kurz: 10 statt 17122 Bytes"},
-        {"SaveGame04.qzt", "load:4", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2),
-         "Datei zu kurz: 8561 statt 17122 Bytes"},
-        {"SaveGame04.qzt", "load:4", test::saveFileBytes(elsewhere), "Schauplatz 11 nicht vorhanden"},
-        {"SaveGameExit.qzt", "continue", std::vector<uint8_t>(whole.begin(), whole.begin() + 10),
-         "Datei zu kurz: 10 statt 17122 Bytes"},
+        {"SaveGame02.qzt", "load:2", variants[0].bytes, variants[0].reason},
+        {"SaveGame04.qzt", "load:4", variants[1].bytes, variants[1].reason},
+        {"SaveGame04.qzt", "load:4", variants[4].bytes, variants[4].reason},
+        {"SaveGameExit.qzt", "continue", variants[0].bytes, variants[0].reason},
     };
     for (const auto& c : cases) {
         TempDir home, cd, shots;

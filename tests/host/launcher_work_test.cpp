@@ -91,38 +91,22 @@ TEST(SaveScan, CutOrUnusableSavesAreDamaged) {
     fields.name = "Am Fluss";
     fields.location = 10;
     fields.scene = 38;
-    const std::vector<uint8_t> whole = test::saveFileBytes(fields);
-    const auto with = [&](auto change) {
-        test::SaveFields f = fields;
-        change(f);
-        return test::saveFileBytes(f);
-    };
-    std::vector<uint8_t> longer = whole;
-    longer.resize(whole.size() + 64, 0xAB);
-    const struct {
-        const char* name;
-        std::vector<uint8_t> bytes;
-        bool damaged;
-    } cases[] = {
-        {"10 Bytes", std::vector<uint8_t>(whole.begin(), whole.begin() + 10), true},
-        {"halb", std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2), true},
-        {"ein Byte zu kurz", std::vector<uint8_t>(whole.begin(), whole.end() - 1), true},
-        {"Zustand 0", with([](auto& f) { f.stateSize = 0; }), true},
-        {"Schauplatz 11", with([](auto& f) { f.location = 11; }), true},
-        {"Schauplatz 0", with([](auto& f) { f.location = 0; }), true},
-        {"ganz", whole, false},
-        {"länger", longer, false},
-    };
+    std::vector<test::SaveVariant> cases = test::saveVariants(fields);
+    test::SaveFields version2 = fields;
+    version2.version = 2;
+    cases.push_back({"Version 2", test::saveFileBytes(version2), "Spielstand-Version 2 statt 1"});
+    cases.push_back({"ganz", test::saveFileBytes(fields), nullptr});
     for (const auto& c : cases) {
         TempDir saves;
         saves.write("SaveGame00.qzt", c.bytes);
         saves.write("SaveGameExit.qzt", c.bytes);
         SaveEntry autoSave;
         const std::vector<SaveEntry> slots = scanSaves(pathToUtf8(saves.path()), autoSave);
+        const bool damaged = c.reason != nullptr;
         for (const SaveEntry* entry : {&slots[0], static_cast<const SaveEntry*>(&autoSave)}) {
             EXPECT_TRUE(entry->exists) << c.name;
-            EXPECT_EQ(entry->damaged, c.damaged) << c.name;
-            EXPECT_EQ(entry->name, c.damaged ? "" : "Am Fluss") << c.name;
+            EXPECT_EQ(entry->damaged, damaged) << c.name;
+            EXPECT_EQ(entry->name, damaged ? "" : "Am Fluss") << c.name;
         }
     }
 }
