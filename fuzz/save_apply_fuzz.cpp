@@ -1,16 +1,21 @@
-// A damaged saved game applied to a running game: saveReadBytes over a
-// location with a hero and held items, then the frame steps that carry out
-// the location switch and the hero's restored place, as a load from the
-// menu does.
+// A damaged saved game loaded into a running game as the menu loads one:
+// the check, then the saved location with a hero whose foot lies off his
+// frame's corner and held items, the frame steps that place the hero, and
+// a switch to the save's previous location as an exit would ask for it.
+// Only the host's location numbers have a class, so that a request for
+// another meets the check and the fall-back.
 #include "fuzz_support.h"
 
+#include "engine/actor.h"
 #include "engine/inventory_bar.h"
 #include "game/game_context.h"
+#include "game/location_switch.h"
 #include "game/saved_games.h"
 #include "kit/anim_fixtures.h"
 #include "kit/fake_host.h"
 #include "kit/save_writer.h"
 #include "kit/walk_map.h"
+#include "locations/location_table.h"
 
 #include <cstdio>
 
@@ -19,8 +24,13 @@ namespace qzt::fuzz {
 void writeSeeds(Seeds& seeds) {
     qzt::test::SaveFields fields = qzt::test::sampleSaveFields();
     seeds.add("whole", qzt::test::saveFileBytes(fields));
-    fields.location = -7;
-    fields.scene = 1 << 30;
+    fields.location = 10;
+    fields.heroY = 280;
+    const std::vector<uint8_t> playable = qzt::test::saveFileBytes(fields);
+    seeds.add("playable", playable);
+    seeds.add("cut", std::vector<uint8_t>(playable.begin(), playable.begin() + playable.size() / 2));
+    fields.prevLocation = 13;
+    fields.scene = 2147483647;
     fields.heroX = -2147483647 - 1;
     fields.heroY = 2147483647;
     fields.heroDir = 1000;
@@ -37,8 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static test::FakeHost& h = [] () -> test::FakeHost& {
         auto* host = new test::FakeHost;
         static ZMap walkMap = test::openWalkMap();  // nothing here writes to it
+        host->ctx.hasLocation = &hasLocationClass;
         host->ctx.testLocations = [host](GameContext& c, int location, int scene, int from) -> std::unique_ptr<Game> {
-            host->addHero(200, 250, &walkMap);
+            if (!hasLocationClass(location)) return nullptr;
+            if (Actor* hero = host->addHero(200, 250, &walkMap)) {
+                hero->footPointX = 40;
+                hero->footPointY = 120;
+            }
             return std::make_unique<test::ScriptedLocation>(c, location, scene, from, nullptr);
         };
         const std::vector<uint8_t> item = test::numberedA16(2);
@@ -56,9 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     h.ctx.save.heroX = h.ctx.save.heroY = h.ctx.save.heroDir = 0;
     h.ctx.save.restorePos = false;
     if (InventoryBar* bar = h.ctx.scene->inventory.get()) bar->clear();
-    h.request(11, 38);
+    h.request(10, 38);
     h.run(1);
-    if (!saveReadBytes(h.ctx, {data, size}, nullptr)) return 0;
+    if (!loadSaveBytes(h.ctx, {data, size}, nullptr)) return 0;
     h.run(3);
+    const LocationRequest& saved = h.ctx.request;
+    requestLocation(h.ctx.request, saved.prevLocation, saved.from, saved.scene, false);
+    h.run(2);
     return 0;
 }

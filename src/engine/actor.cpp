@@ -203,7 +203,7 @@ void Actor::setPosition(int px, int py, bool force) {
     }
     const int64_t s = trunc(zoom);
     const int ox = int(s * footPointX / 100), oy = int(s * footPointY / 100);
-    Layer::setPos(px - ox, py - oy);
+    Layer::setPos(saturatedInt(int64_t(px) - ox), saturatedInt(int64_t(py) - oy));
     footX = trunc(x) + ox;
     footY = trunc(y) + oy;
 

@@ -177,8 +177,9 @@ Rect Layer::getRect() const {
     Rect base = srcRect;
     if (zoom != 100) base = zoomRect;
     else if (hasPlanes && imageValid && dirtyAlpha) base = sprite.alphaBounds;
-    const int dx = trunc(x), dy = trunc(y);
-    return Rect{base.left + dx, base.top + dy, base.right + dx, base.bottom + dy};
+    const int64_t dx = trunc(x), dy = trunc(y);
+    return Rect{saturatedInt(base.left + dx), saturatedInt(base.top + dy), saturatedInt(base.right + dx),
+                saturatedInt(base.bottom + dy)};
 }
 
 bool Layer::isTransparentAt(int px, int py) const {

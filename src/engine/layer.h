@@ -23,6 +23,12 @@ namespace qzt {
 class Area;
 struct EngineGlobals;
 
+// A position or edge at the int limits, from a save or a script, stays at
+// the limit instead of wrapping round.
+inline int saturatedInt(int64_t v) {
+    return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int>(v);
+}
+
 class Layer {
 public:
     Layer() = default;

@@ -100,6 +100,10 @@ struct GameContext {
     std::function<std::unique_ptr<Game>(GameContext&, int location, int scene, int from)> locations;
     // Only tests set it: their own location classes, asked before the built-in ones.
     std::function<std::unique_ptr<Game>(GameContext&, int location, int scene, int from)> testLocations;
+    // Which numbers `locations` has a class for, so that a save naming
+    // another is refused before the running game is shut down. Unset, every
+    // number counts as one (tests whose classes are their own).
+    std::function<bool(int location)> hasLocation;
 };
 
 }  // namespace qzt

@@ -12,6 +12,7 @@
 #include "game/game_context.h"
 #include "game/location_switch.h"
 #include "game/save_file.h"
+#include "media/z_map.h"
 
 #include <cstdio>
 #include <system_error>
@@ -66,11 +67,28 @@ std::filesystem::path savePath(std::string_view utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-bool checkSaveFile(const std::string& path, std::string* error, std::vector<uint8_t>* bytes) {
+bool checkSaveBytes(std::span<const uint8_t> bytes, const HasLocation& hasLocation, std::string* error) {
+    SaveFile file;
+    if (!decodeSave(bytes, file, error)) return false;
+    // The game itself loads a cut file over the running values; what comes
+    // of it is a request for location 0 or a state half from another game.
+    char reason[80] = "";
+    if (bytes.size() < kSaveFileBytes)
+        std::snprintf(reason, sizeof reason, "Datei zu kurz: %zu statt %zu Bytes", bytes.size(), kSaveFileBytes);
+    else if (file.stateSize != kSaveStateBytes)
+        std::snprintf(reason, sizeof reason, "Zustandsgröße %d statt %d", file.stateSize, kSaveStateBytes);
+    else if (hasLocation && !hasLocation(file.location))
+        std::snprintf(reason, sizeof reason, "Schauplatz %d nicht vorhanden", file.location);
+    if (reason[0] == '\0') return true;
+    if (error) *error = reason;
+    return false;
+}
+
+bool checkSaveFile(const std::string& path, const HasLocation& hasLocation, std::string* error,
+                   std::vector<uint8_t>* bytes) {
     std::string reason;
     std::optional<std::vector<uint8_t>> read = readFile(savePath(path), &reason);
-    SaveFile probe;
-    if (!read || !decodeSave(*read, probe, &reason)) {
+    if (!read || !checkSaveBytes(*read, hasLocation, &reason)) {
         if (error) *error = reason;
         return false;
     }
@@ -122,6 +140,8 @@ bool saveReadBytes(GameContext& ctx, std::span<const uint8_t> bytes, std::string
     ctx.request.scene = file.scene;
     save.heroX = file.heroX;
     save.heroY = file.heroY;
+    // A foot outside the room is no place to stand: the entry places him.
+    const bool placed = file.heroX >= 0 && file.heroX <= kZMapWidth && file.heroY >= 0 && file.heroY <= kZMapHeight;
     // The direction indexes the hero's frame tables: one from a damaged
     // file must not reach them.
     save.heroDir = file.heroDir >= 0 && file.heroDir <= 7 ? file.heroDir : 0;
@@ -131,8 +151,19 @@ bool saveReadBytes(GameContext& ctx, std::span<const uint8_t> bytes, std::string
             if (file.items[static_cast<size_t>(i)] != 0) bar->add(i);
     }
     ctx.state.values = file.state;
-    save.restorePos = true;
+    save.restorePos = placed;
     return true;
+}
+
+bool loadSaveBytes(GameContext& ctx, std::span<const uint8_t> bytes, std::string* error) {
+    // Checked before anything is shut down: a file that cannot be loaded
+    // leaves the running game as it is.
+    if (!checkSaveBytes(bytes, ctx.hasLocation, error)) return false;
+    retireRunning(ctx);
+    if (!saveReadBytes(ctx, bytes, error)) return false;
+    if (switchLocation(ctx)) return true;
+    if (error) *error = "kein Schauplatz gestartet";
+    return false;
 }
 
 bool saveRead(GameContext& ctx, std::string* error) {
@@ -153,16 +184,9 @@ void saveProcess(GameContext& ctx) {
 
     switch (request) {
     case kRequestLoad: {
-        // Checked before anything is shut down: a file that cannot be loaded
-        // leaves the running game as it is.
         std::string error;
-        std::vector<uint8_t> bytes;
-        if (!checkSaveFile(save.path, &error, &bytes)) {
-            report("geladen", save.path, error);
-            return;
-        }
-        retireRunning(ctx);
-        if (saveReadBytes(ctx, bytes, &error)) switchLocation(ctx);
+        const std::optional<std::vector<uint8_t>> bytes = readFile(savePath(save.path), &error);
+        if (!bytes || !loadSaveBytes(ctx, *bytes, &error)) report("geladen", save.path, error);
         return;
     }
     case kRequestSave:

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,11 +32,22 @@ bool saveWrite(GameContext& ctx, std::string* error = nullptr);
 bool saveRead(GameContext& ctx, std::string* error = nullptr);
 // Applies a checked file's bytes as saveRead does.
 bool saveReadBytes(GameContext& ctx, std::span<const uint8_t> bytes, std::string* error = nullptr);
+// A load as the menu asks for one: the bytes checked, then the running
+// location replaced by the saved one. A refused file changes nothing.
+bool loadSaveBytes(GameContext& ctx, std::span<const uint8_t> bytes, std::string* error);
 
 // Carries out SaveGlobals::request unless the game menu is open.
 void saveProcess(GameContext& ctx);
 
-// Whether the file is a saved game that a load can apply; its bytes on the way.
-bool checkSaveFile(const std::string& path, std::string* error, std::vector<uint8_t>* bytes = nullptr);
+// Which location numbers have a class; unset, every number counts as one.
+using HasLocation = std::function<bool(int location)>;
+
+// Whether the bytes are a saved game that a load can apply: the whole fixed
+// layout (a longer file is read by its first 17122 bytes), version 1, the
+// state size 16656 and a location that has a class. The reason is German.
+bool checkSaveBytes(std::span<const uint8_t> bytes, const HasLocation& hasLocation, std::string* error);
+// The same for a file; its bytes on the way.
+bool checkSaveFile(const std::string& path, const HasLocation& hasLocation, std::string* error,
+                   std::vector<uint8_t>* bytes = nullptr);
 
 }  // namespace qzt

@@ -156,16 +156,17 @@ bool requestFirstGame(GameContext& ctx, const Options& options) {
     save.skipIntro = options.skipIntro;
     if (!options.load.empty()) {
         save.path = options.load;
-        save.request = kRequestLoad;
     } else if (options.autoLoad && !save.folder.empty()) {
-        // An automatic save that cannot be loaded counts as none, with its
-        // reason: loading it would leave the game without a location.
         save.path = save.folder + kAutoSaveFile;
-        std::string error;
         if (hostFileKind(pathFromUtf8(save.path)) == HostFileKind::kMissing) return true;
-        if (checkSaveFile(save.path, &error)) save.request = kRequestLoad;
-        else std::fprintf(stderr, "Spielstand %s nicht geladen: %s – neues Spiel\n", save.path.c_str(), error.c_str());
+    } else {
+        return true;
     }
+    // A save that cannot be loaded counts as none, with its reason: loading
+    // it would leave the game without a location.
+    std::string error;
+    if (checkSaveFile(save.path, ctx.hasLocation, &error)) save.request = kRequestLoad;
+    else std::fprintf(stderr, "Spielstand %s nicht geladen: %s – neues Spiel\n", save.path.c_str(), error.c_str());
     return true;
 }
 

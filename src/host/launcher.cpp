@@ -6,6 +6,7 @@
 #include "data/cab_install.h"
 #include "data/file_system.h"
 #include "host/platform.h"
+#include "locations/location_table.h"
 #include "render/picture_filters.h"
 #include "render/presenter.h"
 #include "render/ui_layer.h"
@@ -80,7 +81,7 @@ struct Launcher {
         // Checked here, while the menu can still say why: once the game has
         // started a failed load leaves it without a location.
         std::string error;
-        if (kind != LaunchChoice::kNewGame && !checkSaveFile(save, &error)) {
+        if (kind != LaunchChoice::kNewGame && !checkSaveFile(save, &hasLocationClass, &error)) {
             note = "Spielstand " + save + " nicht ladbar: " + error;
             return;
         }

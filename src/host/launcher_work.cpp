@@ -7,6 +7,7 @@
 #include "game/game_context.h"
 #include "game/save_file.h"
 #include "host/platform.h"
+#include "locations/location_table.h"
 #include "media/code_page.h"
 
 #include <SDL3/SDL_error.h>
@@ -45,10 +46,10 @@ SaveEntry readSaveEntry(const std::string& path) {
     entry.exists = !ec && status.type() != std::filesystem::file_type::none &&
                    status.type() != std::filesystem::file_type::not_found;
     if (!entry.exists) return entry;
-    const std::optional<SaveHeader> header = readSaveHeader(savePath(path));
-    entry.damaged = !header || !header->versionRead || header->version != kSaveVersion;
+    std::vector<uint8_t> bytes;
+    entry.damaged = !checkSaveFile(path, &hasLocationClass, nullptr, &bytes);
     // A damaged file's bytes are no name; they would show as one.
-    if (!entry.damaged) entry.name = cp1252ToUtf8(saveName(header->name));
+    if (!entry.damaged) entry.name = cp1252ToUtf8(saveName(readSaveHeader(bytes).name));
     entry.date = lastWriteText(path);
     return entry;
 }

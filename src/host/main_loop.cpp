@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace qzt {
 
@@ -200,16 +201,27 @@ void HostLoop::stepFrame() {
     showScreen();
     scene.dispatchEvents();
     if (gameMode) {
-        auto code = [this] { return ctx.game ? ctx.game->location * 1000 + ctx.game->sceneNumber : -1; };
+        // Compared as a pair: a scene number from a save may be any int.
+        auto code = [this] {
+            return ctx.game ? std::pair{ctx.game->location, ctx.game->sceneNumber} : std::pair{-1, -1};
+        };
         if (!globals.menuOpen && ctx.game) ctx.game->tick();
-        const int before = code();
+        const auto before = code();
         if (!globals.menuOpen) processLocationChange(ctx);
-        const int after = code();
+        const auto after = code();
         saveProcess(ctx);
         if (ctx.game && (code() != before || after != code()))
             std::fprintf(stderr, "Schauplatz %d / Szene %d\n", ctx.game->location, ctx.game->sceneNumber);
         if (!ctx.game && frame == 0 && !options.play)
             std::fprintf(stderr, "Schauplatz %d/%d nicht verfügbar\n", options.gameLoc, options.gameScene);
+        // A game with nothing left to run and nothing on its way would show a
+        // black window that no key leaves.
+        if (options.play && !ctx.game && !ctx.request.pending && ctx.save.request == kRequestNone &&
+            !globals.menuOpen && !quit) {
+            std::fprintf(stderr, "Kein Schauplatz spielbar – Spiel beendet\n");
+            quit = true;
+            exitCode = 1;
+        }
     }
     if (options.frameMs > 0) SDL_Delay(static_cast<Uint32>(options.frameMs));
     ++frame;

@@ -33,6 +33,7 @@ struct HostLoop {
     GameOverlay* overlay = nullptr;
 
     bool quit = false;
+    int exitCode = 0;  // the process's, when the loop ends
     int frame = 0;
     bool frameHanded = false;
     uint32_t handedChanges = 0;  // the screen's write count when it was last handed on

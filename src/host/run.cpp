@@ -297,6 +297,7 @@ int run(int argc, char** argv) {
     globals.subtitles = options.subtitles;
     GameContext ctx(&globals, &gamePaths, &scene);
     ctx.locations = &makeLocation;
+    ctx.hasLocation = &hasLocationClass;
     ctx.state.reset();
     scene.location = options.loc;
 
@@ -401,7 +402,7 @@ int run(int argc, char** argv) {
     services.menuScene.reset();
     scene.reset();
     audioCloser.dumpPath = options.audioDump;
-    return 0;
+    return loop.exitCode;
 }
 
 }  // namespace qzt

@@ -39,77 +39,67 @@
 
 namespace qzt {
 
-std::unique_ptr<Game> makeLocation(GameContext& ctx, int location, int scene, int from) {
-    switch (location) {
-    case 1:
-        return std::make_unique<Loc01>(ctx, scene, from);
-    case 2:
-        return std::make_unique<Loc02>(ctx, scene, from);
-    case 3:
-        return std::make_unique<Loc03>(ctx, scene, from);
-    case 4:
-        return std::make_unique<Loc04>(ctx, scene, from);
-    case 5:
-        return std::make_unique<Loc05>(ctx, scene, from);
-    case 6:
-        return std::make_unique<Loc06>(ctx, scene, from);
-    case 7:
-        return std::make_unique<Loc07>(ctx, scene, from);
-    case 8:
-        return std::make_unique<Loc08>(ctx, scene, from);
-    case 9:
-        return std::make_unique<Loc09>(ctx, scene, from);
-    case 10:
-        return std::make_unique<Loc10>(ctx, scene, from);
-    case 12:
-        return std::make_unique<Loc12>(ctx, scene, from);
-    case 14:
-        return std::make_unique<Loc14>(ctx, scene, from);
-    case 15:
-        return std::make_unique<Loc15>(ctx, scene, from);
-    case 16:
-        return std::make_unique<Loc16>(ctx, scene, from);
-    case 17:
-        return std::make_unique<Loc17>(ctx, scene, from);
-    case 18:
-        return std::make_unique<Loc18>(ctx, scene, from);
-    case 19:
-        return std::make_unique<Loc19>(ctx, scene, from);
-    case 20:
-        return std::make_unique<Loc20>(ctx, scene, from);
-    case 21:
-        return std::make_unique<Loc21>(ctx, scene, from);
-    case 22:
-        return std::make_unique<Loc22>(ctx, scene, from);
-    case 23:
-        return std::make_unique<Loc23>(ctx, scene, from);
-    case 24:
-        return std::make_unique<Loc24>(ctx, scene, from);
-    case 25:
-        return std::make_unique<Loc25>(ctx, scene, from);
-    case 26:
-        return std::make_unique<Loc26>(ctx, scene, from);
-    case 27:
-        return std::make_unique<Loc27>(ctx, scene, from);
-    case 28:
-        return std::make_unique<Loc28>(ctx, scene, from);
-    case 29:
-        return std::make_unique<Loc29>(ctx, scene, from);
-    case 30:
-        return std::make_unique<Loc30>(ctx, scene, from);
-    case 31:
-        return std::make_unique<Loc31>(ctx, scene, from);
-    case 35:
-        return std::make_unique<Loc35>(ctx, scene, from);
-    case 37:
-        return std::make_unique<Loc37>(ctx, scene, from);
-    case 40:
-        return std::make_unique<Loc40>(ctx, scene, from);
-    case 41:
-        return std::make_unique<Loc41>(ctx, scene, from);
-    default:
-        return nullptr;
-    }
+namespace {
+
+template <class Location>
+std::unique_ptr<Game> make(GameContext& ctx, int scene, int from) {
+    return std::make_unique<Location>(ctx, scene, from);
 }
+
+struct LocationClass {
+    int number;
+    std::unique_ptr<Game> (*make)(GameContext&, int scene, int from);
+};
+
+constexpr LocationClass kClasses[] = {
+    {1, &make<Loc01>},
+    {2, &make<Loc02>},
+    {3, &make<Loc03>},
+    {4, &make<Loc04>},
+    {5, &make<Loc05>},
+    {6, &make<Loc06>},
+    {7, &make<Loc07>},
+    {8, &make<Loc08>},
+    {9, &make<Loc09>},
+    {10, &make<Loc10>},
+    {12, &make<Loc12>},
+    {14, &make<Loc14>},
+    {15, &make<Loc15>},
+    {16, &make<Loc16>},
+    {17, &make<Loc17>},
+    {18, &make<Loc18>},
+    {19, &make<Loc19>},
+    {20, &make<Loc20>},
+    {21, &make<Loc21>},
+    {22, &make<Loc22>},
+    {23, &make<Loc23>},
+    {24, &make<Loc24>},
+    {25, &make<Loc25>},
+    {26, &make<Loc26>},
+    {27, &make<Loc27>},
+    {28, &make<Loc28>},
+    {29, &make<Loc29>},
+    {30, &make<Loc30>},
+    {31, &make<Loc31>},
+    {35, &make<Loc35>},
+    {37, &make<Loc37>},
+    {40, &make<Loc40>},
+    {41, &make<Loc41>},
+};
+
+const LocationClass* find(int location) {
+    for (const LocationClass& entry : kClasses)
+        if (entry.number == location) return &entry;
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<Game> makeLocation(GameContext& ctx, int location, int scene, int from) {
+    const LocationClass* entry = find(location);
+    return entry ? entry->make(ctx, scene, from) : nullptr;
+}
+
+bool hasLocationClass(int location) { return find(location) != nullptr; }
 
 }  // namespace qzt

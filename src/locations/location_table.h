@@ -12,4 +12,7 @@ struct GameContext;
 // origin; null for a number that has no class.
 std::unique_ptr<Game> makeLocation(GameContext& ctx, int location, int scene, int from);
 
+// Whether makeLocation has a class for the number, without making one.
+bool hasLocationClass(int location);
+
 }  // namespace qzt

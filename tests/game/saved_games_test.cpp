@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace qzt {
 namespace {
 
@@ -52,6 +54,10 @@ struct SaveRig {
         h.run(1);
     }
     std::string slot(int i) const { return slotPath(h.ctx.save, i); }
+    // Location numbers without a class are refused by a load, as the host's are.
+    void onlyClassesFor(std::set<int> numbers) {
+        h.ctx.hasLocation = [numbers](int location) { return numbers.count(location) != 0; };
+    }
 };
 
 TEST(SavedGames, SaveInAHintSceneRestoresEverythingOnLoad) {
@@ -145,25 +151,28 @@ TEST(SavedGames, FailedWriteLeavesThePreviousSave) {
 
 TEST(SavedGames, LoadThatCannotWorkLeavesTheRunningGame) {
     SaveRig rig;
+    rig.onlyClassesFor({11, 12});
     rig.enter(11, 38);
     test::SaveFields other;
     other.version = 2;
     other.location = 12;
-    const struct {
-        std::string name;
-        std::vector<uint8_t> bytes;
-        const char* reason;
-    } cases[] = {
+    std::vector<test::SaveVariant> cases = {
         {"version2.qzt", test::saveFileBytes(other), "Spielstand-Version 2 statt 1"},
         {"short.qzt", {1, 0}, "Datei zu kurz für einen Spielstand"},
         {"folder.qzt", {}, "ist ein Ordner"},
         {"pipe.qzt", {}, "keine gewöhnliche Datei"},
     };
+    // Loaded as the game once did, these came up as location 0 or with half
+    // a state of another game.
+    test::SaveFields fine;
+    fine.location = 12;
+    for (test::SaveVariant& v : test::saveVariants(fine))
+        if (v.reason) cases.push_back(std::move(v));
     rig.dir.makeDir("folder.qzt");
     rig.dir.makeFifo("pipe.qzt");
     for (const auto& c : cases) {
         const std::string path =
-            c.bytes.empty() ? pathToUtf8(rig.dir / c.name) : pathToUtf8(rig.dir.write(c.name, c.bytes));
+            c.bytes.empty() ? pathToUtf8(rig.dir / c.name) : pathToUtf8(rig.dir.write("s.qzt", c.bytes));
         testing::internal::CaptureStderr();
         rig.ask(kRequestLoad, path);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -176,6 +185,64 @@ TEST(SavedGames, LoadThatCannotWorkLeavesTheRunningGame) {
     rig.ask(kRequestLoad, pathToUtf8(rig.dir / "fehlt.qzt"));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("nicht geladen: nicht vorhanden"), std::string::npos);
     EXPECT_TRUE(rig.h.running());
+}
+
+// A file longer than the layout is read by its first 17122 bytes, as before.
+TEST(SavedGames, LongerFileStillLoads) {
+    SaveRig rig;
+    rig.onlyClassesFor({11, 12});
+    rig.enter(11, 38);
+    test::SaveFields f;
+    f.location = 12;
+    f.scene = 40;
+    f.state = {{4005, 77}};
+    std::vector<uint8_t> bytes = test::saveFileBytes(f);
+    bytes.insert(bytes.end(), 300, 0xEE);
+    rig.ask(kRequestLoad, pathToUtf8(rig.dir.write("long.qzt", bytes)));
+    ASSERT_TRUE(rig.h.running());
+    EXPECT_EQ(rig.h.running()->location, 12);
+    EXPECT_EQ(rig.h.ctx.state.values[4005], 77);
+}
+
+// Numbers at the int limits load without overflowing anywhere (run under
+// the sanitizers): a foot outside the room is no saved place, the location's
+// entry places the hero, and a scene number of INT_MAX is only a number.
+TEST(SavedGames, NumbersAtTheLimitsLoadSafely) {
+    constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+    const struct {
+        int32_t x, y, scene;
+        bool restored;
+    } cases[] = {
+        {kMin, 280, 38, false}, {kMax, 280, 38, false}, {300, kMin, 38, false}, {300, kMax, 38, false},
+        {kMin, kMax, kMax, false}, {-1, 280, 38, false}, {641, 280, 38, false}, {300, 361, 38, false},
+        {300, 280, kMax, true}, {0, 0, kMin, true}, {640, 360, 38, true},
+    };
+    for (const auto& c : cases) {
+        SaveRig rig;
+        rig.h.ctx.testLocations = [&rig](GameContext& ctx, int location, int scene, int from) -> std::unique_ptr<Game> {
+            // A foot point off the frame's corner, as the game's hero has.
+            if (Actor* hero = rig.h.addHero(200, 250)) {
+                hero->footPointX = 40;
+                hero->footPointY = 120;
+                hero->setPosition(200, 250, false);
+            }
+            return std::make_unique<ScriptedLocation>(ctx, location, scene, from, nullptr);
+        };
+        rig.enter(11, 38);
+        test::SaveFields f;
+        f.location = 11;
+        f.scene = c.scene;
+        f.heroX = c.x;
+        f.heroY = c.y;
+        rig.ask(kRequestLoad, pathToUtf8(rig.dir.write("s.qzt", test::saveFileBytes(f))));
+        rig.h.run(3);
+        ASSERT_TRUE(rig.h.running()) << c.x << " " << c.y;
+        const Actor& hero = *rig.h.running()->hero;
+        EXPECT_EQ(rig.h.running()->restored, c.restored) << c.x << " " << c.y;
+        EXPECT_EQ(hero.footX, c.restored ? c.x : 200) << c.x << " " << c.y;
+        EXPECT_EQ(hero.footY, c.restored ? c.y : 250) << c.x << " " << c.y;
+        EXPECT_EQ(rig.h.ctx.scene->sceneNumber, c.scene);
+    }
 }
 
 TEST(SavedGames, HeroDirectionFromTheFileIsChecked) {

@@ -70,7 +70,7 @@ TEST(GameServices, ScriptedCommandOpensTheMenu) {
 
 TEST(GameServices, SlotLoadedThroughTheMenuArrivesAtItsLocation) {
     Program p;
-    p.writeSave("SaveGame05.qzt", 13, 40);
+    p.writeSave("SaveGame05.qzt", 2, 10);
     const Rect slot = MenuScene::slot(5);
     const int loadY = MenuScene::kButtonY + MenuScene::kButtonH / 2 + 60;
     const auto result = p.run({"--game", "11", "38", "--frame-ms", "20", "--key-at", "2", "40094",
@@ -79,7 +79,7 @@ TEST(GameServices, SlotLoadedThroughTheMenuArrivesAtItsLocation) {
                                std::to_string(loadY), "--frames", "90"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.err.find("Schauplatz 11 / Szene 38 noch nicht portiert\n"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("Schauplatz 13 / Szene 40 noch nicht portiert\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Schauplatz 2 / Szene 10\n"), std::string::npos) << result.err;
 }
 
 TEST(GameServices, PlayStartsTheGivenSaveTheAutomaticSaveOrANewGame) {
@@ -92,17 +92,16 @@ TEST(GameServices, PlayStartsTheGivenSaveTheAutomaticSaveOrANewGame) {
     };
     arrives({"--play", "--frames", "2"}, "Schauplatz 40 / Szene 114\n");
     arrives({"--play", "--skip-intro", "--frames", "2"}, "Schauplatz 1 / Szene 7\n");
-    p.writeSave("SaveGameExit.qzt", 11, 38);
-    arrives({"--play", "--frames", "2"}, "Schauplatz 11 / Szene 38 noch nicht portiert\n");
+    p.writeSave("SaveGameExit.qzt", 10, 38);
+    arrives({"--play", "--frames", "2"}, "Schauplatz 10 / Szene 38\n");
     arrives({"--play", "--no-auto-load", "--frames", "2"}, "Schauplatz 40 / Szene 114\n");
-    p.writeSave("other.qzt", 13, 40);
-    arrives({"--play", "--load", pathToUtf8(p.saves / "other.qzt"), "--frames", "2"},
-            "Schauplatz 13 / Szene 40 noch nicht portiert\n");
-    p.writeSave("broken.qzt", 13, 40, 7);
+    p.writeSave("other.qzt", 2, 10);
+    arrives({"--play", "--load", pathToUtf8(p.saves / "other.qzt"), "--frames", "2"}, "Schauplatz 2 / Szene 10\n");
+    p.writeSave("broken.qzt", 2, 10, 7);
     const std::string broken = pathToUtf8(p.saves / "broken.qzt");
     const std::string err = arrives({"--play", "--load", broken, "--frames", "2"},
-                                    "Spielstand " + broken + " nicht geladen: Spielstand-Version 7 statt 1\n");
-    EXPECT_EQ(err.find("noch nicht portiert"), std::string::npos) << err;
+                                    "Spielstand " + broken + " nicht geladen: Spielstand-Version 7 statt 1 – neues Spiel\n");
+    EXPECT_EQ(err.find("Schauplatz 2 / Szene 10"), std::string::npos) << err;
 
     // What is no saved game in a given save's or the automatic save's place:
     // its reason, and the program goes on (an automatic save that cannot be
@@ -115,7 +114,61 @@ TEST(GameServices, PlayStartsTheGivenSaveTheAutomaticSaveOrANewGame) {
     EXPECT_NE(fresh.find("Schauplatz 40 / Szene 114\n"), std::string::npos) << fresh;
     const std::string pipe = pathToUtf8(p.saves.makeFifo("pipe.qzt"));
     for (const auto& [path, reason] : {std::pair{autoSave, "ist ein Ordner"}, std::pair{pipe, "keine gewöhnliche Datei"}})
-        arrives({"--play", "--load", path, "--frames", "2"}, "Spielstand " + path + " nicht geladen: " + reason + "\n");
+        arrives({"--play", "--load", path, "--frames", "2"},
+                "Spielstand " + path + " nicht geladen: " + std::string(reason) + " – neues Spiel\n");
+}
+
+// A given save that cannot be played (cut short, a state of another size, a
+// location without a class, missing) is named with its reason and a new game
+// starts in its place; a longer file is read by its first 17122 bytes.
+TEST(GameServices, PlayWithAnUnusableSaveStartsANewGame) {
+    Program p;
+    test::SaveFields fields;
+    fields.name = "Test";
+    fields.location = 10;
+    fields.scene = 38;
+    std::vector<test::SaveVariant> cases = test::saveVariants(fields);
+    cases.push_back({"fehlt", {}, "nicht vorhanden"});
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string file = "save" + std::to_string(n++) + ".qzt";
+        const std::string path = pathToUtf8(p.saves / file);
+        if (!c.bytes.empty()) p.saves.write(file, c.bytes);
+        const auto result = p.run({"--play", "--load", path, "--frames", "3"});
+        EXPECT_EQ(result.exitCode, 0) << c.name << result.err;
+        if (c.reason) {
+            EXPECT_NE(result.err.find("Spielstand " + path + " nicht geladen: " + c.reason + " – neues Spiel\n"),
+                      std::string::npos)
+                << c.name << result.err;
+            EXPECT_NE(result.err.find("Schauplatz 40 / Szene 114\n"), std::string::npos) << c.name << result.err;
+        } else {
+            EXPECT_NE(result.err.find("Schauplatz 10 / Szene 38\n"), std::string::npos) << c.name << result.err;
+        }
+        EXPECT_EQ(result.err.find("noch nicht portiert"), std::string::npos) << c.name << result.err;
+    }
+}
+
+// The game menu's load of a cut slot says why and the game goes on where it was.
+TEST(GameServices, CutSlotLoadedInTheGameMenuLeavesTheGame) {
+    Program p;
+    p.writeSave("first.qzt", 10, 38);
+    p.writeSave("SaveGame05.qzt", 2, 10);
+    std::filesystem::resize_file(p.saves / "SaveGame05.qzt", 10);
+    const Rect slot = MenuScene::slot(5);
+    const int loadY = MenuScene::kButtonY + MenuScene::kButtonH / 2 + 60;
+    const auto result = p.run({"--play", "--load", pathToUtf8(p.saves / "first.qzt"), "--frame-ms", "20",
+                               "--key-at", "2", "40094", "--click-at", "60", centre(slot.left, slot.right),
+                               std::to_string((slot.top + slot.bottom) / 2 + 60), "--click-at", "70",
+                               std::to_string(MenuScene::kLoadX + MenuScene::kButtonW / 2), std::to_string(loadY),
+                               "--frames", "90"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::string refused = "Spielstand " + pathToUtf8(p.saves / "SaveGame05.qzt") +
+                                " nicht geladen: Datei zu kurz: 10 statt 17122 Bytes\n";
+    EXPECT_NE(result.err.find(refused), std::string::npos) << result.err;
+    // Only the first location came up: nothing was shut down for the slot.
+    const size_t first = result.err.find("Schauplatz 10 / Szene 38\n");
+    EXPECT_NE(first, std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("Schauplatz ", first + 1), std::string::npos) << result.err;
 }
 
 // Folders where the program expects files: each gives its German reason and

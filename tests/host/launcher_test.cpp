@@ -100,7 +100,7 @@ TEST(StartMenu, NewGameAndSavedSlotStartTheGame) {
     writeSettings(home, pathToUtf8(cd.path()), common);
     test::SaveFields slot;
     slot.name = "Vor der Tür";
-    slot.location = 11;
+    slot.location = 10;
     slot.scene = 38;
     test::writeHostFile(home / "BorkwinNativ/SaveGame03.qzt", test::saveFileBytes(slot));
 
@@ -110,7 +110,7 @@ TEST(StartMenu, NewGameAndSavedSlotStartTheGame) {
     };
     // The first location entered names itself.
     for (const Case& c : {Case{"new", "Schauplatz 40 / Szene 114\n"},
-                          Case{"load:3", "Schauplatz 11 / Szene 38 noch nicht portiert\n"}}) {
+                          Case{"load:3", "Schauplatz 10 / Szene 38\n"}}) {
         const auto result = startMenu(
             home, {{"QZT_LAUNCHER_SHOT", pathToUtf8(shots / "menu")}, {"QZT_LAUNCHER_AUTO", c.command}},
             c.firstLocation);
@@ -165,24 +165,42 @@ TEST(StartMenu, AutomationRefusals) {
     }
 }
 
-// A slot that holds no saved game shows as damaged; asked for all the same,
-// the menu says why and no game starts.
+// A slot or automatic save that holds no saved game to play shows as damaged
+// (cut short, another version, a location without a class); asked for all
+// the same, the menu says why and no game starts.
 TEST(StartMenu, DamagedSlotIsNotLoaded) {
-    TempDir home, cd, shots;
-    writeCompleteCd(cd.path());
-    writeSettings(home, pathToUtf8(cd.path()), pathToUtf8(cd / "GAME/COMMONCD"));
-    test::SaveFields other;
+    test::SaveFields fields;
+    fields.location = 10;
+    fields.scene = 38;
+    const std::vector<test::SaveVariant> variants = test::saveVariants(fields);
+    test::SaveFields other = fields;
     other.version = 2;
-    const auto slot = home / "BorkwinNativ/SaveGame02.qzt";
-    test::writeHostFile(slot, test::saveFileBytes(other));
-    const auto result =
-        startMenu(home, {{"QZT_LAUNCHER_SHOT", pathToUtf8(shots / "menu")}, {"QZT_LAUNCHER_AUTO", "load:2"}});
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.err.find("Startmenü: Spielstand " + pathToUtf8(slot) +
-                              " nicht ladbar: Spielstand-Version 2 statt 1\n"),
-              std::string::npos)
-        << result.err;
-    EXPECT_EQ(result.err.find("Zeiger:"), std::string::npos) << result.err;
+    const struct {
+        const char* file;
+        const char* command;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    } cases[] = {
+        {"SaveGame02.qzt", "load:2", test::saveFileBytes(other), "Spielstand-Version 2 statt 1"},
+        {"SaveGame02.qzt", "load:2", variants[0].bytes, variants[0].reason},
+        {"SaveGame04.qzt", "load:4", variants[1].bytes, variants[1].reason},
+        {"SaveGame04.qzt", "load:4", variants[4].bytes, variants[4].reason},
+        {"SaveGameExit.qzt", "continue", variants[0].bytes, variants[0].reason},
+    };
+    for (const auto& c : cases) {
+        TempDir home, cd, shots;
+        writeCompleteCd(cd.path());
+        writeSettings(home, pathToUtf8(cd.path()), pathToUtf8(cd / "GAME/COMMONCD"));
+        const auto slot = home / "BorkwinNativ" / c.file;
+        test::writeHostFile(slot, c.bytes);
+        const auto result =
+            startMenu(home, {{"QZT_LAUNCHER_SHOT", pathToUtf8(shots / "menu")}, {"QZT_LAUNCHER_AUTO", c.command}});
+        EXPECT_EQ(result.exitCode, 0) << c.reason << result.err;
+        EXPECT_NE(result.err.find("Startmenü: Spielstand " + pathToUtf8(slot) + " nicht ladbar: " + c.reason + "\n"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.err.find("Zeiger:"), std::string::npos) << result.err;
+    }
 }
 
 // A settings file that is no file, or no user data folder at all: the menu

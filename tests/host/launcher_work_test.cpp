@@ -26,6 +26,7 @@ TEST(SaveScan, SlotsNamesDatesAndFolders) {
     TempDir saves;
     test::SaveFields named;
     named.name = "H\xF6hle am See";
+    named.location = 1;
     saves.write("SaveGame03.qzt", test::saveFileBytes(named));
     test::SaveFields version2;
     version2.version = 2;
@@ -33,9 +34,11 @@ TEST(SaveScan, SlotsNamesDatesAndFolders) {
     saves.write("SaveGame02.qzt", "Notizen zum Spielstand\n");  // no saved game: its bytes are no name
     saves.makeFifo("SaveGame04.qzt");
     saves.makeDir("SaveGame05.qzt");
-    saves.write("SaveGame06.qzt", test::saveFileBytes({}));
+    test::SaveFields unnamed;
+    unnamed.location = 1;
+    saves.write("SaveGame06.qzt", test::saveFileBytes(unnamed));
     saves.write("SaveGame07.qzt", std::string_view("\x01\x00", 2));  // shorter than a header
-    saves.write("SaveGameExit.qzt", test::saveFileBytes({}));
+    saves.write("SaveGameExit.qzt", test::saveFileBytes(unnamed));
 
     SaveEntry autoSave;
     const std::string folder = pathToUtf8(saves.path());
@@ -78,6 +81,35 @@ TEST(SaveScan, SlotsNamesDatesAndFolders) {
         const auto again = scanSaves(ended, autoSave);
         EXPECT_EQ(again[1].path, ended + "SaveGame01.qzt");
         EXPECT_EQ(autoSave.path, ended + "SaveGameExit.qzt");
+    }
+}
+
+// A save cut short, with a state of another size or naming a location
+// without a class is damaged as a slot and as the automatic save (its row
+// shows "(beschädigt)" and cannot be chosen); a longer one is read by its
+// first 17122 bytes.
+TEST(SaveScan, CutOrUnusableSavesAreDamaged) {
+    test::SaveFields fields;
+    fields.name = "Am Fluss";
+    fields.location = 10;
+    fields.scene = 38;
+    std::vector<test::SaveVariant> cases = test::saveVariants(fields);
+    test::SaveFields version2 = fields;
+    version2.version = 2;
+    cases.push_back({"Version 2", test::saveFileBytes(version2), "Spielstand-Version 2 statt 1"});
+    cases.push_back({"ganz", test::saveFileBytes(fields), nullptr});
+    for (const auto& c : cases) {
+        TempDir saves;
+        saves.write("SaveGame00.qzt", c.bytes);
+        saves.write("SaveGameExit.qzt", c.bytes);
+        SaveEntry autoSave;
+        const std::vector<SaveEntry> slots = scanSaves(pathToUtf8(saves.path()), autoSave);
+        const bool damaged = c.reason != nullptr;
+        for (const SaveEntry* entry : {&slots[0], static_cast<const SaveEntry*>(&autoSave)}) {
+            EXPECT_TRUE(entry->exists) << c.name;
+            EXPECT_EQ(entry->damaged, damaged) << c.name;
+            EXPECT_EQ(entry->name, damaged ? "" : "Am Fluss") << c.name;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/menu_commands.h"
 #include "game/game.h"
+#include "game/location_switch.h"
 #include "host/game_overlay.h"
 #include "host/launcher_settings.h"
 #include "host/options.h"
@@ -329,6 +330,56 @@ TEST(MainLoop, WindowCloseSavesOnlyWhenTheGameCanBeSaved) {
             EXPECT_EQ(rig.loop.pumpEvents(), kPumpQuit) << c.name;
         }
         host.globals.idleDepth = 0;
+    }
+}
+
+// A switch that finds no class while a game runs: the location that asked is
+// entered again; with none to go back to, a game of --play ends with its
+// reason instead of a black window that no key leaves. Numbers at the int
+// limits in the request change nothing of that.
+TEST(HostLoop, SwitchWithoutAClassLeavesAWayOut) {
+    constexpr int kMax = INT32_MAX;
+    const struct {
+        const char* name;
+        bool play;
+        bool running;  // location 10 runs at scene 5 when the switch is asked for
+        int location, scene;
+        int ranLocation, ranScene;  // after the step; -1: none
+        bool quit;
+        const char* line;
+    } cases[] = {
+        {"zurück in den Raum", true, true, 11, 3, 10, 5, false, "Schauplatz 11 / Szene 3 noch nicht portiert\n"},
+        {"Szene INT_MAX", true, true, 10, kMax, 10, kMax, false, "Schauplatz 10 / Szene 2147483647\n"},
+        {"Schauplatz INT_MAX", true, true, kMax, kMax, 10, 5, false,
+         "Schauplatz 2147483647 / Szene 2147483647 noch nicht portiert\n"},
+        {"nichts dahinter", true, false, 11, 3, -1, -1, true, "Kein Schauplatz spielbar – Spiel beendet\n"},
+        {"Entwickler-Start", false, false, 11, 3, -1, -1, false, "Schauplatz 11 / Szene 3 noch nicht portiert\n"},
+    };
+    for (const auto& c : cases) {
+        PumpRig rig;
+        test::FakeHost& host = rig.host;
+        rig.options.play = c.play;
+        rig.options.frameMs = 0;
+        host.locations[10] = [](test::ScriptedLocation&, int) {};
+        if (c.running) {
+            host.request(10, 5);
+            host.run(1);
+            ASSERT_TRUE(host.running()) << c.name;
+        }
+        requestLocation(host.ctx.request, c.location, c.scene, 5, false);
+        testing::internal::CaptureStderr();
+        rig.loop.stepFrame();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.line), std::string::npos) << c.name << ": " << err;
+        EXPECT_EQ(host.ctx.game ? host.ctx.game->location : -1, c.ranLocation) << c.name;
+        EXPECT_EQ(host.ctx.game ? host.ctx.game->sceneNumber : -1, c.ranScene) << c.name;
+        EXPECT_EQ(rig.loop.quit, c.quit) << c.name;
+        EXPECT_EQ(rig.loop.exitCode, c.quit ? 1 : 0) << c.name;
+        // The player can go on: the next frame steps change nothing of it.
+        if (!c.quit) {
+            rig.loop.stepFrame();
+            EXPECT_FALSE(rig.loop.quit) << c.name;
+        }
     }
 }
 

@@ -21,6 +21,25 @@ std::vector<uint8_t> saveFileBytes(const SaveFields& f) {
     return w.bytes;
 }
 
+std::vector<SaveVariant> saveVariants(const SaveFields& playable) {
+    const std::vector<uint8_t> whole = saveFileBytes(playable);
+    const auto cut = [&](size_t n) { return std::vector<uint8_t>(whole.begin(), whole.begin() + n); };
+    SaveFields size = playable;
+    size.stateSize = 400;
+    SaveFields elsewhere = playable;
+    elsewhere.location = 13;
+    std::vector<uint8_t> longer = whole;
+    longer.resize(whole.size() + 100, 0xAB);
+    return {
+        {"10 Bytes", cut(10), "Datei zu kurz: 10 statt 17122 Bytes"},
+        {"halb", cut(whole.size() / 2), "Datei zu kurz: 8561 statt 17122 Bytes"},
+        {"ein Byte zu kurz", cut(whole.size() - 1), "Datei zu kurz: 17121 statt 17122 Bytes"},
+        {"Zustand 400", saveFileBytes(size), "Zustandsgröße 400 statt 16656"},
+        {"Schauplatz 13", saveFileBytes(elsewhere), "Schauplatz 13 nicht vorhanden"},
+        {"länger", longer, nullptr},
+    };
+}
+
 SaveFields sampleSaveFields() {
     SaveFields f;
     f.name = "Vor der H\xF6hle";

@@ -29,6 +29,17 @@ std::map<int, int32_t> startFlags();
 // All 17122 bytes.
 std::vector<uint8_t> saveFileBytes(const SaveFields& fields);
 
+// One whole save of `playable` made unusable in each way a load refuses
+// (cut to 10 bytes, to half, one byte short, a state size of 400, location
+// 13, which has no class), and once made longer, which still loads. Each
+// with the load's German reason; none for the longer one.
+struct SaveVariant {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* reason;
+};
+std::vector<SaveVariant> saveVariants(const SaveFields& playable);
+
 // A save in scene 38 of location 11 with a name outside ASCII, held items and
 // a few state entries, for tests and fuzz seeds alike.
 SaveFields sampleSaveFields();
