@@ -13,6 +13,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <system_error>
 
@@ -30,6 +31,20 @@ std::string lastWriteText(const std::string& path) {
     std::array<char, 32> text{};
     const size_t length = std::strftime(text.data(), text.size(), "%d.%m.%Y %H:%M", &local);
     return std::string(text.data(), length);
+}
+
+// Where the menu has a field for what the failed dialog would have given.
+const char* typeInstead(int32_t kind) {
+    switch (kind) {
+    case DialogResult::kCommon:
+        return "den Common-Ordner unter „Datenquelle“ in das Feld unter „Vorhandenen Common-Ordner verwenden“ "
+               "eintippen, Enter übernimmt.";
+    case DialogResult::kSaveDir:
+        return "den Ordner unter „Optionen“ in das Feld unter „Eigener Ordner“ eintippen, Enter übernimmt.";
+    default:
+        return "den Pfad unter „Datenquelle“ in das Feld „oder Pfad eintippen …“ eintippen und „Hinzufügen“ "
+               "drücken.";
+    }
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
@@ -74,7 +89,10 @@ void onDialog(void* userdata, const char* const* filelist, int /*filter*/) {
     DialogInbox& inbox = *request->inbox;
     const std::lock_guard lock(inbox.mutex);
     if (!filelist) {
-        inbox.error = std::string("Dateiauswahl nicht verfügbar: ") + SDL_GetError();
+        // SDL's reason is English and for whoever looks into the log; the
+        // player is told where to type the path instead.
+        std::fprintf(stderr, "[debug] Dateiauswahl: %s\n", SDL_GetError());
+        inbox.error = std::string("Dateiauswahl nicht verfügbar – bitte ") + typeInstead(request->kind);
         return;
     }
     DialogResult result;

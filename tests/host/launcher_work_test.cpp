@@ -93,9 +93,12 @@ TEST(DialogInbox, ResultsErrorsAndLateCallbacks) {
     EXPECT_EQ(inbox->results[0].kind, DialogResult::kSources);
     EXPECT_EQ(inbox->results[0].paths, (std::vector<std::string>{"/a.cue", "/b.iso", "/c.cue"}));
 
-    SDL_SetError("kein Portal");
+    // SDL's own reason is English: it goes to the log, the note says where
+    // the path can be typed instead.
+    SDL_SetError("no portal");
     onDialog(new DialogRequest{inbox, DialogResult::kCommon}, nullptr, -1);
-    EXPECT_EQ(inbox->error, "Dateiauswahl nicht verfügbar: kein Portal");
+    EXPECT_EQ(inbox->error, "Dateiauswahl nicht verfügbar – bitte den Common-Ordner unter „Datenquelle“ in das Feld "
+                            "unter „Vorhandenen Common-Ordner verwenden“ eintippen, Enter übernimmt.");
 
     // The menu has ended and let go of its inbox; the dialog's own reference
     // keeps the target alive until the callback has run, and then frees it.
