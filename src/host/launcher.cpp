@@ -491,12 +491,8 @@ void Launcher::extractionPopup() {
     if (open) {
         ImGui::TextUnformatted("Common-Dateien und Borkwin.exe werden aus SETUP/DATA1.CAB entpackt:");
         ImGui::TextDisabled("%s", pathToUtf8(env.installDir).c_str());
-        const int32_t done = worker.done();
-        const int32_t total = worker.total();
-        char label[32];
-        std::snprintf(label, sizeof label, "%d / %d", done, total);
-        ImGui::ProgressBar(total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.0f,
-                           ImVec2(28 * ImGui::GetFontSize(), 0), label);
+        const ExtractionBar bar = extractionBar(worker.copied(), worker.cabinetSize(), worker.done(), worker.total());
+        ImGui::ProgressBar(bar.fraction, ImVec2(28 * ImGui::GetFontSize(), 0), bar.label.c_str());
     }
     // Looked at even when the popup could not begin, so that the menu never
     // waits on a worker it cannot see.

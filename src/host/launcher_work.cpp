@@ -11,6 +11,7 @@
 
 #include <SDL3/SDL_error.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -106,6 +107,8 @@ void ExtractionWorker::start(std::vector<std::string> sources, std::filesystem::
     finished_.store(false);
     progressDone_.store(0);
     progressTotal_.store(0);
+    copied_.store(0);
+    cabinetSize_.store(0);
     ok_ = false;
     error_.clear();
     thread_ = std::thread(&ExtractionWorker::run, this, std::move(sources), std::move(installDir));
@@ -123,10 +126,16 @@ void ExtractionWorker::run(std::vector<std::string> sources, std::filesystem::pa
         if (!vfs.mountPath(pathFromUtf8(source), &error)) mounted = false;
     bool ok = false;
     if (mounted) {
-        ok = installFromCab(vfs, installDir, &error, [this](int done, int total) {
-            progressDone_.store(done);
-            progressTotal_.store(total);
-        });
+        ok = installFromCab(
+            vfs, installDir, &error,
+            [this](int done, int total) {
+                progressDone_.store(done);
+                progressTotal_.store(total);
+            },
+            [this](uint64_t copied, uint64_t size) {
+                copied_.store(copied);
+                cabinetSize_.store(size);
+            });
     }
     ok_ = ok;
     error_ = std::move(error);
@@ -168,6 +177,17 @@ std::optional<int> autoLoadSlot(std::string_view command) {
     }
     if (slot < 0) return std::nullopt;
     return slot;
+}
+
+ExtractionBar extractionBar(uint64_t copied, uint64_t cabinetSize, int32_t done, int32_t total) {
+    if (total > 0)
+        return {static_cast<float>(done) / static_cast<float>(total),
+                std::to_string(done) + " / " + std::to_string(total)};
+    if (cabinetSize == 0) return {0.0f, "DATA1.CAB wird kopiert …"};
+    // The two atomics may come from different reports: never past the end.
+    const uint64_t part = std::min(copied, cabinetSize);
+    return {static_cast<float>(static_cast<double>(part) / static_cast<double>(cabinetSize)),
+            "DATA1.CAB wird kopiert: " + std::to_string(part * 100 / cabinetSize) + " %"};
 }
 
 std::string saveFolder(const LauncherSettings& settings, const LauncherEnv& env) {

@@ -346,7 +346,9 @@ int run(int argc, char** argv) {
     {
         PeResources exe;
         const auto bytes = exePath.empty() ? std::nullopt : readFile(exePath);
-        if (!bytes || !exe.parse(*bytes) || cursors.load(exe) == 0)
+        if (exePath.empty())
+            std::fputs("Zeiger: keine Borkwin.exe angegeben (--exe oder --common) – Systemzeiger\n", stderr);
+        else if (!bytes || !exe.parse(*bytes) || cursors.load(exe) == 0)
             std::fprintf(stderr, "Zeiger: %s nicht lesbar – Systemzeiger\n", pathToUtf8(exePath).c_str());
     }
 

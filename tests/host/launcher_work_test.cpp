@@ -133,8 +133,30 @@ TEST(ExtractionWorker, ExtractsWithProgressAndMarksLast) {
     EXPECT_TRUE(worker.ok()) << worker.error();
     EXPECT_EQ(worker.done(), 3);
     EXPECT_EQ(worker.total(), 3);
+    // The copy before the files was reported to its end.
+    EXPECT_EQ(worker.cabinetSize(), test::writeCabinetV5(threeFiles()).size());
+    EXPECT_EQ(worker.copied(), worker.cabinetSize());
     EXPECT_TRUE(installComplete(install));
     EXPECT_TRUE(std::filesystem::exists(install / "Common/B.WAV"));
+}
+
+// The popup's bar: the copy's share while no file is unpacked, never "0 / 0".
+TEST(ExtractionWorker, BarShowsTheCopyThenTheFiles) {
+    struct Case {
+        uint64_t copied, size;
+        int32_t done, total;
+        ExtractionBar bar;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, {0.0f, "DATA1.CAB wird kopiert …"}},
+        {50, 200, 0, 0, {0.25f, "DATA1.CAB wird kopiert: 25 %"}},
+        {200, 200, 0, 0, {1.0f, "DATA1.CAB wird kopiert: 100 %"}},
+        {300, 200, 0, 0, {1.0f, "DATA1.CAB wird kopiert: 100 %"}},  // a new count with the old size
+        {200, 200, 3, 12, {0.25f, "3 / 12"}},
+        {0, 0, 12, 12, {1.0f, "12 / 12"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(extractionBar(c.copied, c.size, c.done, c.total), c.bar) << c.copied << " " << c.done;
 }
 
 TEST(ExtractionWorker, FailingHalfWayLeavesNothingTakenAsComplete) {
