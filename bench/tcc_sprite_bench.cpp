@@ -1,5 +1,6 @@
 // The blitters: megapixels per second of a 640x360 alpha window with and
-// without the depth test, of the scaled blit at 50 % and 150 %, and of the
+// without the depth test (a sprite that is mostly opaque, and one whose every
+// pixel is blended), of the scaled blit at 50 % and 150 %, and of the
 // opaque copy of the full room (goal for the alpha blit: 400 Mpixel/s), each
 // also against memcpy of the destination pixels ("of memcpy").
 #include "media/tcc_sprite.h"
@@ -49,6 +50,18 @@ void BM_BlitAlpha640x360(benchmark::State& state) {
             [&] { blitAlpha565(room.surface, room.picture, 0, 640, 360, 0, 0, 0, depth); });
 }
 BENCHMARK(BM_BlitAlpha640x360)->ArgName("depth")->Arg(0)->Arg(1);
+
+// Every pixel of the window blended: alpha 128 throughout, or with random:1
+// any alpha from 1 to 254.
+void BM_BlitAlphaBlended640x360(benchmark::State& state) {
+    Room room;
+    room.picture = test::tccBlendedPicture(640, 360, state.range(0) != 0);
+    const DepthTest test{room.depth.data(), 100};
+    const DepthTest* depth = state.range(1) ? &test : nullptr;
+    measure(state, room.surface, 640 * 360,
+            [&] { blitAlpha565(room.surface, room.picture, 0, 640, 360, 0, 0, 0, depth); });
+}
+BENCHMARK(BM_BlitAlphaBlended640x360)->ArgNames({"random", "depth"})->ArgsProduct({{0, 1}, {0, 1}});
 
 void BM_BlitAlphaZoom(benchmark::State& state) {
     Room room;

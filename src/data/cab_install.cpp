@@ -115,7 +115,8 @@ bool installFromCab(const FileSystem& fs, const std::filesystem::path& folder, s
         });
         out.close();
         if (!out) return fail("Schreiben von " + pathToUtf8(copy) + " fehlgeschlagen");
-        if (!read) return fail("SETUP/DATA1.CAB nicht gefunden (CD1 angeben)");
+        // A cut-off image still lists the cabinet; only its bytes are gone.
+        if (!read) return fail("SETUP/DATA1.CAB nicht lesbar: Lesefehler, Abbild beschädigt?");
     }
     std::string damage;
     if (!checkCabinet(cabinet, &damage)) return fail("DATA1.CAB beschädigt: " + damage);

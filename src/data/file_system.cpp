@@ -142,7 +142,20 @@ bool Vfs::mountPath(const std::filesystem::path& source, std::string* error) {
         mount(std::move(image));
         return true;
     }
-    if (error) *error = "unbekannte Datenquelle (Ordner, .iso oder .cue erwartet): " + pathToUtf8(source);
+    if (!error) return false;
+    if (std::filesystem::status(source, ec).type() == std::filesystem::file_type::not_found) {
+        *error = "nicht gefunden";
+    } else if (extension == ".BIN") {
+        // The sheet says where the data track starts and how its sectors are laid out.
+        std::filesystem::path sheet;
+        for (const char* ending : {".cue", ".CUE"})
+            if (sheet.empty() && std::filesystem::exists(std::filesystem::path(source).replace_extension(ending), ec))
+                sheet = std::filesystem::path(source).replace_extension(ending);
+        *error = sheet.empty() ? "ein BIN-Abbild wird über seine CUE-Datei (.cue) angegeben"
+                               : "ein BIN-Abbild wird über seine CUE-Datei angegeben: " + pathToUtf8(sheet);
+    } else {
+        *error = "unbekannte Datenquelle (Ordner, .iso oder .cue erwartet): " + pathToUtf8(source);
+    }
     return false;
 }
 

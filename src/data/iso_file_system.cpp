@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <system_error>
 
 namespace qzt {
@@ -109,6 +110,33 @@ bool IsoFileSystem::extentInImage(uint32_t sector, uint32_t bytes) const {
     const uint64_t lastSector = uint64_t(sector) + (bytes - 1) / kUserBytes;
     const uint64_t end = lastSector * sectorSize + dataOffset + (bytes - 1) % kUserBytes + 1;
     return end <= imageSize;
+}
+
+bool IsoFileSystem::truncated() const {
+    // The volume's own size is no measure: burners pad it, and discs written
+    // track at once end in unreadable run-out sectors that no file uses. A
+    // copy is cut short when a file's last sector is missing.
+    constexpr size_t kMostFolders = 10000;  // a damaged tree may loop
+    std::lock_guard lock(mutex);
+    std::vector<std::pair<std::vector<std::string>, const Entry*>> pending = {{{}, &root}};
+    std::set<uint32_t> seen;
+    while (!pending.empty() && seen.size() < kMostFolders) {
+        auto [components, folder] = std::move(pending.back());
+        pending.pop_back();
+        if (!seen.insert(folder->sector).second) continue;
+        const Dir& dir = loadDir(joinKey(components, components.size()), folder->sector, folder->size);
+        for (const auto& [key, entry] : dir.entries) {
+            if (entry.isDir) {
+                std::vector<std::string> inner = components;
+                inner.push_back(entry.name);
+                pending.emplace_back(std::move(inner), &entry);
+            } else if (entry.size > 0) {
+                const uint64_t lastSector = uint64_t(entry.sector) + (uint64_t(entry.size) - 1) / kUserBytes;
+                if (lastSector * sectorSize + dataOffset + kUserBytes > imageSize) return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool IsoFileSystem::readSectors(uint32_t sector, uint32_t bytes, std::vector<uint8_t>& out) const {

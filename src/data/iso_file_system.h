@@ -29,6 +29,12 @@ public:
     const Dir& loadDir(const std::string& key, uint32_t sector, uint32_t size) const;
     const Entry* find(std::string_view path) const;
 
+    // Without Joliet names every long name of the game's data is missing.
+    bool jolietNames() const { return joliet; }
+    // The image ends before the last sector of one of its files: a copy that
+    // stopped early.
+    bool truncated() const;
+
     bool exists(std::string_view name) const override;
     std::optional<std::vector<uint8_t>> read(std::string_view name) const override;
     std::vector<std::string> list(std::string_view folder) const override;

@@ -4,6 +4,7 @@
 #include "data/file_system.h"
 #include "data/host_file.h"
 #include "data/ini_file.h"
+#include "data/iso_file_system.h"
 #include "host/platform.h"
 
 #include <algorithm>
@@ -122,7 +123,16 @@ DataCheck checkDataSources(const std::vector<std::string>& sources) {
     Vfs vfs;
     for (const std::string& source : sources) {
         std::string error;
-        if (!vfs.mountPath(pathFromUtf8(source), &error)) check.unreadable.push_back(source + ": " + error);
+        if (!vfs.mountPath(pathFromUtf8(source), &error)) {
+            check.unreadable.push_back(source + ": " + error);
+            continue;
+        }
+        const FileSystem& mounted = *vfs.mounts.back().fs;
+        const auto* image = dynamic_cast<const IsoFileSystem*>(&mounted);
+        if (image && image->truncated()) check.truncated.push_back(source);
+        if (mounted.list("GAME").empty()) check.withoutGame.push_back(source);
+        // The game's folders have short names, most of its files long ones.
+        else if (image && !image->jolietNames()) check.withoutLongNames.push_back(source);
     }
     check.total = static_cast<int32_t>(kGameDirs.size());
     for (const char* name : kGameDirs) {

@@ -38,6 +38,10 @@ struct DataCheck {
     int32_t found = 0;
     int32_t total = 0;
     bool cabFound = false;
+    // Sources that mount but cannot be played from, by their source string.
+    std::vector<std::string> withoutGame;       // no "GAME" folder at all
+    std::vector<std::string> truncated;         // images that end before their volume
+    std::vector<std::string> withoutLongNames;  // images without Joliet names
 };
 
 // The folders a complete pair of game CDs holds under "GAME/"; the location

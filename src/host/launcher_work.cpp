@@ -144,6 +144,7 @@ void ExtractionWorker::run(std::vector<std::string> sources, std::filesystem::pa
 
 bool sourcesValid(bool checked, const DataCheck& check, const LauncherSettings& settings, const LauncherEnv& env) {
     return checked && !settings.sources.empty() && check.unreadable.empty() && check.missing.empty() &&
+           check.truncated.empty() && check.withoutLongNames.empty() &&
            (!settings.common.empty() || (check.cabFound && env.unshieldAvailable));
 }
 
@@ -152,6 +153,13 @@ std::vector<CheckLine> sourceCheckLines(const DataCheck& check, size_t sourceCou
         return {{CheckLine::kNote, "Keine Datenquelle angegeben – geprüft wird, sobald eine CD angegeben ist."}};
     std::vector<CheckLine> lines;
     for (const std::string& line : check.unreadable) lines.push_back({CheckLine::kBad, "Nicht lesbar: " + line});
+    for (const std::string& source : check.withoutGame)
+        lines.push_back({CheckLine::kBad, source + " enthält keine Spieldaten (kein Ordner GAME)"});
+    for (const std::string& source : check.truncated)
+        lines.push_back({CheckLine::kBad, source + " ist unvollständig (endet vor seinem Dateisystem) – Abbild beschädigt?"});
+    for (const std::string& source : check.withoutLongNames)
+        lines.push_back({CheckLine::kBad, source + " enthält keine langen Dateinamen (Joliet) – Abbild mit Joliet-Namen "
+                                                   "erstellen (z. B. mkisofs -J)"});
     const CheckLine::Tone tone = check.missing.empty() ? CheckLine::kGood : CheckLine::kBad;
     lines.push_back({tone, "Spielordner gefunden: " + std::to_string(check.found) + " von " +
                                std::to_string(check.total)});
@@ -159,7 +167,9 @@ std::vector<CheckLine> sourceCheckLines(const DataCheck& check, size_t sourceCou
     std::string names;
     for (const std::string& name : check.missing) names += (names.empty() ? "" : ", ") + name;
     lines.push_back({CheckLine::kPlain, "Fehlt: " + names});
-    lines.push_back({CheckLine::kNote, "Fehlen viele Schauplätze, ist vermutlich nur eine der beiden CDs angegeben."});
+    // With nothing of the game found, the sources are wrong, not one CD short.
+    if (check.found > 0)
+        lines.push_back({CheckLine::kNote, "Fehlen viele Schauplätze, ist vermutlich nur eine der beiden CDs angegeben."});
     return lines;
 }
 

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <vector>
 
+#if defined(__x86_64__) || defined(_M_X64)
+#include <emmintrin.h>
+#define QZT_BLIT_SSE2 1
+#endif
+
 namespace qzt {
 
 namespace {
@@ -57,6 +62,60 @@ inline void blendPixel(uint16_t& destination, const Source& s, uint64_t i) {
         destination = rgb565(s.red[i], s.green[i], s.blue[i]);
     else if (a != 0)
         destination = blend565(destination, s.red[i], s.green[i], s.blue[i], a);
+}
+
+#ifdef QZT_BLIT_SSE2
+// Eight destination pixels from `out` on and eight source pixels from index
+// `i` on, through blendPixel's rules in 16-bit lanes.
+// Each field gains floor(alpha * (source - m * d) / (256 * m)), which is the
+// high half of alpha times the difference scaled by 65536 / (256 * m); alpha
+// 0 thus leaves the pixel as it is, and 255 takes the plain copy instead.
+// Lanes whose depth byte is not greater than z keep the destination.
+inline void blendEight(uint16_t* out, const Source& s, uint64_t i, const uint8_t* depth, __m128i z) {
+    const __m128i zero = _mm_setzero_si128();
+    auto plane = [&](const uint8_t* p) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+    };
+    const __m128i red = plane(s.red + i), green = plane(s.green + i), blue = plane(s.blue + i);
+    const __m128i alpha = plane(s.alpha + i);
+    // m = 1 << mShift; the difference times 65536 / (256 * m) stays within 16 bits.
+    auto field = [&](__m128i d, __m128i source, int mShift) {
+        const __m128i difference = _mm_sub_epi16(source, _mm_sll_epi16(d, _mm_cvtsi32_si128(mShift)));
+        return _mm_add_epi16(d, _mm_mulhi_epi16(alpha, _mm_sll_epi16(difference, _mm_cvtsi32_si128(8 - mShift))));
+    };
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+    const __m128i nr = field(_mm_srli_epi16(d, 11), red, 3);
+    const __m128i ng = field(_mm_and_si128(_mm_srli_epi16(d, 5), _mm_set1_epi16(0x3F)), green, 2);
+    const __m128i nb = field(_mm_and_si128(d, _mm_set1_epi16(0x1F)), blue, 3);
+    const __m128i blended = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(nr, 11), _mm_slli_epi16(ng, 5)), nb);
+    const __m128i copied = _mm_or_si128(
+        _mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(red, 3), 11), _mm_slli_epi16(_mm_srli_epi16(green, 2), 5)),
+        _mm_srli_epi16(blue, 3));
+    const __m128i opaque = _mm_cmpeq_epi16(alpha, _mm_set1_epi16(255));
+    __m128i result = _mm_or_si128(_mm_and_si128(opaque, copied), _mm_andnot_si128(opaque, blended));
+    if (depth) {
+        const __m128i near = _mm_cmpgt_epi16(plane(depth), z);
+        result = _mm_or_si128(_mm_and_si128(near, result), _mm_andnot_si128(near, d));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), result);
+}
+#endif
+
+// Columns lo to hi of one row of the alpha blit, with the depth test where
+// `depth` is given.
+void blendRow(uint16_t* out, const Source& s, uint64_t rowStart, const uint8_t* depth, int z, int64_t lo, int64_t hi) {
+    int64_t k = lo;
+#ifdef QZT_BLIT_SSE2
+    // Depth bytes are 0 to 255, so any z outside -1 to 255 tests as its bound.
+    const __m128i z8 = _mm_set1_epi16(int16_t(std::clamp(z, -1, 255)));
+    for (; k + 8 <= hi; k += 8) blendEight(out + k, s, rowStart + uint64_t(k), depth ? depth + k : nullptr, z8);
+#endif
+    if (depth) {
+        for (; k < hi; ++k)
+            if (depth[k] > z) blendPixel(out[k], s, rowStart + uint64_t(k));
+    } else {
+        for (; k < hi; ++k) blendPixel(out[k], s, rowStart + uint64_t(k));
+    }
 }
 
 // The opaque copy of a window of the picture, row by row, written only where
@@ -123,17 +182,13 @@ void blitAlpha565(Surface565& surface, const TccPlanes& planes, uint64_t sourceI
         const int64_t base = row * surface.width + x;
         clampToVector(base, size, lo, hi);
         clampToClip(clip, row, x, lo, hi);
-        uint16_t* out = surface.pixels.data() + base;
+        const uint8_t* depth = nullptr;
         if (depthTest) {
             const int64_t depthBase = row * kZMapWidth + x;
             clampToVector(depthBase, int64_t(kZMapBytes), lo, hi);
-            const uint8_t* depth = depthTest->depth + depthBase;
-            const int z = depthTest->z;
-            for (int64_t k = lo; k < hi; ++k)
-                if (depth[k] > z) blendPixel(out[k], source, uint64_t(rowStart + k));
-        } else {
-            for (int64_t k = lo; k < hi; ++k) blendPixel(out[k], source, uint64_t(rowStart + k));
+            depth = depthTest->depth + depthBase;
         }
+        blendRow(surface.pixels.data() + base, source, uint64_t(rowStart), depth, depthTest ? depthTest->z : 0, lo, hi);
         if (lastRow) return;
     }
 }

@@ -172,8 +172,25 @@ TEST(Vfs, MountPath) {
     EXPECT_TRUE(vfs.mountPath(folderNamedIso, &error));  // a folder wins over its extension
     EXPECT_TRUE(vfs.exists("game/X"));
 
-    EXPECT_FALSE(vfs.mountPath(dir / "missing.dat", &error));
-    EXPECT_EQ(error, "unbekannte Datenquelle (Ordner, .iso oder .cue erwartet): " + (dir / "missing.dat").string());
+    // A source that cannot be mounted says why, once, without repeating the path the caller prints.
+    dir.write("notes.txt", "x");
+    dir.write("cd1.bin", "x");
+    dir.write("cd1.cue", "FILE \"cd1.bin\" BINARY\n");
+    dir.write("lone.bin", "x");
+    const std::pair<std::string, std::string> refused[] = {
+        {"missing.dat", "nicht gefunden"},
+        {"missing", "nicht gefunden"},
+        {"missing.bin", "nicht gefunden"},
+        {"notes.txt", "unbekannte Datenquelle (Ordner, .iso oder .cue erwartet): " + (dir / "notes.txt").string()},
+        {"cd1.bin", "ein BIN-Abbild wird über seine CUE-Datei angegeben: " + (dir / "cd1.cue").string()},
+        {"lone.bin", "ein BIN-Abbild wird über seine CUE-Datei (.cue) angegeben"},
+    };
+    for (const auto& [name, message] : refused) {
+        error.clear();
+        EXPECT_FALSE(vfs.mountPath(dir / name, &error)) << name;
+        EXPECT_EQ(error, message) << name;
+        EXPECT_FALSE(vfs.mountPath(dir / name, nullptr)) << name;
+    }
 
     error.clear();
     EXPECT_FALSE(vfs.mountPath(dir / "missing.ISO", &error));

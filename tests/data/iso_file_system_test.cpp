@@ -354,6 +354,7 @@ TEST_F(SyntheticCdImages, JolietImageKeepsLongMixedCaseNames) {
         ASSERT_TRUE(test::makeIsoWithXorriso(cd.path(), isoPath, joliet));
         auto iso = IsoFileSystem::open(isoPath, nullptr);
         ASSERT_TRUE(iso);
+        EXPECT_EQ(iso->jolietNames(), joliet);
         const Names extras = iso->list(joliet ? "Extras" : "EXTRAS");
         ASSERT_EQ(extras.size(), 1u);
         if (joliet) EXPECT_EQ(extras[0], "Ein langer Name.txt");
@@ -372,6 +373,42 @@ TEST_F(SyntheticCdImages, CommonFilesExtractFromTheImage) {
     ASSERT_TRUE(installFromCab(vfs, install, &error, {})) << error;
     EXPECT_EQ(readFile(install / "Common" / "FONT.TCC"), bytesOf("font"));
     EXPECT_TRUE(installComplete(install));
+}
+
+TEST_F(SyntheticCdImages, CutImageIsTruncatedAndItsCabinetUnreadable) {
+    const fs::path isoPath = images / "cd1.iso";
+    ASSERT_TRUE(test::makeIsoWithXorriso(cd.path(), isoPath, true));
+    {
+        // A disc written track at once cannot give its last two sectors.
+        const fs::path runOut = images / "run-out.iso";
+        fs::copy_file(isoPath, runOut);
+        fs::resize_file(runOut, fs::file_size(runOut) - 2 * 2048);
+        auto image = IsoFileSystem::open(runOut, nullptr);
+        ASSERT_TRUE(image);
+        EXPECT_FALSE(image->truncated());
+    }
+    for (bool cut : {false, true}) {
+        if (cut) {
+            ASSERT_TRUE(test::cutIsoAtFile(isoPath, "SETUP/DATA1.CAB"));
+        }
+        const std::string bin = cut ? "cut.bin" : "whole.bin";
+        images.write(bin, test::wrapIsoAsBin(*readFile(isoPath), "MODE1/2352"));
+        const fs::path sheet = images.write(bin + ".cue", test::cueSheetText(bin, "MODE1/2352"));
+        for (const fs::path& path : {isoPath, sheet}) {
+            auto image = IsoFileSystem::open(path, nullptr);
+            ASSERT_TRUE(image) << path;
+            EXPECT_EQ(image->truncated(), cut) << path;
+        }
+    }
+
+    // The cabinet is still listed; extraction says it cannot be read, not that CD 1 is missing.
+    Vfs vfs;
+    ASSERT_TRUE(vfs.mountPath(isoPath, nullptr));
+    EXPECT_TRUE(vfs.exists("SETUP/DATA1.CAB"));
+    std::string error;
+    EXPECT_FALSE(installFromCab(vfs, images / "Install", &error, {}));
+    EXPECT_EQ(error, "SETUP/DATA1.CAB nicht lesbar: Lesefehler, Abbild beschädigt?");
+    EXPECT_FALSE(installComplete(images / "Install"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // and the lines of the data-source check.
 #include "kit/cab_writer.h"
 #include "kit/game_cd_writer.h"
+#include "kit/iso_writer.h"
 #include "kit/save_writer.h"
 #include "kit/temp_dir.h"
 
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <tuple>
 
 namespace qzt {
 namespace {
@@ -241,6 +243,53 @@ TEST(SourceCheck, NoSourceIsOneLineAndTheFoldersComeOnceOneIsGiven) {
     }
 }
 
+TEST(SourceCheck, SourcesThatCannotBePlayedSaySo) {
+    TempDir dir;
+    const std::filesystem::path complete = test::writeGameCd(dir / "cd", kGameDirs, true);
+    const std::string shortNames = pathToUtf8(dir / "kurz.iso");
+    ASSERT_TRUE(test::makeIsoWithXorriso(complete, shortNames, false)) << "xorriso failed";
+    const std::string cut = pathToUtf8(dir / "halb.iso");
+    ASSERT_TRUE(test::makeIsoWithXorriso(complete, cut, true)) << "xorriso failed";
+    ASSERT_TRUE(test::cutIsoAtFile(cut, "SETUP/DATA1.CAB"));
+    const std::string missing = pathToUtf8(dir / "cd2");
+    dir.write("cd1.bin", "raw");
+    dir.write("cd1.cue", "FILE \"cd1.bin\" BINARY\n  TRACK 01 MODE1/2352\n");
+    const std::string bin = pathToUtf8(dir / "cd1.bin");
+    const std::string home = pathToUtf8(dir.makeDir("Dokumente"));
+    dir.write("Dokumente/brief.txt", "x");
+    std::string all;
+    for (const char* name : kGameDirs) all += (all.empty() ? "" : ", ") + std::string(name);
+    const CheckLine allFound{CheckLine::kGood, "Spielordner gefunden: 35 von 35"};
+
+    struct Case {
+        std::vector<std::string> sources;
+        std::vector<CheckLine> lines;
+    } cases[] = {
+        {{shortNames},
+         {{CheckLine::kBad, shortNames + " enthält keine langen Dateinamen (Joliet) – Abbild mit Joliet-Namen "
+                                         "erstellen (z. B. mkisofs -J)"},
+          allFound}},
+        {{cut}, {{CheckLine::kBad, cut + " ist unvollständig (endet vor seinem Dateisystem) – Abbild beschädigt?"}, allFound}},
+        {{pathToUtf8(complete), missing}, {{CheckLine::kBad, "Nicht lesbar: " + missing + ": nicht gefunden"}, allFound}},
+        {{pathToUtf8(complete), bin},
+         {{CheckLine::kBad, "Nicht lesbar: " + bin + ": ein BIN-Abbild wird über seine CUE-Datei angegeben: " +
+                                pathToUtf8(dir / "cd1.cue")},
+          allFound}},
+        // Nothing of the game at all: no hint that one of the two CDs is missing.
+        {{home},
+         {{CheckLine::kBad, home + " enthält keine Spieldaten (kein Ordner GAME)"},
+          {CheckLine::kBad, "Spielordner gefunden: 0 von 35"},
+          {CheckLine::kPlain, "Fehlt: " + all}}},
+    };
+    for (const Case& c : cases) {
+        const DataCheck check = checkDataSources(c.sources);
+        EXPECT_EQ(sourceCheckLines(check, c.sources.size()), c.lines) << ::testing::PrintToString(c.sources);
+        LauncherSettings settings;
+        settings.sources = c.sources;
+        EXPECT_FALSE(sourcesValid(true, check, settings, LauncherEnv{})) << ::testing::PrintToString(c.sources);
+    }
+}
+
 TEST(Automation, SourcesValid) {
     LauncherEnv env;
     DataCheck good;
@@ -251,12 +300,20 @@ TEST(Automation, SourcesValid) {
     EXPECT_TRUE(sourcesValid(true, good, settings, env));
     EXPECT_FALSE(sourcesValid(false, good, settings, env));
 
-    DataCheck unreadable = good;
-    unreadable.unreadable = {"/x: nicht lesbar"};
-    EXPECT_FALSE(sourcesValid(true, unreadable, settings, env));
-    DataCheck missing = good;
-    missing.missing = {"LOC41"};
-    EXPECT_FALSE(sourcesValid(true, missing, settings, env));
+    using Names = std::vector<std::string> DataCheck::*;
+    const std::tuple<Names, const char*, bool> spoilt[] = {
+        {&DataCheck::unreadable, "/x: nicht lesbar", false},
+        {&DataCheck::missing, "LOC41", false},
+        {&DataCheck::truncated, "/cd.iso", false},
+        {&DataCheck::withoutLongNames, "/cd.iso", false},
+        // A stray folder beside two complete CDs takes nothing away.
+        {&DataCheck::withoutGame, "/home", true},
+    };
+    for (const auto& [names, entry, valid] : spoilt) {
+        DataCheck check = good;
+        (check.*names) = {entry};
+        EXPECT_EQ(sourcesValid(true, check, settings, env), valid) << entry;
+    }
 
     // Common files from a folder or from the cabinet; an install done already counts for nothing.
     DataCheck noCab = good;

@@ -4,6 +4,8 @@
 
 #include "kit/byte_writer.h"
 
+#include "data/iso_file_system.h"
+
 #include <algorithm>
 #include <fcntl.h>
 #include <map>
@@ -233,6 +235,19 @@ bool makeIsoWithXorriso(const std::filesystem::path& folder, const std::filesyst
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool cutIsoAtFile(const std::filesystem::path& iso, std::string_view name) {
+    uint64_t cut = 0;
+    {
+        const std::unique_ptr<IsoFileSystem> image = IsoFileSystem::open(iso, nullptr);
+        const IsoFileSystem::Entry* entry = image ? image->find(name) : nullptr;
+        if (!entry || entry->isDir) return false;
+        cut = uint64_t(entry->sector) * 2048;
+    }
+    std::error_code ec;
+    std::filesystem::resize_file(iso, cut, ec);
+    return !ec;
 }
 
 }  // namespace qzt::test

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qzt::test {
@@ -40,5 +41,9 @@ std::vector<uint8_t> isoRecord(std::string_view name, uint32_t sector, uint32_t 
 // Makes an ISO image of a folder with `xorriso -as mkisofs`, with Joliet
 // names when asked; false when xorriso fails.
 bool makeIsoWithXorriso(const std::filesystem::path& folder, const std::filesystem::path& iso, bool joliet);
+
+// Cuts an ISO image where the extent of the named file starts, as a copy
+// that stopped there would be; false when the image has no such file.
+bool cutIsoAtFile(const std::filesystem::path& iso, std::string_view name);
 
 }  // namespace qzt::test

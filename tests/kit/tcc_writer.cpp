@@ -118,6 +118,16 @@ TccPlanes tccSamplePicture(uint32_t width, uint32_t height) {
     });
 }
 
+TccPlanes tccBlendedPicture(uint32_t width, uint32_t height, bool randomAlpha) {
+    uint32_t noise = 777;
+    return tccPlanesOf(width, height, true, [&](uint32_t, uint32_t) {
+        std::array<uint8_t, 4> pixel{};
+        for (uint8_t& v : pixel) v = uint8_t((noise = noise * 1103515245u + 12345u) >> 24);
+        pixel[3] = randomAlpha ? uint8_t(1 + pixel[3] % 254) : 128;
+        return pixel;
+    });
+}
+
 namespace {
 
 std::span<const uint8_t> picturePart(const std::vector<uint8_t>& plane, size_t pixels) {

@@ -55,6 +55,9 @@ TccPlanes tccPlanesOf(uint32_t width, uint32_t height, bool withAlpha, const Pix
 // soft edge on transparent margins, its inside half flat colour areas, half
 // fine texture, so that its record mixes fill, literal and alpha packets.
 TccPlanes tccSamplePicture(uint32_t width, uint32_t height);
+// A picture of noise colours of which every pixel is blended, as in shadows,
+// smoke and glows: alpha 128 throughout, or with `randomAlpha` any of 1 to 254.
+TccPlanes tccBlendedPicture(uint32_t width, uint32_t height, bool randomAlpha);
 
 // The record of a whole picture (key frame), or with a previous picture of
 // the same size a delta frame that skips what did not change.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 namespace qzt {
 namespace {
@@ -163,6 +164,28 @@ TEST(BlitAlpha565, MatchesThePerPixelRules) {
                           modelAlpha(expected, picture, c.source, c.width, c.height, c.skip, c.x, c.y, t);
                           blitAlpha565(actual, picture, c.source, c.width, c.height, c.skip, c.x, c.y, t);
                       });
+}
+
+// The blit takes several pixels at a time where it can: every start column,
+// every width's remainder, source rows of every offset and depth tests with z
+// in and outside the range of depth bytes must still give the model's pixels.
+TEST(BlitAlpha565, EveryOffsetAndWidthMatchesTheModel) {
+    const TccPlanes picture = randomPicture(61, 9, 6);
+    const std::vector<uint8_t> depth = randomDepth(7);
+    for (const int z : {-40000, -1, 0, 100, 254, 255, 70000}) {
+        for (int x = -3; x < 17; ++x) {
+            for (int width = 1; width <= 40; ++width) {
+                const uint64_t source = uint64_t(x + 3) * 2 + uint64_t(width % 5);
+                const auto what = "z " + std::to_string(z) + ", x " + std::to_string(x) + ", width " +
+                                  std::to_string(width);
+                expectAsModel(what.c_str(), 70, 12, {depth.data(), z},
+                              [&](Surface565& expected, Surface565& actual, const DepthTest* t) {
+                                  modelAlpha(expected, picture, source, width, 8, 61 - width, x, 1, t);
+                                  blitAlpha565(actual, picture, source, width, 8, 61 - width, x, 1, t);
+                              });
+            }
+        }
+    }
 }
 
 TEST(BlitAlphaZoom565, MatchesThePerPixelRules) {
