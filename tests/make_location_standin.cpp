@@ -16,6 +16,12 @@ namespace {
 
 using qzt::test::KnownManifest;
 
+void usage(std::FILE* to) {
+    std::fprintf(to, "make_location_standin <Ordner> [Name...]; Namen:");
+    for (const KnownManifest& k : qzt::test::knownManifests()) std::fprintf(to, " %s", k.name);
+    std::fprintf(to, "\n");
+}
+
 const KnownManifest* find(const char* name) {
     for (const KnownManifest& k : qzt::test::knownManifests())
         if (std::strcmp(k.name, name) == 0) return &k;
@@ -25,13 +31,16 @@ const KnownManifest* find(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        usage(stdout);
+        return 0;
+    }
     std::vector<const KnownManifest*> wanted;
     for (int i = 2; i < argc; ++i) wanted.push_back(find(argv[i]));
     if (argc == 2) wanted.push_back(find("beispiel"));
-    if (argc < 2 || std::find(wanted.begin(), wanted.end(), nullptr) != wanted.end()) {
-        std::fprintf(stderr, "make_location_standin <Ordner> [Name...]; Namen:");
-        for (const KnownManifest& k : qzt::test::knownManifests()) std::fprintf(stderr, " %s", k.name);
-        std::fprintf(stderr, "\n");
+    // A folder whose name looks like an option is a mistyped option.
+    if (argc < 2 || argv[1][0] == '-' || std::find(wanted.begin(), wanted.end(), nullptr) != wanted.end()) {
+        usage(stderr);
         return 2;
     }
     for (const KnownManifest* known : wanted) {

@@ -10,11 +10,22 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+constexpr const char* kUsage = "make_synthetic_cd <Ordner> [voll|--hero]\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     const bool full = argc == 3 && std::strcmp(argv[2], "voll") == 0;
     const bool hero = argc == 3 && std::strcmp(argv[2], "--hero") == 0;
-    if (argc < 2 || argc > 3 || (argc == 3 && !full && !hero)) {
-        std::fprintf(stderr, "make_synthetic_cd <Ordner> [voll|--hero]\n");
+    // A folder whose name looks like an option is a mistyped option.
+    if (argc < 2 || argc > 3 || argv[1][0] == '-' || (argc == 3 && !full && !hero)) {
+        std::fputs(kUsage, stderr);
         return 2;
     }
     qzt::test::SyntheticCd::Extras extras;

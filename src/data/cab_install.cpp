@@ -82,7 +82,8 @@ std::string installSubdir(const std::string& groupDir) {
 }
 
 bool installFromCab(const FileSystem& fs, const std::filesystem::path& folder, std::string* error,
-                    const std::function<void(int done, int total)>& progress) {
+                    const std::function<void(int done, int total)>& progress,
+                    const std::function<void(uint64_t copied, uint64_t size)>& copyProgress) {
     auto fail = [error](const std::string& message) {
         if (error) *error = message;
         return false;
@@ -92,14 +93,7 @@ bool installFromCab(const FileSystem& fs, const std::filesystem::path& folder, s
     if (ec) return fail("Ordner " + pathToUtf8(folder) + ": " + hostErrorText(ec.value()));
     std::filesystem::remove(folder / kInstallMarker, ec);
 
-    const std::optional<std::vector<uint8_t>> cabinet = fs.read(kCabinet);
-    if (!cabinet) {
-        // A cut-off image still lists the cabinet; only its bytes are gone.
-        if (fs.exists(kCabinet)) return fail("SETUP/DATA1.CAB nicht lesbar: Lesefehler, Abbild beschädigt?");
-        return fail("SETUP/DATA1.CAB nicht gefunden (CD1 angeben)");
-    }
-    std::string damage;
-    if (!checkCabinet(*cabinet, &damage)) return fail("DATA1.CAB beschädigt: " + damage);
+    if (!fs.exists(kCabinet)) return fail("SETUP/DATA1.CAB nicht gefunden (CD1 angeben)");
 
     const std::filesystem::path work = folder / ".cab";
     const std::filesystem::path copy = work / "DATA1.CAB";
@@ -107,12 +101,25 @@ bool installFromCab(const FileSystem& fs, const std::filesystem::path& folder, s
     // extraction on a full disk must not stay behind.
     ExtractionTrail trail(work);
     std::filesystem::create_directories(work, ec);
+    // Read and written piece by piece, so that the copy can show how far it
+    // has got; the bytes stay for the check before libunshield sees them.
+    std::vector<uint8_t> cabinet;
     {
         std::ofstream out(copy, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(cabinet->data()), static_cast<std::streamsize>(cabinet->size()));
+        const bool read = fs.readPieces(kCabinet, [&](std::span<const uint8_t> piece, uint64_t size) {
+            if (cabinet.empty()) cabinet.reserve(static_cast<size_t>(size));
+            cabinet.insert(cabinet.end(), piece.begin(), piece.end());
+            out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
+            if (copyProgress && out) copyProgress(cabinet.size(), size);
+            return static_cast<bool>(out);
+        });
         out.close();
         if (!out) return fail("Schreiben von " + pathToUtf8(copy) + " fehlgeschlagen");
+        // A cut-off image still lists the cabinet; only its bytes are gone.
+        if (!read) return fail("SETUP/DATA1.CAB nicht lesbar: Lesefehler, Abbild beschädigt?");
     }
+    std::string damage;
+    if (!checkCabinet(cabinet, &damage)) return fail("DATA1.CAB beschädigt: " + damage);
 
     unshield_set_log_level(0);
     Unshield* unshield = unshield_open(unshieldPath(copy).c_str());

@@ -13,7 +13,10 @@ constexpr std::string_view kInstallMarker = ".qzt-install-ok";
 
 bool installComplete(const std::filesystem::path& folder);
 std::string installSubdir(const std::string& groupDir);
+// progress counts the files unpacked; copyProgress, before it, the bytes of
+// the cabinet copied from the CD, which takes long from a drive.
 bool installFromCab(const FileSystem& fs, const std::filesystem::path& folder, std::string* error,
-                    const std::function<void(int done, int total)>& progress);
+                    const std::function<void(int done, int total)>& progress,
+                    const std::function<void(uint64_t copied, uint64_t size)>& copyProgress = {});
 
 }  // namespace qzt

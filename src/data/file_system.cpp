@@ -4,6 +4,7 @@
 #include "data/host_file.h"
 #include "data/iso_file_system.h"
 
+#include <algorithm>
 #include <set>
 #include <system_error>
 
@@ -119,6 +120,11 @@ std::optional<std::vector<uint8_t>> readFile(const std::filesystem::path& path, 
     return bytes;
 }
 
+bool FileSystem::readPieces(std::string_view name, const PieceSink& take) const {
+    const std::optional<std::vector<uint8_t>> bytes = read(name);
+    return bytes && take(*bytes, bytes->size());
+}
+
 // ---------------------------------------------------------------------------
 
 void Vfs::mount(std::unique_ptr<FileSystem> fs) { mounts.push_back(Mount{std::move(fs)}); }
@@ -165,6 +171,22 @@ std::optional<std::vector<uint8_t>> Vfs::read(std::string_view name) const {
     return std::nullopt;
 }
 
+bool Vfs::readPieces(std::string_view name, const PieceSink& take) const {
+    // As read: a source that cannot give the file lets the next one try, as
+    // long as nothing of it was handed over yet.
+    for (const Mount& m : mounts) {
+        if (!m.fs->exists(name)) continue;
+        bool started = false;
+        const PieceSink counting = [&](std::span<const uint8_t> piece, uint64_t size) {
+            started = true;
+            return take(piece, size);
+        };
+        if (m.fs->readPieces(name, counting)) return true;
+        if (started) return false;
+    }
+    return false;
+}
+
 std::vector<std::string> Vfs::list(std::string_view folder) const {
     std::vector<std::string> merged;
     std::set<std::string> seen;
@@ -206,6 +228,22 @@ std::optional<std::vector<uint8_t>> DirFileSystem::read(std::string_view name) c
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return std::nullopt;
     return readFile(path);
+}
+
+bool DirFileSystem::readPieces(std::string_view name, const PieceSink& take) const {
+    const std::filesystem::path path = resolve(name);
+    if (path.empty()) return false;
+    HostFile file;
+    if (!file.open(path, nullptr)) return false;
+    const uint64_t size = file.size();
+    std::vector<uint8_t> piece(static_cast<size_t>(std::min<uint64_t>(size, kReadPieceBytes)));
+    uint64_t offset = 0;
+    do {
+        const size_t count = static_cast<size_t>(std::min<uint64_t>(size - offset, kReadPieceBytes));
+        if (!file.readAt(offset, piece.data(), count) || !take(std::span(piece.data(), count), size)) return false;
+        offset += count;
+    } while (offset < size);
+    return true;
 }
 
 std::vector<std::string> DirFileSystem::list(std::string_view folder) const {

@@ -5,15 +5,23 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace qzt {
+
+// Takes one piece of a file and the file's whole size; false stops the read.
+using PieceSink = std::function<bool(std::span<const uint8_t> piece, uint64_t size)>;
+
+// Pieces of a read in pieces are at most this long.
+constexpr size_t kReadPieceBytes = size_t(1) << 20;
 
 class FileSystem {
 public:
@@ -21,6 +29,10 @@ public:
     virtual bool exists(std::string_view name) const = 0;
     virtual std::optional<std::vector<uint8_t>> read(std::string_view name) const = 0;
     virtual std::vector<std::string> list(std::string_view folder) const = 0;
+    // The file in order, piece by piece, for a long copy that shows how far
+    // it has got; false when it is missing or cannot be read to its end, or
+    // when `take` stops it. This default reads it whole: one piece.
+    virtual bool readPieces(std::string_view name, const PieceSink& take) const;
 };
 
 class Vfs : public FileSystem {
@@ -35,6 +47,7 @@ public:
     bool exists(std::string_view name) const override;
     std::optional<std::vector<uint8_t>> read(std::string_view name) const override;
     std::vector<std::string> list(std::string_view folder) const override;
+    bool readPieces(std::string_view name, const PieceSink& take) const override;
 
     std::vector<Mount> mounts;
 };
@@ -48,6 +61,7 @@ public:
     bool exists(std::string_view name) const override;
     std::optional<std::vector<uint8_t>> read(std::string_view name) const override;
     std::vector<std::string> list(std::string_view folder) const override;
+    bool readPieces(std::string_view name, const PieceSink& take) const override;
 
     std::filesystem::path root;
 

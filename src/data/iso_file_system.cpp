@@ -105,6 +105,13 @@ std::unique_ptr<IsoFileSystem> IsoFileSystem::open(const std::filesystem::path& 
     return image;
 }
 
+bool IsoFileSystem::extentInImage(uint32_t sector, uint32_t bytes) const {
+    if (bytes == 0) return true;
+    const uint64_t lastSector = uint64_t(sector) + (bytes - 1) / kUserBytes;
+    const uint64_t end = lastSector * sectorSize + dataOffset + (bytes - 1) % kUserBytes + 1;
+    return end <= imageSize;
+}
+
 bool IsoFileSystem::truncated() const {
     // The volume's own size is no measure: burners pad it, and discs written
     // track at once end in unreadable run-out sectors that no file uses. A
@@ -137,9 +144,7 @@ bool IsoFileSystem::readSectors(uint32_t sector, uint32_t bytes, std::vector<uin
     if (bytes == 0) return true;
     // An extent that ends past the image is refused before anything is
     // allocated: its size comes from the image and may be up to 4 GiB.
-    const uint64_t lastSector = uint64_t(sector) + (bytes - 1) / kUserBytes;
-    const uint64_t end = lastSector * sectorSize + dataOffset + (bytes - 1) % kUserBytes + 1;
-    if (end > imageSize) return false;
+    if (!extentInImage(sector, bytes)) return false;
     out.resize(bytes);
 
     auto readAt = [this](uint64_t position, void* into, uint64_t count) {
@@ -223,6 +228,31 @@ std::optional<std::vector<uint8_t>> IsoFileSystem::read(std::string_view name) c
     std::vector<uint8_t> bytes;
     if (!readSectors(entry->sector, entry->size, bytes)) return std::nullopt;
     return bytes;
+}
+
+bool IsoFileSystem::readPieces(std::string_view name, const PieceSink& take) const {
+    Entry entry;
+    {
+        std::lock_guard lock(mutex);
+        const Entry* found = find(name);
+        // The whole extent first: a reader may set aside the size it is told.
+        if (!found || found->isDir || !extentInImage(found->sector, found->size)) return false;
+        entry = *found;
+    }
+    // Whole sectors per piece; the lock is let go while a piece is taken.
+    constexpr uint32_t kPieceSectors = kReadPieceBytes / kUserBytes;
+    std::vector<uint8_t> piece;
+    uint64_t offset = 0;
+    do {
+        const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(entry.size - offset, kPieceSectors * kUserBytes));
+        {
+            std::lock_guard lock(mutex);
+            if (!readSectors(entry.sector + static_cast<uint32_t>(offset / kUserBytes), count, piece)) return false;
+        }
+        if (!take(piece, entry.size)) return false;
+        offset += count;
+    } while (offset < entry.size);
+    return true;
 }
 
 std::vector<std::string> IsoFileSystem::list(std::string_view folder) const {

@@ -25,6 +25,7 @@ public:
     static std::unique_ptr<IsoFileSystem> open(const std::filesystem::path& path, std::string* error);
 
     bool readSectors(uint32_t sector, uint32_t bytes, std::vector<uint8_t>& out) const;
+    bool extentInImage(uint32_t sector, uint32_t bytes) const;
     const Dir& loadDir(const std::string& key, uint32_t sector, uint32_t size) const;
     const Entry* find(std::string_view path) const;
 
@@ -37,6 +38,7 @@ public:
     bool exists(std::string_view name) const override;
     std::optional<std::vector<uint8_t>> read(std::string_view name) const override;
     std::vector<std::string> list(std::string_view folder) const override;
+    bool readPieces(std::string_view name, const PieceSink& take) const override;
 
 private:
     IsoFileSystem() = default;

@@ -3,6 +3,8 @@
 // an automation command through the environment drive it unattended.
 #include "host/launcher.h"
 
+#include "host/launcher_menu.h"
+
 #include "data/cab_install.h"
 #include "data/file_system.h"
 #include "host/platform.h"
@@ -30,6 +32,7 @@ constexpr ImVec4 kOk{0.55f, 0.85f, 0.45f, 1.0f};
 
 constexpr const char* kExtractPopup = "Entpacken";
 constexpr const char* kNotePopup = "Hinweis";
+constexpr const char* kTypePathHint = "Pfad eintippen, Enter übernimmt";
 
 // SDL keeps a pointer to the filters until the dialog's callback has run.
 constexpr SDL_DialogFileFilter kImageFilters[] = {
@@ -37,97 +40,56 @@ constexpr SDL_DialogFileFilter kImageFilters[] = {
     {"Alle Dateien", "*"},
 };
 
-struct Launcher {
-    Launcher(SDL_Window* window_, Presenter& presenter_, LauncherSettings& settings_, const LauncherEnv& env_)
-        : window(window_), presenter(presenter_), settings(settings_), env(env_) {}
+}  // namespace
 
-    SDL_Window* window;
-    Presenter& presenter;
-    LauncherSettings& settings;
-    const LauncherEnv& env;
-    DataCheck check;
-    bool checked = false;
-    bool installed = false;
-    bool quit = false;
-    std::vector<SaveEntry> slots;
-    SaveEntry autoSave;
-    int32_t selected = -1;
-    std::string pathEdit;
-    std::string commonEdit;
-    std::string saveDirEdit;
-    // Shared with every open dialog, which may answer after the menu is gone.
-    std::shared_ptr<DialogInbox> dialogs = std::make_shared<DialogInbox>();
-    std::string note;
-    bool firstFrame = true;
-    bool showSources = false;
-    bool shotMode = false;
-    int32_t shotTab = -1;
-    std::string autoCommand;
-    std::optional<LaunchChoice> pending;
-    ExtractionWorker worker;
-    bool extracting = false;
+void Launcher::recheck() {
+    check = checkDataSources(settings.sources);
+    checked = true;
+    installed = installComplete(env.installDir);
+}
 
-    bool sourcesValid() const { return qzt::sourcesValid(checked, check, settings, env); }
+void Launcher::rescanSaves() { slots = scanSaves(saveFolder(settings, env), autoSave); }
 
-    void recheck() {
-        check = checkDataSources(settings.sources);
-        checked = true;
-        installed = installComplete(env.installDir);
+void Launcher::start(LaunchChoice::Kind kind, std::string save) {
+    // Checked here, while the menu can still say why: once the game has
+    // started a failed load leaves it without a location.
+    std::string error;
+    if (kind != LaunchChoice::kNewGame && !checkSaveFile(save, &hasLocationClass, &error)) {
+        note = "Spielstand " + save + " nicht ladbar: " + error;
+        return;
     }
-
-    void rescanSaves() { slots = scanSaves(saveFolder(settings, env), autoSave); }
-
-    void start(LaunchChoice::Kind kind, std::string save) {
-        // Checked here, while the menu can still say why: once the game has
-        // started a failed load leaves it without a location.
-        std::string error;
-        if (kind != LaunchChoice::kNewGame && !checkSaveFile(save, &hasLocationClass, &error)) {
-            note = "Spielstand " + save + " nicht ladbar: " + error;
-            return;
-        }
-        if (settings.common.empty() && env.installDir.empty()) {
-            note = std::string(kNoUserDataFolder) +
-                   ": unter „Datenquelle“ einen vorhandenen Common-Ordner angeben.";
-            return;
-        }
-        LaunchChoice choice;
-        choice.kind = kind;
-        choice.save = std::move(save);
-        choice.common = settings.common;
-        storeLauncherSettings(env.settingsPath, settings);
-        pending = std::move(choice);
-        if (settings.common.empty() && !installComplete(env.installDir)) {
-            extracting = true;
-            worker.start(settings.sources, env.installDir);
-        }
+    if (settings.common.empty() && env.installDir.empty()) {
+        note = std::string(kNoUserDataFolder) + ": unter „Datenquelle“ einen vorhandenen Common-Ordner angeben.";
+        return;
     }
-
-    // The record goes to SDL with the dialog and is freed by onDialog.
-    void openFolder(int32_t kind, const std::string& location) {
-        auto* request = new DialogRequest{dialogs, kind};
-        SDL_ShowOpenFolderDialog(onDialog, request, window, location.empty() ? nullptr : location.c_str(), false);
+    LaunchChoice choice;
+    choice.kind = kind;
+    choice.save = std::move(save);
+    choice.common = settings.common;
+    storeLauncherSettings(env.settingsPath, settings);
+    pending = std::move(choice);
+    if (settings.common.empty() && !installComplete(env.installDir)) {
+        extracting = true;
+        worker.start(settings.sources, env.installDir);
     }
+}
 
-    void openImage() {
-        auto* request = new DialogRequest{dialogs, DialogResult::kSources};
-        SDL_ShowOpenFileDialog(onDialog, request, window, kImageFilters, SDL_arraysize(kImageFilters), nullptr, true);
-    }
+// The record goes to SDL with the dialog and is freed by onDialog.
+void Launcher::openFolder(int32_t kind, const std::string& location) {
+    auto* request = new DialogRequest{dialogs, kind};
+    SDL_ShowOpenFolderDialog(onDialog, request, window, location.empty() ? nullptr : location.c_str(), false);
+}
 
-    // The panel itself never scrolls; a tab taller than a small window does.
-    void scrolling(const char* id, void (Launcher::*tab)()) {
-        if (ImGui::BeginChild(id, ImVec2(0, 0), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground)) (this->*tab)();
-        ImGui::EndChild();
-    }
+void Launcher::openImage() {
+    auto* request = new DialogRequest{dialogs, DialogResult::kSources};
+    SDL_ShowOpenFileDialog(onDialog, request, window, kImageFilters, SDL_arraysize(kImageFilters), nullptr, true);
+}
 
-    void applyDialogs();
-    void runAutoCommand();
-    std::optional<LaunchChoice> frame();
-    void tabPlay();
-    void tabSources();
-    void tabOptions();
-    void extractionPopup();
-    void notePopup();
-};
+// The panel itself never scrolls; a tab taller than a small window does.
+void Launcher::scrolling(const char* id, void (Launcher::*tab)()) {
+    if (ImGui::BeginChild(id, ImVec2(0, 0), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground)) (this->*tab)();
+    ImGui::EndChild();
+}
 
 void Launcher::applyDialogs() {
     std::vector<DialogResult> results;
@@ -135,7 +97,7 @@ void Launcher::applyDialogs() {
         const std::lock_guard lock(dialogs->mutex);
         results.swap(dialogs->results);
         if (!dialogs->error.empty()) {
-            note = dialogs->error + " – Pfad bitte eintippen.";
+            note = std::move(dialogs->error);
             dialogs->error.clear();
         }
     }
@@ -359,11 +321,15 @@ void Launcher::tabSources() {
     if (ImGui::Button("Ordner hinzufügen …")) openFolder(DialogResult::kSources, {});
     ImGui::SameLine();
     if (ImGui::Button("Abbild hinzufügen … (.cue/.iso)")) openImage();
-    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 8 * fontSize);
+    // The button ends where the list above ends.
+    constexpr const char* kAdd = "Hinzufügen";
+    const ImGuiStyle& style = ImGui::GetStyle();
+    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - ImGui::CalcTextSize(kAdd).x -
+                            2 * style.FramePadding.x - style.ItemSpacing.x);
     const bool entered = ImGui::InputTextWithHint("##path", "oder Pfad eintippen, z. B. D:\\ oder /run/media/…",
                                                   &pathEdit, ImGuiInputTextFlags_EnterReturnsTrue);
     ImGui::SameLine();
-    const bool added = ImGui::Button("Hinzufügen");
+    const bool added = ImGui::Button(kAdd);
     if ((entered || added) && !pathEdit.empty()) {
         settings.sources.push_back(pathEdit);
         pathEdit.clear();
@@ -387,9 +353,11 @@ void Launcher::tabSources() {
     ImGui::Spacing();
     ImGui::SeparatorText("Common-Dateien (Revuvuz, Musik, Inventar)");
     const bool haveCommon = !settings.common.empty();
+    const bool useCommon = haveCommon || commonChosen;
     ImGui::BeginDisabled(!env.unshieldAvailable);
-    if (ImGui::RadioButton("Aus der CD entpacken (SETUP/DATA1.CAB)", !haveCommon)) {
+    if (ImGui::RadioButton("Aus der CD entpacken (SETUP/DATA1.CAB)", !useCommon)) {
         settings.common.clear();
+        commonChosen = false;
         recheck();
     }
     ImGui::EndDisabled();
@@ -398,7 +366,7 @@ void Launcher::tabSources() {
         ImGui::TextDisabled("%s", "(ohne libunshield gebaut)");
     }
     constexpr const char* kUseCommon = "Vorhandenen Common-Ordner verwenden (installiertes Original)";
-    if (!haveCommon) {
+    if (!useCommon) {
         ImGui::Indent();
         if (!settings.sources.empty()) {
             if (check.cabFound) ImGui::TextColored(kOk, "%s", "SETUP/DATA1.CAB gefunden");
@@ -408,16 +376,20 @@ void Launcher::tabSources() {
                             installed ? "bereits entpackt" : "wird beim ersten Start entpackt");
         ImGui::Unindent();
         if (ImGui::RadioButton(kUseCommon, false)) {
+            commonChosen = true;
             if (!commonEdit.empty()) settings.common = commonEdit;
             else openFolder(DialogResult::kCommon, {});
         }
     } else {
         ImGui::RadioButton(kUseCommon, true);
     }
-    if (haveCommon || !commonEdit.empty()) {
+    // Up as soon as the folder is chosen: without a desktop file dialog the
+    // field is the only way to give it.
+    if (useCommon || !commonEdit.empty()) {
         ImGui::Indent();
         ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 9 * fontSize);
-        if (ImGui::InputText("##common", &commonEdit, ImGuiInputTextFlags_EnterReturnsTrue) && !commonEdit.empty())
+        if (ImGui::InputTextWithHint("##common", kTypePathHint, &commonEdit, ImGuiInputTextFlags_EnterReturnsTrue) &&
+            !commonEdit.empty())
             settings.common = commonEdit;
         ImGui::SameLine();
         if (ImGui::Button("Durchsuchen …##common")) openFolder(DialogResult::kCommon, settings.common);
@@ -481,14 +453,16 @@ void Launcher::tabOptions() {
     ImGui::PopTextWrapPos();
 
     ImGui::SeparatorText("Spielstand-Ordner");
-    const bool haveSaveDir = !settings.saveDir.empty();
-    if (ImGui::RadioButton("Benutzer-Datenordner (Standard)", !haveSaveDir)) {
+    const bool ownSaveDir = !settings.saveDir.empty() || saveDirChosen;
+    if (ImGui::RadioButton("Benutzer-Datenordner (Standard)", !ownSaveDir)) {
         settings.saveDir.clear();
+        saveDirChosen = false;
         rescanSaves();
     }
     ImGui::SameLine();
     ImGui::TextDisabled("%s", env.userDataDir.c_str());
-    if (ImGui::RadioButton("Eigener Ordner", haveSaveDir) && !haveSaveDir) {
+    if (ImGui::RadioButton("Eigener Ordner", ownSaveDir) && !ownSaveDir) {
+        saveDirChosen = true;
         if (!saveDirEdit.empty()) {
             settings.saveDir = saveDirEdit;
             rescanSaves();
@@ -496,10 +470,10 @@ void Launcher::tabOptions() {
             openFolder(DialogResult::kSaveDir, {});
         }
     }
-    if (haveSaveDir || !saveDirEdit.empty()) {
+    if (ownSaveDir || !saveDirEdit.empty()) {
         ImGui::Indent();
         ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 9 * fontSize);
-        if (ImGui::InputText("##savedir", &saveDirEdit, ImGuiInputTextFlags_EnterReturnsTrue) &&
+        if (ImGui::InputTextWithHint("##savedir", kTypePathHint, &saveDirEdit, ImGuiInputTextFlags_EnterReturnsTrue) &&
             !saveDirEdit.empty()) {
             settings.saveDir = saveDirEdit;
             rescanSaves();
@@ -518,12 +492,8 @@ void Launcher::extractionPopup() {
     if (open) {
         ImGui::TextUnformatted("Common-Dateien und Borkwin.exe werden aus SETUP/DATA1.CAB entpackt:");
         ImGui::TextDisabled("%s", pathToUtf8(env.installDir).c_str());
-        const int32_t done = worker.done();
-        const int32_t total = worker.total();
-        char label[32];
-        std::snprintf(label, sizeof label, "%d / %d", done, total);
-        ImGui::ProgressBar(total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0.0f,
-                           ImVec2(28 * ImGui::GetFontSize(), 0), label);
+        const ExtractionBar bar = extractionBar(worker.copied(), worker.cabinetSize(), worker.done(), worker.total());
+        ImGui::ProgressBar(bar.fraction, ImVec2(28 * ImGui::GetFontSize(), 0), bar.label.c_str());
     }
     // Looked at even when the popup could not begin, so that the menu never
     // waits on a worker it cannot see.
@@ -557,8 +527,6 @@ void Launcher::notePopup() {
         ImGui::EndPopup();
     }
 }
-
-}  // namespace
 
 LaunchChoice runLauncher(SDL_Window* window, Presenter& presenter, LauncherSettings& settings,
                          const LauncherEnv& env) {

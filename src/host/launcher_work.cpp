@@ -12,8 +12,10 @@
 
 #include <SDL3/SDL_error.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <system_error>
 
@@ -31,6 +33,20 @@ std::string lastWriteText(const std::string& path) {
     std::array<char, 32> text{};
     const size_t length = std::strftime(text.data(), text.size(), "%d.%m.%Y %H:%M", &local);
     return std::string(text.data(), length);
+}
+
+// Where the menu has a field for what the failed dialog would have given.
+const char* typeInstead(int32_t kind) {
+    switch (kind) {
+    case DialogResult::kCommon:
+        return "den Common-Ordner unter „Datenquelle“ in das Feld unter „Vorhandenen Common-Ordner verwenden“ "
+               "eintippen, Enter übernimmt.";
+    case DialogResult::kSaveDir:
+        return "den Ordner unter „Optionen“ in das Feld unter „Eigener Ordner“ eintippen, Enter übernimmt.";
+    default:
+        return "den Pfad unter „Datenquelle“ in das Feld „oder Pfad eintippen …“ eintippen und „Hinzufügen“ "
+               "drücken.";
+    }
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
@@ -75,7 +91,10 @@ void onDialog(void* userdata, const char* const* filelist, int /*filter*/) {
     DialogInbox& inbox = *request->inbox;
     const std::lock_guard lock(inbox.mutex);
     if (!filelist) {
-        inbox.error = std::string("Dateiauswahl nicht verfügbar: ") + SDL_GetError();
+        // SDL's reason is English and for whoever looks into the log; the
+        // player is told where to type the path instead.
+        std::fprintf(stderr, "[debug] Dateiauswahl: %s\n", SDL_GetError());
+        inbox.error = std::string("Dateiauswahl nicht verfügbar – bitte ") + typeInstead(request->kind);
         return;
     }
     DialogResult result;
@@ -89,6 +108,8 @@ void ExtractionWorker::start(std::vector<std::string> sources, std::filesystem::
     finished_.store(false);
     progressDone_.store(0);
     progressTotal_.store(0);
+    copied_.store(0);
+    cabinetSize_.store(0);
     ok_ = false;
     error_.clear();
     thread_ = std::thread(&ExtractionWorker::run, this, std::move(sources), std::move(installDir));
@@ -106,10 +127,16 @@ void ExtractionWorker::run(std::vector<std::string> sources, std::filesystem::pa
         if (!vfs.mountPath(pathFromUtf8(source), &error)) mounted = false;
     bool ok = false;
     if (mounted) {
-        ok = installFromCab(vfs, installDir, &error, [this](int done, int total) {
-            progressDone_.store(done);
-            progressTotal_.store(total);
-        });
+        ok = installFromCab(
+            vfs, installDir, &error,
+            [this](int done, int total) {
+                progressDone_.store(done);
+                progressTotal_.store(total);
+            },
+            [this](uint64_t copied, uint64_t size) {
+                copied_.store(copied);
+                cabinetSize_.store(size);
+            });
     }
     ok_ = ok;
     error_ = std::move(error);
@@ -161,6 +188,17 @@ std::optional<int> autoLoadSlot(std::string_view command) {
     }
     if (slot < 0) return std::nullopt;
     return slot;
+}
+
+ExtractionBar extractionBar(uint64_t copied, uint64_t cabinetSize, int32_t done, int32_t total) {
+    if (total > 0)
+        return {static_cast<float>(done) / static_cast<float>(total),
+                std::to_string(done) + " / " + std::to_string(total)};
+    if (cabinetSize == 0) return {0.0f, "DATA1.CAB wird kopiert …"};
+    // The two atomics may come from different reports: never past the end.
+    const uint64_t part = std::min(copied, cabinetSize);
+    return {static_cast<float>(static_cast<double>(part) / static_cast<double>(cabinetSize)),
+            "DATA1.CAB wird kopiert: " + std::to_string(part * 100 / cabinetSize) + " %"};
 }
 
 std::string saveFolder(const LauncherSettings& settings, const LauncherEnv& env) {

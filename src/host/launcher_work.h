@@ -92,6 +92,10 @@ public:
     bool finished() const { return finished_.load(); }
     int32_t done() const { return progressDone_.load(); }
     int32_t total() const { return progressTotal_.load(); }
+    // The copy of the cabinet before the files: bytes so far of its size
+    // (0 until the first piece came).
+    uint64_t copied() const { return copied_.load(); }
+    uint64_t cabinetSize() const { return cabinetSize_.load(); }
     // Read only after finished() was seen true.
     bool ok() const { return ok_; }
     const std::string& error() const { return error_; }
@@ -102,6 +106,8 @@ private:
     std::thread thread_;
     std::atomic<int32_t> progressDone_{0};
     std::atomic<int32_t> progressTotal_{0};
+    std::atomic<uint64_t> copied_{0};
+    std::atomic<uint64_t> cabinetSize_{0};
     std::atomic<bool> finished_{false};
     bool ok_ = false;
     std::string error_;
@@ -126,6 +132,16 @@ std::vector<CheckLine> sourceCheckLines(const DataCheck& check, size_t sourceCou
 // The slot of an automation command "load:n": none for anything but a
 // number of 0 to 8 after the colon (leading blanks allowed).
 std::optional<int> autoLoadSlot(std::string_view command);
+
+// The extraction popup's bar: while no file is unpacked yet, the share of the
+// cabinet copied, then the files done of all.
+struct ExtractionBar {
+    float fraction = 0.0f;
+    std::string label;
+
+    bool operator==(const ExtractionBar&) const = default;
+};
+ExtractionBar extractionBar(uint64_t copied, uint64_t cabinetSize, int32_t done, int32_t total);
 
 // The save folder: the settings' own, else the user data folder.
 std::string saveFolder(const LauncherSettings& settings, const LauncherEnv& env);

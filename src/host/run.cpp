@@ -32,6 +32,7 @@
 #include "host/main_loop.h"
 #include "host/options.h"
 #include "host/platform.h"
+#include "host/window_size.h"
 #include "locations/location_table.h"
 #include "render/presenter.h"
 #include "render/ui_layer.h"
@@ -68,7 +69,12 @@ struct Output {
         SDL_WindowFlags flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY;
         if (openGl) flags |= SDL_WINDOW_OPENGL;
         if (hidden) flags |= SDL_WINDOW_HIDDEN;
-        return SDL_CreateWindow("Borkwin", 1280, 960, flags);
+        // A hidden window is never on a screen: it keeps the game's size, so
+        // that the pictures of unattended runs have one size everywhere.
+        SDL_Rect usable{};
+        if (hidden || !SDL_GetDisplayUsableBounds(SDL_GetPrimaryDisplay(), &usable)) usable = {};
+        const WindowSize size = firstWindowSize(usable.w, usable.h);
+        return SDL_CreateWindow("Borkwin", size.width, size.height, flags);
     }
 
     bool create(const Options& options, const LauncherSettings& settings, bool hidden) {
@@ -341,7 +347,9 @@ int run(int argc, char** argv) {
     {
         PeResources exe;
         const auto bytes = exePath.empty() ? std::nullopt : readFile(exePath);
-        if (!bytes || !exe.parse(*bytes) || cursors.load(exe) == 0)
+        if (exePath.empty())
+            std::fputs("Zeiger: keine Borkwin.exe angegeben (--exe oder --common) – Systemzeiger\n", stderr);
+        else if (!bytes || !exe.parse(*bytes) || cursors.load(exe) == 0)
             std::fprintf(stderr, "Zeiger: %s nicht lesbar – Systemzeiger\n", pathToUtf8(exePath).c_str());
     }
 

@@ -63,7 +63,8 @@ bool filterCombo(const char* name, const char* preview, std::span<const FilterIn
                  bool glFilters, std::string& id) {
     bool changed = false;
     ImGui::SetNextItemWidth(kComboWidthInFonts * ImGui::GetFontSize());
-    if (!ImGui::BeginCombo(name, preview)) return false;
+    // The tables are short: every row in view, none cut at the list's edge.
+    if (!ImGui::BeginCombo(name, preview, ImGuiComboFlags_HeightLargest)) return false;
     for (const FilterInfo& row : rows) {
         ImGui::BeginDisabled(row.preset && !glFilters);
         if (ImGui::Selectable(row.label, &row == current)) {
@@ -134,6 +135,9 @@ bool displayControls(DisplaySettings& settings, bool glFilters, bool* fullscreen
     const FilterInfo* crtRow = findFilter(crtFilters(), settings.crt);
     const FilterInfo* scalerRow = findFilter(scalerFilters(), settings.filter);
     const bool crtActive = crtRow && crtRow->preset;
+    // Without shaders a shader row's picture is the plain one: the combo box
+    // shows that, the setting keeps the row for an output that can.
+    if (!glFilters && scalerRow && scalerRow->preset) scalerRow = findFilter(scalerFilters(), "original");
 
     if (!glFilters)
         ImGui::TextColored(ImVec4(0.95f, 0.78f, 0.35f, 1.0f), "Ohne OpenGL 3.3 nur „Original“ und „Weich“.");

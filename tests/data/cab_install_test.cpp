@@ -3,8 +3,11 @@
 #include "kit/byte_writer.h"
 #include "kit/file_size_limit.h"
 #include "kit/cab_writer.h"
+#include "kit/iso_writer.h"
 #include "kit/memory_file_system.h"
 #include "kit/temp_dir.h"
+
+#include "data/iso_file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +116,58 @@ TEST(CabInstall, ExtractsIntoInstallAndCommonFolders) {
                                         "User/Install/D.TXT"};
     EXPECT_EQ(everything, tree);
     EXPECT_FALSE(fs::exists("/tmp/evil3.txt"));
+}
+
+// The copy of a cabinet of several read pieces, from a folder, an image and
+// a Vfs whose first source lacks it: its bytes are reported as they come,
+// all before the first file.
+TEST(CabInstall, CopyReportsItsBytesBeforeTheFiles) {
+    CabContents contents = gameCabinet();
+    std::string big(5 * kReadPieceBytes / 2, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + i / 977);
+    contents.files.push_back(cabFile("BIG.DAT", 1, big));
+    const std::vector<uint8_t> cabinet = test::writeCabinetV5(contents);
+    const std::string cabinetText(cabinet.begin(), cabinet.end());
+
+    TempDir cd, empty;
+    cd.write("SETUP/DATA1.CAB", cabinet);
+    const fs::path image = cd.write("cd1.iso", test::writeIsoImage(test::isoDir(
+        "", {test::isoDir("SETUP", {test::isoFile("DATA1.CAB;1", cabinetText)})})));
+
+    const auto folder = [&] { return std::make_unique<DirFileSystem>(cd.path()); };
+    const auto iso = [&]() -> std::unique_ptr<FileSystem> { return IsoFileSystem::open(image, nullptr); };
+    const auto stacked = [&]() -> std::unique_ptr<FileSystem> {
+        auto vfs = std::make_unique<Vfs>();
+        vfs->mount(std::make_unique<DirFileSystem>(empty.path()));
+        vfs->mount(folder());
+        return vfs;
+    };
+    const std::pair<const char*, std::function<std::unique_ptr<FileSystem>()>> sources[] = {
+        {"Ordner", folder}, {"Abbild", iso}, {"Vfs", stacked}};
+    for (const auto& [name, make] : sources) {
+        const std::unique_ptr<FileSystem> source = make();
+        ASSERT_TRUE(source) << name;
+        TempDir home;
+        std::vector<std::pair<uint64_t, uint64_t>> copies;
+        int files = 0;
+        bool copyAfterFile = false;
+        std::string error;
+        ASSERT_TRUE(installFromCab(
+            *source, home / "Install", &error, [&](int, int) { ++files; },
+            [&](uint64_t copied, uint64_t size) {
+                copyAfterFile |= files > 0;
+                copies.emplace_back(copied, size);
+            }))
+            << name << ": " << error;
+        EXPECT_EQ(slurp(home / "Install/Common/BIG.DAT"), big) << name;
+        EXPECT_FALSE(copyAfterFile) << name;
+        EXPECT_EQ(files, 6) << name;
+        ASSERT_EQ(copies.size(), (cabinet.size() + kReadPieceBytes - 1) / kReadPieceBytes) << name;
+        for (size_t i = 0; i < copies.size(); ++i) {
+            EXPECT_EQ(copies[i].second, cabinet.size()) << name;
+            EXPECT_EQ(copies[i].first, std::min<uint64_t>((i + 1) * kReadPieceBytes, cabinet.size())) << name;
+        }
+    }
 }
 
 TEST(CabInstall, SecondExtractionRewritesTheMarker) {

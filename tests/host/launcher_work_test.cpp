@@ -127,9 +127,12 @@ TEST(DialogInbox, ResultsErrorsAndLateCallbacks) {
     EXPECT_EQ(inbox->results[0].kind, DialogResult::kSources);
     EXPECT_EQ(inbox->results[0].paths, (std::vector<std::string>{"/a.cue", "/b.iso", "/c.cue"}));
 
-    SDL_SetError("kein Portal");
+    // SDL's own reason is English: it goes to the log, the note says where
+    // the path can be typed instead.
+    SDL_SetError("no portal");
     onDialog(new DialogRequest{inbox, DialogResult::kCommon}, nullptr, -1);
-    EXPECT_EQ(inbox->error, "Dateiauswahl nicht verfügbar: kein Portal");
+    EXPECT_EQ(inbox->error, "Dateiauswahl nicht verfügbar – bitte den Common-Ordner unter „Datenquelle“ in das Feld "
+                            "unter „Vorhandenen Common-Ordner verwenden“ eintippen, Enter übernimmt.");
 
     // The menu has ended and let go of its inbox; the dialog's own reference
     // keeps the target alive until the callback has run, and then frees it.
@@ -164,8 +167,30 @@ TEST(ExtractionWorker, ExtractsWithProgressAndMarksLast) {
     EXPECT_TRUE(worker.ok()) << worker.error();
     EXPECT_EQ(worker.done(), 3);
     EXPECT_EQ(worker.total(), 3);
+    // The copy before the files was reported to its end.
+    EXPECT_EQ(worker.cabinetSize(), test::writeCabinetV5(threeFiles()).size());
+    EXPECT_EQ(worker.copied(), worker.cabinetSize());
     EXPECT_TRUE(installComplete(install));
     EXPECT_TRUE(std::filesystem::exists(install / "Common/B.WAV"));
+}
+
+// The popup's bar: the copy's share while no file is unpacked, never "0 / 0".
+TEST(ExtractionWorker, BarShowsTheCopyThenTheFiles) {
+    struct Case {
+        uint64_t copied, size;
+        int32_t done, total;
+        ExtractionBar bar;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, {0.0f, "DATA1.CAB wird kopiert …"}},
+        {50, 200, 0, 0, {0.25f, "DATA1.CAB wird kopiert: 25 %"}},
+        {200, 200, 0, 0, {1.0f, "DATA1.CAB wird kopiert: 100 %"}},
+        {300, 200, 0, 0, {1.0f, "DATA1.CAB wird kopiert: 100 %"}},  // a new count with the old size
+        {200, 200, 3, 12, {0.25f, "3 / 12"}},
+        {0, 0, 12, 12, {1.0f, "12 / 12"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(extractionBar(c.copied, c.size, c.done, c.total), c.bar) << c.copied << " " << c.done;
 }
 
 TEST(ExtractionWorker, FailingHalfWayLeavesNothingTakenAsComplete) {

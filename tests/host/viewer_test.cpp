@@ -54,6 +54,11 @@ TEST(Viewer, SummaryAndEventsOfClicks) {
     EXPECT_NE(result.err.find("Bildfilter xBR (lv2): Bildfilter brauchen OpenGL 3.3\n"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("Ereignis 4 Typ 0x0B Tuer Eine T\xC3\xBCr\n"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("Ereignis 1000 Typ 0x16  \n"), std::string::npos) << result.err;
+    // Neither --exe nor --common: nothing to read the cursors from, said so.
+    EXPECT_NE(result.err.find("Zeiger: keine Borkwin.exe angegeben (--exe oder --common) – Systemzeiger\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("Zeiger:  nicht lesbar"), std::string::npos) << result.err;
 }
 
 TEST(Viewer, ScreenDumpShowsTheRoom) {

@@ -50,7 +50,7 @@ ProgramResult runProgram(const std::vector<std::string>& args, const ProgramOpti
     for (auto& s : envStore) envp.push_back(s.data());
     envp.push_back(nullptr);
 
-    const std::string binary = programPath().string();
+    const std::string binary = (options.binary.empty() ? programPath() : options.binary).string();
     std::vector<std::string> argStore{binary};
     argStore.insert(argStore.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -64,6 +64,7 @@ ProgramResult runProgram(const std::vector<std::string>& args, const ProgramOpti
         if (options.closeStdout) close(1); else dup2(outPipe[1], 1);
         if (options.closeStderr) close(2); else dup2(errPipe[1], 2);
         close(outPipe[0]); close(outPipe[1]); close(errPipe[0]); close(errPipe[1]);
+        if (!options.workingDir.empty() && chdir(options.workingDir.c_str()) != 0) _exit(127);
         execve(binary.c_str(), argv.data(), envp.data());
         _exit(127);
     }

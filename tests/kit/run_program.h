@@ -25,6 +25,10 @@ struct ProgramOptions {
     // Sends SIGTERM once standard error holds this text (SDL makes it a quit
     // event), for runs that would otherwise go on until the timeout.
     std::string terminateOn;
+    // Another program than borkwin, started in a folder of its own when
+    // workingDir is given.
+    std::filesystem::path binary{};
+    std::filesystem::path workingDir{};
 };
 
 ProgramResult runProgram(const std::vector<std::string>& args, const ProgramOptions& options = {});

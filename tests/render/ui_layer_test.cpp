@@ -98,6 +98,38 @@ TEST_F(DisplayControlsTest, WithoutOpenGlOnlyThePlainRowsCanBeChosen) {
     EXPECT_EQ(settings.crt, "off");
 }
 
+TEST_F(DisplayControlsTest, TheFilterListHoldsEveryRowInView) {
+    for (const bool gl : {true, false}) {
+        glFilters = gl;
+        EXPECT_TRUE(ui.click("Filter", draw));
+        EXPECT_TRUE(ui.comboShowsEveryEntry()) << (gl ? "OpenGL" : "plain");
+        ui.clickAway(draw);
+    }
+}
+
+// On the plain renderer a shader filter from the settings file is not in
+// effect; the combo box shows the picture that is, the warning stays.
+TEST_F(DisplayControlsTest, WithoutOpenGlTheComboShowsTheFilterInEffect) {
+    struct Case {
+        const char* filter;
+        bool gl;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"hq4x", false, "Original (Pixel)"}, {"scalefx", false, "Original (Pixel)"},
+        {"smooth", false, "Weich (bilinear)"}, {"original", false, "Original (Pixel)"},
+        {"hq4x", true, "HQ4x"},
+    };
+    for (const Case& c : cases) {
+        settings.filter = c.filter;
+        glFilters = c.gl;
+        const std::string text = ui.shownText(draw);
+        EXPECT_NE(text.find("{ " + std::string(c.shown) + " } Filter"), std::string::npos) << c.filter << ":\n" << text;
+        EXPECT_EQ(text.find("Ohne OpenGL 3.3") != std::string::npos, !c.gl) << c.filter;
+        EXPECT_EQ(settings.filter, c.filter) << "the setting keeps its row";
+    }
+}
+
 TEST_F(DisplayControlsTest, AnActiveCrtFilterLocksTheScaler) {
     settings.crt = "lottes";
     EXPECT_TRUE(ui.click("Filter", draw));

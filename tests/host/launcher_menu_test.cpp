@@ -1,0 +1,117 @@
+// The start menu's tabs drawn without a window: the folder rows a player
+// types into when no desktop file dialog is there, and the layout of the
+// source row.
+#include "host/launcher_menu.h"
+
+#include "kit/fake_presenter.h"
+#include "kit/headless_ui.h"
+#include "kit/temp_dir.h"
+
+#include "data/file_system.h"
+
+#include <SDL3/SDL_hints.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <functional>
+
+namespace qzt {
+namespace {
+
+class LauncherMenuTest : public testing::Test {
+protected:
+    // SDL answers every dialog at once with its failure, as on a desktop
+    // without a portal or zenity.
+    void SetUp() override { SDL_SetHint(SDL_HINT_FILE_DIALOG_DRIVER, "none"); }
+    void TearDown() override { SDL_ResetHint(SDL_HINT_FILE_DIALOG_DRIVER); }
+
+    // Focuses the input, types the text and presses Enter.
+    void type(const char* input, const std::string& text, const std::function<void()>& draw) {
+        ASSERT_TRUE(ui.click(input, draw)) << input;
+        ImGuiIO& io = ImGui::GetIO();
+        io.AddInputCharactersUTF8(text.c_str());
+        ui.frame(draw);
+        io.AddKeyEvent(ImGuiKey_Enter, true);
+        ui.frame(draw);
+        io.AddKeyEvent(ImGuiKey_Enter, false);
+        ui.frame(draw);
+    }
+
+    // Each tab has one folder row, with the only "Durchsuchen …" button.
+    bool folderRowShown(const std::function<void()>& draw) {
+        return ui.shownText(draw).find("Durchsuchen …") != std::string::npos;
+    }
+
+    test::TempDir home;
+    test::FakePresenter presenter{Presenter::kSdlRenderer};
+    LauncherSettings settings;
+    LauncherEnv env{home / "launcher.ini", home / "Install", pathToUtf8(home.path()), true};
+    Launcher menu{nullptr, presenter, settings, env};
+    test::HeadlessUi ui{ImVec2(1100, 900)};
+    std::function<void()> sources = [this] {
+        menu.applyDialogs();
+        menu.tabSources();
+    };
+    std::function<void()> options = [this] {
+        menu.applyDialogs();
+        menu.tabOptions();
+    };
+};
+
+TEST_F(LauncherMenuTest, FolderRowsComeWithTheirRadioButtonAndTakeATypedPath) {
+    struct Case {
+        const char* radio;
+        const char* input;
+        const char* field;  // where the note sends the player
+        const std::function<void()>* draw;
+        std::string LauncherSettings::*setting;
+    };
+    const Case cases[] = {
+        {"Vorhandenen Common-Ordner verwenden (installiertes Original)", "##common",
+         "unter „Datenquelle“ in das Feld unter „Vorhandenen Common-Ordner verwenden“",
+         &sources, &LauncherSettings::common},
+        {"Eigener Ordner", "##savedir", "unter „Optionen“ in das Feld unter „Eigener Ordner“",
+         &options, &LauncherSettings::saveDir},
+    };
+    for (const Case& c : cases) {
+        const std::function<void()>& draw = *c.draw;
+        EXPECT_FALSE(folderRowShown(draw)) << "no row before the folder is chosen";
+        ASSERT_TRUE(ui.click(c.radio, draw)) << c.radio;
+        ui.frame(draw);
+        // The dialog failed: the note says where to type, in German only.
+        EXPECT_NE(menu.note.find("Dateiauswahl nicht verfügbar"), std::string::npos) << menu.note;
+        EXPECT_NE(menu.note.find(c.field), std::string::npos) << menu.note;
+        EXPECT_EQ(menu.note.find("driver"), std::string::npos) << menu.note;
+        menu.note.clear();
+        EXPECT_TRUE(folderRowShown(draw)) << c.input;
+        EXPECT_TRUE((settings.*c.setting).empty());
+
+        const std::string typed = pathToUtf8(home / "Eigener");
+        type(c.input, typed, draw);
+        EXPECT_EQ(settings.*c.setting, typed) << c.input;
+    }
+}
+
+TEST_F(LauncherMenuTest, ChoosingTheDefaultAgainKeepsTheEmptyRowAway) {
+    ASSERT_TRUE(ui.click("Vorhandenen Common-Ordner verwenden (installiertes Original)", sources));
+    ASSERT_TRUE(folderRowShown(sources));
+    ASSERT_TRUE(ui.click("Aus der CD entpacken (SETUP/DATA1.CAB)", sources));
+    EXPECT_FALSE(folderRowShown(sources));
+    EXPECT_TRUE(settings.common.empty());
+
+    ASSERT_TRUE(ui.click("Eigener Ordner", options));
+    ASSERT_TRUE(folderRowShown(options));
+    ASSERT_TRUE(ui.click("Benutzer-Datenordner (Standard)", options));
+    EXPECT_FALSE(folderRowShown(options));
+}
+
+TEST_F(LauncherMenuTest, AddButtonEndsWithTheSourceList) {
+    settings.sources = {"/cd1"};
+    const std::optional<ImRect> add = ui.itemRect("Hinzufügen", sources);
+    const std::optional<ImRect> list = ui.tableRect("sources");
+    ASSERT_TRUE(add && list);
+    EXPECT_NEAR(add->Max.x, list->Max.x, 1.5f);
+}
+
+}  // namespace
+}  // namespace qzt
