@@ -186,6 +186,15 @@ const std::vector<Row> kRoad = {
     to("Zuhause", Key{"GliderLayer"}, 1, 8),
     to("Flugkarte", Key{"008_Raus"}, 31, 113),
     to("Zweite Flugkarte", Key{"S113_To37"}, 10, 37),
+    // In the forest the teddy is picked up and traded with the girl for a rope.
+    to("Wald", Key{"S37_To41"}, 10, 41),
+    once("Wald", Key{"S41_Wald"}),
+    gets("Wald", Key{"S41_Wald"}, 12),
+    to("Wald", Key{"S41_To37"}, 10, 37),
+    to("Wald", Key{"S37_To38"}, 10, 38),
+    once("Wald", Key{"S38_GirlJumps"}),
+    once("Wald", Key{"S38_GirlJumps"}),
+    gets("Wald", Item{12}, 10),
 };
 
 // The road's last stretch, from the helmet put on in the machine room: the
