@@ -195,6 +195,19 @@ const std::vector<Row> kRoad = {
     once("Wald", Key{"S38_GirlJumps"}),
     once("Wald", Key{"S38_GirlJumps"}),
     gets("Wald", Item{12}, 10),
+    // Home by glider and down into the sewer, where the rope lifts the grid.
+    to("Wald", Key{"S38_To37"}, 10, 37),
+    to("Wald", Key{"S37_Glider"}, 1, 8),
+    to("Flugkarte", Key{"008_Office"}, 1, 7),
+    to("Zuhause", Key{"007a_Treppe"}, 1, 1007),
+    to("Zuhause", Key{"007b_LiftRunter"}, 1, 46),
+    to("Kanal", Key{"046_Kanal"}, 7, 47),
+    to("Kanalisation", Key{"047_DoorTo49"}, 7, 49),
+    to("Kanalisation", Key{"049_DoorTo52"}, 7, 52),
+    sets("Kanalisation", Item{10}, flagRopeFixed, 1),
+    sets("Kanalisation", Key{"52_Kurbel"}, flagSewerGridClosed, 0),
+    to("Kanalisation", Key{"052_DoorTo53"}, 7, 53),
+    to("Kanalisation", Key{"053_DoorTo57"}, 15, 57),
 };
 
 // The road's last stretch, from the helmet put on in the machine room: the
