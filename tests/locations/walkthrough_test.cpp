@@ -208,6 +208,38 @@ const std::vector<Row> kRoad = {
     sets("Kanalisation", Key{"52_Kurbel"}, flagSewerGridClosed, 0),
     to("Kanalisation", Key{"052_DoorTo53"}, 7, 53),
     to("Kanalisation", Key{"053_DoorTo57"}, 15, 57),
+    // The dragon talks nine times before he lets him pass to the skull,
+    // whose bush gives way at the fourth pull.
+    to("Lichtung", Key{"S57_To58"}, 16, 58),
+    once("Drache", Key{"S58_Dragon"}),
+    once("Drache", Key{"S58_Dragon"}),
+    once("Drache", Key{"S58_Dragon"}),
+    once("Drache", Key{"S58_Dragon"}),
+    once("Drache", Key{"S58_Dragon"}),
+    once("Drache", Key{"S58_Dragon"}),
+    once("Drache", Key{"S58_Dragon"}),
+    sets("Drache", Key{"S58_Dragon"}, flagDragonTalk1, 9),
+    to("Drache", Key{"S58_Dragon"}, 17, 59),
+    to("Skelett", Key{"S59_Head"}, 17, 60),
+    sets("Schaedel", Key{"S60_Busch"}, flagSkullStage, 2),
+    once("Schaedel", Key{"S60_Busch"}),
+    sets("Schaedel", Key{"S60_Busch"}, flagSkullStage, 3),
+    sets("Schaedel", Key{"S60_Busch"}, flagSkullStage, 4),
+    to("Schaedel", Key{"S60_Ear"}, 18, 61),
+    // Out again: the first visit put a mushroom in the forest, which bursts
+    // the slug and frees the leaf.
+    to("Im Schaedel", Key{"S61_To60"}, 17, 60),
+    to("Schaedel", Key{"S60_To59"}, 17, 59),
+    to("Skelett", Key{"S59_To58"}, 16, 58),
+    to("Drache", Key{"S58_To57"}, 15, 57),
+    to("Lichtung", Key{"S57_To38"}, 10, 38),
+    to("Wald", Key{"S38_To39"}, 10, 39),
+    gets("Wald", Key{"S39_Pilz"}, 8),
+    to("Wald", Key{"S39_To37"}, 10, 37),
+    to("Wald", Key{"S37_To43"}, 10, 43),
+    to("Wald", Key{"S43_To44"}, 10, 44),
+    sets("Wald", Item{8}, flagSlugExploded, 1),
+    gets("Wald", Key{"S44_Leaf"}, 6),
 };
 
 // The road's last stretch, from the helmet put on in the machine room: the
