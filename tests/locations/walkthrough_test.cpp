@@ -240,6 +240,22 @@ const std::vector<Row> kRoad = {
     to("Wald", Key{"S43_To44"}, 10, 44),
     sets("Wald", Item{8}, flagSlugExploded, 1),
     gets("Wald", Key{"S44_Leaf"}, 6),
+    // The leaf's smoke opens the jaws from inside; the dragon burns the
+    // pirate who lay in wait and leaves two items.
+    to("Wald", Key{"S44_To43"}, 10, 43),
+    to("Wald", Key{"S43_To37"}, 10, 37),
+    to("Wald", Key{"S37_To38"}, 10, 38),
+    to("Wald", Key{"S38_To57"}, 15, 57),
+    to("Lichtung", Key{"S57_To58"}, 16, 58),
+    to("Drache", Key{"S58_To59"}, 17, 59),
+    to("Skelett", Key{"S59_Head"}, 17, 60),
+    to("Schaedel", Key{"S60_Ear"}, 18, 61),
+    sets("Im Schaedel", Item{6}, flagMushroomSmoke, 1),
+    to("Im Schaedel", Key{"S61_To60_2"}, 17, 60),
+    to("Schaedel", Key{"S60_To59"}, 17, 59),
+    to("Skelett", Key{"S59_To58"}, 16, 58),
+    gets("Drache", Key{"S58_Hand"}, 3),
+    gets("Drache", Key{"S58_Hut"}, 4),
 };
 
 // The road's last stretch, from the helmet put on in the machine room: the
