@@ -256,6 +256,20 @@ const std::vector<Row> kRoad = {
     to("Skelett", Key{"S59_To58"}, 16, 58),
     gets("Drache", Key{"S58_Hand"}, 3),
     gets("Drache", Key{"S58_Hut"}, 4),
+    // Back through the sewer, home, and by glider to the city's gate.
+    to("Drache", Key{"S58_To57"}, 15, 57),
+    to("Lichtung", Key{"S57_Kanal"}, 7, 53),
+    to("Kanalisation", Key{"053_DoorTo52"}, 7, 52),
+    to("Kanalisation", Key{"052_DoorTo49"}, 7, 49),
+    to("Kanalisation", Key{"049_DoorTo47"}, 7, 47),
+    to("Kanalisation", Key{"047_Ladder"}, 1, 46),
+    to("Kanal", Key{"046_Lift"}, 1, 1007),
+    to("Zuhause", Key{"007b_Treppe"}, 1, 7),
+    to("Zuhause", Key{"GliderLayer"}, 1, 8),
+    to("Flugkarte", Key{"008_Raus"}, 31, 113),
+    to("Zweite Flugkarte", Key{"S113_To30"}, 28, 31),
+    sets("Stadttor", Nothing{}, flagEndavinReached, 1),
+    to("Stadttor", Key{"S31_To30_113"}, 31, 113),
 };
 
 // The road's last stretch, from the helmet put on in the machine room: the
