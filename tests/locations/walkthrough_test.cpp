@@ -270,6 +270,22 @@ const std::vector<Row> kRoad = {
     to("Zweite Flugkarte", Key{"S113_To30"}, 28, 31),
     sets("Stadttor", Nothing{}, flagEndavinReached, 1),
     to("Stadttor", Key{"S31_To30_113"}, 31, 113),
+    // Having seen the city, the hero grabs the monastery resident's ring on
+    // his second visit, in the two seconds he shows it.
+    to("Zweite Flugkarte", Key{"S113_To8"}, 1, 8),
+    to("Flugkarte", Nothing{}, 1, 7),
+    to("Zuhause", Key{"GliderLayer"}, 1, 8),
+    to("Flugkarte", Key{"008_Kloster"}, 6, 26),
+    to("Kloster", Key{"S26_Exit"}, 1, 7),
+    to("Zuhause", Key{"GliderLayer"}, 1, 8),
+    to("Flugkarte", Key{"008_Kloster"}, 6, 26),
+    to("Kloster", Key{"S26_Ranama"}, 6, 27),
+    sets("Kloster", Key{"S27_RanTalk"}, flagRanamaTalk, 2),
+    sets("Kloster", Key{"S27_RanTalkRing"}, flagRanamaRingStage, 2),
+    sets("Kloster", Key{"S27_RanTalkRing"}, flagRanamaRingStage, 3),
+    once("Kloster", Key{"S27_RanTalkRing"}),
+    to("Kloster", Key{"S27_RanSchautRing"}, 6, 26),
+    to("Kloster", Nothing{}, 1, 7),
 };
 
 // The road's last stretch, from the helmet put on in the machine room: the
