@@ -286,6 +286,32 @@ const std::vector<Row> kRoad = {
     once("Kloster", Key{"S27_RanTalkRing"}),
     to("Kloster", Key{"S27_RanSchautRing"}, 6, 26),
     to("Kloster", Nothing{}, 1, 7),
+    // With the four pieces of the disguise the stranger tells the password at
+    // the gate, and the guard lets him into the street.
+    to("Zuhause", Key{"GliderLayer"}, 1, 8),
+    to("Flugkarte", Key{"008_Raus"}, 31, 113),
+    to("Zweite Flugkarte", Key{"S113_To30"}, 28, 31),
+    sets("Stadttor", Nothing{}, flagStrangerAtGate, 1),
+    sets("Stadttor", Item{14}, flagDisguised, 1),
+    sets("Stadttor", Key{"S31_To32"}, flagOutOfBush, 1),
+    to("Stadttor", Key{"S31_To32"}, 28, 32),
+    SavePoint{"Piratenstadt"},
+    // The pirates' talk ends with the jug, which lands him in the cell; out
+    // of the window and back, the companion's hint, and the straw opens the grid.
+    to("Gasse", Key{"S32_Kneipe"}, 29, 33),
+    once("Piratenkneipe", Key{"S33_Pirate1"}),
+    sets("Piratenkneipe", Key{"S33_Pirate2"}, flagPiratePubDone, 1),
+    to("Piratenkneipe", Key{"S33_Krug1"}, 30, 34),
+    to("Zelle", Key{"S34_Window"}, 28, 35),
+    to("Fenster", Key{"S35_To34"}, 30, 34),
+    once("Zelle", Key{"S34_JasStehTalk"}),
+    once("Zelle", Key{"S34_JasStehTalk"}),
+    once("Zelle", Key{"S34_JasStehTalk"}),
+    sets("Zelle", Key{"S34_JasStehTalk"}, flagGridHint, 1),
+    to("Zelle", Key{"S34_Straw"}, 28, 36),
+    film("Flucht", Nothing{}, 10, 66),
+    film("Verfolgung", Nothing{}, 10, 37),
+    sets("Wald", Nothing{}, flagJasFollows, 1),
 };
 
 // The road's last stretch, from the helmet put on in the machine room: the
@@ -553,7 +579,9 @@ Played play(const std::vector<Row>& road, std::unique_ptr<LocationHarness>& h, c
         }
         written.push_back(h->host.ctx.save.path);
         const int location = h->location(), scene = h->scene();
-        const std::vector<int> items = h->inventory();
+        // The save keeps which items are held, not their order in the strip.
+        std::vector<int> items = h->inventory();
+        std::sort(items.begin(), items.end());
         h->quit();
         // One harness at a time: each captures standard error for its life.
         h.reset();
@@ -564,7 +592,9 @@ Played play(const std::vector<Row>& road, std::unique_ptr<LocationHarness>& h, c
         }
         EXPECT_EQ(h->location(), location);
         EXPECT_EQ(h->scene(), scene);
-        EXPECT_EQ(h->inventory(), items);
+        std::vector<int> loaded = h->inventory();
+        std::sort(loaded.begin(), loaded.end());
+        EXPECT_EQ(loaded, items);
         played.clicksSinceLoad.clear();
         ++row;
     }
