@@ -312,6 +312,15 @@ const std::vector<Row> kRoad = {
     film("Flucht", Nothing{}, 10, 66),
     film("Verfolgung", Nothing{}, 10, 37),
     sets("Wald", Nothing{}, flagJasFollows, 1),
+    // With the companion to the dwarves' gate: the second dwarf brings the
+    // newcomer, whose two talks let him pass, and the wizard receives him.
+    to("Wald", Key{"S37_To38"}, 10, 38),
+    to("Wald", Key{"S38_To68"}, 19, 68),
+    to("Zwergentor", Key{"S68_To69"}, 19, 69),
+    sets("Zwergentor", Key{"S69_Zwerg1"}, flagDwarfTalkStage, 2),
+    sets("Zwergentor", Key{"S69_RamBackTalk"}, flagRamTalkStage, 2),
+    sets("Zwergentor", Key{"S69_RamBackTalk"}, flagRamTalkStage, 3),
+    to("Zwergentor", Key{"S69_To68"}, 20, 70),
 };
 
 // The road's last stretch, from the helmet put on in the machine room: the
