@@ -321,6 +321,25 @@ const std::vector<Row> kRoad = {
     sets("Zwergentor", Key{"S69_RamBackTalk"}, flagRamTalkStage, 2),
     sets("Zwergentor", Key{"S69_RamBackTalk"}, flagRamTalkStage, 3),
     to("Zwergentor", Key{"S69_To68"}, 20, 70),
+    // The library wizard's talk hands over the stone and opens the mine.
+    sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 2),
+    sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 3),
+    sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 4),
+    sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 5),
+    sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 6),
+    gets("Bibliothek", Key{"S70_Tharain"}, 21),
+    sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 8),
+    sets("Bibliothek", Key{"S70_Tharain"}, flagMineExitOpen, 1),
+    to("Bibliothek", Key{"S70_To69"}, 19, 69),
+    // At the mine's way the newcomer brings her back; her farewell sends her
+    // to the tree, and the way into the mine is free.
+    sets("Zwergentor", Key{"S69_To71"}, flagRamJasScene, 2),
+    once("Zwergentor", Key{"S69_To71"}),
+    sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasTalkStage69, 2),
+    sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasTalkStage69, 3),
+    sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasTalkStage69, 4),
+    sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasInTree, 1),
+    to("Zwergentor", Key{"S69_To71"}, 21, 71),
 };
 
 // The road's last stretch, from the helmet put on in the machine room: the
