@@ -340,6 +340,7 @@ const std::vector<Row> kRoad = {
     sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasTalkStage69, 4),
     sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasInTree, 1),
     to("Zwergentor", Key{"S69_To71"}, 21, 71),
+    SavePoint{"Mine"},
 };
 
 // The road's last stretch, from the helmet put on in the machine room: the
