@@ -421,6 +421,19 @@ const std::vector<Row> kRoad = {
     sets("Kristallhoehle", Item{20}, flagCrystalSlots + 4, 20),
     to("Kristallhoehle", Item{19}, 9, 89),
     film("Nacht", Nothing{}, 14, 90),
+    // In the healer's hut: her talk to its end opens the fireplace; the
+    // flowers, the fire, her second talk and the bed, then out to the square.
+    sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 2),
+    sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 3),
+    sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 4),
+    sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 5),
+    sets("Huette", Key{"S90_CynTalk"}, flagFireplaceOpen, 1),
+    sets("Huette", Key{"S90_Blumen"}, flagFlowers90, 1),
+    sets("Huette", Key{"S90_KaminArea"}, flagFireLit, 1),
+    sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 2),
+    sets("Huette", Key{"S90_Doppelbett"}, flagBedStage, 2),
+    sets("Huette", Key{"S90_Doppelbett"}, flagBedStage, 3),
+    to("Huette", Key{"S90_Exit"}, 12, 91),
 };
 
 // The road's last stretch, from the helmet put on in the machine room: the
