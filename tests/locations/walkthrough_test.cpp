@@ -10,6 +10,7 @@
 #include "locations/loc41_manifest.h"
 
 #include "data/file_system.h"
+#include "engine/actor.h"
 #include "engine/area.h"
 #include "engine/scene.h"
 #include "game/game.h"
@@ -63,7 +64,11 @@ struct Holds {
 struct Quits {};
 // The click's script has ended: input on, no wait taken, no line spoken.
 struct Settles {};
-using Until = std::variant<To, Flag, Holds, Quits, Settles>;
+// The hero's walk has brought him to a point, the script settled.
+struct Stands {
+    int x, y;
+};
+using Until = std::variant<To, Flag, Holds, Quits, Settles, Stands>;
 
 struct Step {
     const char* where;  // the location as the player knows it
@@ -85,6 +90,9 @@ Step to(const char* where, Click click, int location, int scene) { return {where
 Step sets(const char* where, Click click, int index, int32_t value) { return {where, click, Flag{index, value}}; }
 Step gets(const char* where, Click click, int item) { return {where, click, Holds{item}}; }
 Step once(const char* where, Click click) { return {where, click, Settles{}}; }
+Step walks(const char* where, Click click, int x, int y) { return {where, click, Stands{x, y}}; }
+// A click while a fight runs on and speaks by itself: it does not wait for quiet.
+Step amid(const char* where, Click click, Until until) { return {where, click, until, true}; }
 Step ends(const char* where, Click click) { return {where, click, Quits{}, false, 20000}; }
 Step film(const char* where, Click click, int location, int scene) {
     return {where, click, To{location, scene}, true, 20000};
@@ -519,6 +527,55 @@ const std::vector<Row> kRoad = {
     once("Insel", Key{"S93_Dragon"}),
     film("Insel", Key{"S93_Dragon"}, 16, 58),
     sets("Drache", Nothing{}, flagPath39To99, 1),
+    // At the harbour the companion comes out of the barrel; her fifth talk
+    // opens the hatch.
+    to("Drache", Key{"S58_To57"}, 15, 57),
+    to("Lichtung", Key{"S57_To38"}, 10, 38),
+    to("Wald", Key{"S38_To39"}, 10, 39),
+    to("Wald", Key{"S39_To99"}, 8, 99),
+    sets("Hafen", Key{"099_Fass"}, flagHarbourStage, 1),
+    sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 2),
+    sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 3),
+    sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 4),
+    sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 5),
+    sets("Hafen", Key{"SabStand"}, flagHarbourStage, 2),
+    // The boat wants a banner: the dragon flies him to the island's pit for it.
+    to("Hafen", Key{"099_Wald"}, 10, 39),
+    to("Wald", Key{"S39_To38"}, 10, 38),
+    to("Wald", Key{"S38_To57"}, 15, 57),
+    to("Lichtung", Key{"S57_To58"}, 16, 58),
+    walks("Drache", Key{"S58_Dragon"}, 427, 286),
+    film("Drache", Key{"S58_Dragon"}, 26, 93),
+    to("Insel", Key{"S93_To98"}, 26, 98),
+    sets("Grube", Key{"S98_Fahne"}, flagBannerRemark, 2),
+    gets("Grube", Key{"S98_Fahne"}, 2),
+    to("Grube", Key{"S98_To93"}, 26, 93),
+    once("Insel", Key{"S93_Dragon"}),
+    film("Insel", Key{"S93_Dragon"}, 16, 58),
+    to("Drache", Key{"S58_To57"}, 15, 57),
+    to("Lichtung", Key{"S57_To38"}, 10, 38),
+    to("Wald", Key{"S38_To39"}, 10, 39),
+    to("Wald", Key{"S39_To99"}, 8, 99),
+    // Down the hatch with her, up and down again, the banner on the boat,
+    // and they row to the pirate ship.
+    to("Hafen", Key{"099_Gang"}, 8, 100),
+    to("Hafen", Key{"100_WayBack"}, 8, 99),
+    to("Hafen", Key{"099_Gang"}, 8, 100),
+    sets("Hafen", Item{2}, flagBoatBanner, 1),
+    to("Hafen", Key{"BootFahne"}, 23, 103),
+    // On deck the boxes pushed aside free the door, the companion opens it,
+    // and down into the cabin.
+    sets("Schiff", Key{"S102_KisteLinks"}, flagShipBoxesSide, 2),
+    once("Schiff", Key{"S102_TuerZu"}),
+    sets("Schiff", Key{"SabWalk"}, flagShipDoorOpen, 1),
+    to("Schiff", Key{"S102_To103"}, 24, 103),
+    // While she fights the captain the bottle and the helmet are taken, and
+    // up again: the escape brings them back to the harbour.
+    amid("Kajuete", Key{"S103_Flasche"}, Holds{24}),
+    amid("Kajuete", Key{"S103_Helm"}, Holds{5}),
+    amid("Kajuete", Nothing{}, Flag{flagCaptainFought, 1}),
+    to("Kajuete", Key{"S103_To102"}, 23, 102),
+    film("Flucht", Nothing{}, 8, 100),
 };
 
 // The road's last stretch, from the helmet put on in the machine room: the
@@ -555,6 +612,7 @@ std::string describe(const Until& until) {
     else if (const Flag* flag = std::get_if<Flag>(&until)) out << "Merker " << flag->index << " = " << flag->value;
     else if (const Holds* holds = std::get_if<Holds>(&until)) out << "Gegenstand " << holds->item << " im Inventar";
     else if (std::holds_alternative<Quits>(until)) out << "Ende des Spiels";
+    else if (const Stands* at = std::get_if<Stands>(&until)) out << "Held bei (" << at->x << ", " << at->y << ")";
     else out << "Ende des Klicks";
     return out.str();
 }
@@ -626,6 +684,10 @@ private:
         }
         if (std::holds_alternative<Settles>(until))
             return h.host.frame > clickFrame + 1 && quiet();
+        if (const Stands* at = std::get_if<Stands>(&until)) {
+            const Actor* hero = h.host.ctx.game ? h.host.ctx.game->hero : nullptr;
+            return hero && hero->footX == at->x && hero->footY == at->y && quiet();
+        }
         return false;  // a switch is seen when it is made, the quit when it is asked for
     }
 
