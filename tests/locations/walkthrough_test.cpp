@@ -576,6 +576,14 @@ const std::vector<Row> kRoad = {
     amid("Kajuete", Nothing{}, Flag{flagCaptainFought, 1}),
     to("Kajuete", Key{"S103_To102"}, 23, 102),
     film("Flucht", Nothing{}, 8, 100),
+    // With the helmet the harbour's forest leads to the dragon, who flies him
+    // to the island, and down into the machine room.
+    to("Hafen", Key{"100_WayBack"}, 8, 99),
+    to("Hafen", Key{"099_Wald"}, 16, 58),
+    walks("Drache", Key{"S58_Dragon"}, 427, 286),
+    film("Drache", Key{"S58_Dragon"}, 26, 93),
+    to("Insel", Key{"S93_Huette"}, 27, 95),
+    film("Huette des Zauberers", Key{"S95_WindowN"}, 27, 96),
 };
 
 // The road's last stretch, from the helmet put on in the machine room: the
