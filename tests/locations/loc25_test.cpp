@@ -275,37 +275,26 @@ TEST(Loc25, ABattleBegunWithAnOrderResumesOrStartsAfresh) {
     }
 }
 
-// The real program: the wizard, then the six heads in their order, each click
-// well after the attack before it has ended (each frame lasts at least its
-// 10 ms, so a slow machine only leaves more time).
-TEST(Loc25, RealProgramWinsTheBattleAndReachesTheEnding) {
+// The real program: the battle comes up and a click on the wizard reaches
+// him. The whole battle to the credits is played by the walkthrough, in the
+// program too.
+TEST(Loc25, RealProgramStartsTheBattleAndTheWizardTakesAClick) {
     test::LocationManifest manifest = test::loc25Manifest();
     test::TempDir home, folder;
     const test::StandinLayout layout = test::writeLocationStandin(manifest, folder.path());
-    // The wizard floats in to (357, 42) and stays there between the attacks.
+    // The wizard floats in to (357, 42) and stays there; 400 frames of at
+    // least 10 ms leave him time to arrive.
     const Rect wizardCell = layout.places.at("S105_WizWalk");
     const int wizardX = 357 + (wizardCell.right - wizardCell.left) / 2;
     const int wizardY = 42 + (wizardCell.bottom - wizardCell.top) / 2 + 60;
-    std::vector<std::string> args = {"--game", "25", "104", "96", "--debug", "--frame-ms", "10", "--frames", "9000"};
-    auto click = [&](int frame, int x, int y) {
-        args.insert(args.end(), {"--click-at", std::to_string(frame), std::to_string(x), std::to_string(y)});
-    };
-    int frame = 400;
-    click(frame, wizardX, wizardY);
-    frame += 400;
-    for (int event : kWinning) {
-        const test::ClickPoint p = layout.clickPoints.at(head(event));
-        click(frame, p.x, p.y);
-        frame += 550;
-    }
-    test::ProgramOptions options;
-    options.terminateOn = "Schauplatz 41 / Szene 112";
-    options.timeoutSeconds = 150;
     const test::ProgramResult result = test::runBorkwin(
-        {.home = home.path(), .cd = folder.path(), .common = folder / "Common", .saveDir = {}, .mute = true}, args, options);
+        {.home = home.path(), .cd = folder.path(), .common = folder / "Common", .saveDir = {}, .mute = true},
+        {"--game", "25", "104", "96", "--debug", "--frame-ms", "10", "--frames", "450", "--click-at", "400",
+         std::to_string(wizardX), std::to_string(wizardY)});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
     const size_t battle = result.err.find("Schauplatz 25 / Szene 105\n");
     ASSERT_NE(battle, std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("Schauplatz 41 / Szene 112", battle), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("→ S105_WizWalk", battle), std::string::npos) << result.err;
 }
 
 }  // namespace

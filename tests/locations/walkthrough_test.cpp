@@ -2,7 +2,7 @@
 // a new game: one row a click and what it leads to, checked along the road
 // (every switch where the row names it, no key missing, no unknown event, no
 // wait left taken by a location that was left), saved and loaded again on
-// the way.
+// the way; the real program then plays the last stretch from the last save.
 #include "kit/game_standin.h"
 #include "kit/location_harness.h"
 #include "kit/run_program.h"
@@ -606,10 +606,6 @@ const std::vector<Row> kRoad = [] {
     return road;
 }();
 
-// How the machine room stands once the wizard has told his story.
-const LocationHarness::Flags kMachineRoomAtTheEnd = {{flagMegophiasGreeting, 0}, {flagMegophiasMet, 1}};
-const std::vector<int> kItemsAtTheEnd = {3, 5};
-
 std::string describe(const Click& click) {
     std::ostringstream out;
     if (const Key* key = std::get_if<Key>(&click)) out << "Klick auf " << key->name;
@@ -883,23 +879,10 @@ Played play(const std::vector<Row>& road, std::unique_ptr<LocationHarness>& h, c
     return played;
 }
 
-TEST(Walkthrough, FromANewGameAlongTheStory) {
-    test::TempDir saves;
-    auto h = std::make_unique<LocationHarness>(test::gameStandin());
-    h->host.ctx.save.request = kRequestNewGame;
-    play(kRoad, h, saves.path());
-}
-
-// The battle from the machine room, then the real program from the save made
-// before it: clicks through the battle to the credits, an end by itself.
-TEST(Walkthrough, TheLastBattleToTheCreditsAlsoInTheProgram) {
-    test::TempDir saves;
-    auto h = std::make_unique<LocationHarness>(test::gameStandin());
-    ASSERT_TRUE(h->startGame(27, 96, 95, kMachineRoomAtTheEnd, kItemsAtTheEnd));
-    const Played played = play(kLastBattle, h, saves.path());
-    ASSERT_EQ(played.saves.size(), 1u);
-    h.reset();
-
+// The real program from the save the road made before the last battle: the
+// road's clicks since that save, through the battle to the credits, and an
+// end by itself.
+void replayInTheProgram(const std::string& save, const std::vector<Walk::Made>& clicks) {
     test::TempDir home, folder, saveDir;
     test::writeGameStandin(folder.path());
     // The credits at the length of the ending's own program test: the
@@ -907,7 +890,7 @@ TEST(Walkthrough, TheLastBattleToTheCreditsAlsoInTheProgram) {
     test::LocationManifest ending = test::loc41Manifest();
     for (test::StandinLayer& layer : ending.scenes[0].layers) layer.frames = 12;
     test::writeLocationStandin(ending, folder.path());
-    std::filesystem::copy_file(played.saves[0], saveDir / "Endkampf.qzt");
+    std::filesystem::copy_file(save, saveDir / "Endkampf.qzt");
 
     // The same clicks at the same points. A frame of the program takes at
     // least its 10 ms against the harness's 20 ms of game time, so twice the
@@ -915,7 +898,7 @@ TEST(Walkthrough, TheLastBattleToTheCreditsAlsoInTheProgram) {
     std::vector<std::string> args = {"--play", "--skip-intro", "--load", pathToUtf8(saveDir / "Endkampf.qzt"),
                                      "--save-on-close", "--frame-ms", "10", "--frames", "1000000"};
     int frame = 100, last = 0;
-    for (const Walk::Made& made : played.clicksSinceLoad) {
+    for (const Walk::Made& made : clicks) {
         frame += 2 * (made.frame - last) + 20;
         last = made.frame;
         args.insert(args.end(), {"--click-at", std::to_string(frame), std::to_string(made.at.x), std::to_string(made.at.y)});
@@ -930,6 +913,18 @@ TEST(Walkthrough, TheLastBattleToTheCreditsAlsoInTheProgram) {
     ASSERT_NE(battle, std::string::npos) << result.err;
     EXPECT_NE(result.err.find("Schauplatz 41 / Szene 112\n", battle), std::string::npos) << result.err;
     EXPECT_FALSE(std::filesystem::exists(saveDir / kAutoSaveFile));
+}
+
+TEST(Walkthrough, FromANewGameAlongTheStoryThenInTheProgramFromItsLastSave) {
+    test::TempDir saves;
+    auto h = std::make_unique<LocationHarness>(test::gameStandin());
+    h->host.ctx.save.request = kRequestNewGame;
+    const Played played = play(kRoad, h, saves.path());
+    ASSERT_FALSE(HasFailure());
+    // The last save point is the one before the battle.
+    ASSERT_EQ(played.saves.size(), 4u);
+    h.reset();
+    replayInTheProgram(played.saves.back(), played.clicksSinceLoad);
 }
 
 }  // namespace
