@@ -6,7 +6,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -47,6 +50,52 @@ void runFfmpeg(const std::vector<std::string>& args, const std::filesystem::path
     }
 }
 
+// ffmpeg takes a tenth of a second and more per film, and every test process
+// would make the same films again: they are kept in a folder of the build
+// tree by their arguments, which stand in the file's first line.
+#ifdef BORKWIN_FILM_CACHE
+std::filesystem::path filmPath(const std::string& key) {
+    uint64_t hash = 0xcbf29ce484222325u;
+    for (const char c : key) hash = (hash ^ uint8_t(c)) * 0x100000001b3u;
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.avi", static_cast<unsigned long long>(hash));
+    return std::filesystem::path(BORKWIN_FILM_CACHE) / name;
+}
+
+std::optional<std::vector<uint8_t>> keptFilm(const std::string& key) {
+    std::vector<uint8_t> bytes = readAll(filmPath(key));
+    const size_t head = key.size() + 1;
+    if (bytes.size() <= head || !std::equal(key.begin(), key.end(), bytes.begin()) || bytes[key.size()] != '\n')
+        return std::nullopt;
+    bytes.erase(bytes.begin(), bytes.begin() + ptrdiff_t(head));
+    return bytes;
+}
+
+// Written beside and renamed, so that a process that reads it at the same
+// time sees the whole file or none; a folder that cannot be written keeps nothing.
+void keepFilm(const std::string& key, const std::vector<uint8_t>& bytes) {
+    std::error_code error;
+    const std::filesystem::path path = filmPath(key);
+    std::filesystem::create_directories(path.parent_path(), error);
+    const std::filesystem::path part = path.string() + "." + std::to_string(getpid()) + ".part";
+    {
+        std::ofstream out(part, std::ios::binary);
+        out << key << '\n';
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!out) {
+            out.close();
+            std::filesystem::remove(part, error);
+            return;
+        }
+    }
+    std::filesystem::rename(part, path, error);
+    if (error) std::filesystem::remove(part, error);
+}
+#else
+std::optional<std::vector<uint8_t>> keptFilm(const std::string&) { return std::nullopt; }
+void keepFilm(const std::string&, const std::vector<uint8_t>&) {}
+#endif
+
 }  // namespace
 
 Rgb numberedColour(int n, int x, int y, int redStep) {
@@ -83,10 +132,15 @@ std::vector<uint8_t> makeAvi(const AviOptions& options) {
         if (!options.timing.empty()) args.insert(args.end(), {"-fps_mode", "passthrough", "-r", std::to_string(options.fps)});
         if (options.withAudio) args.insert(args.end(), {"-c:a", "pcm_s16le"});
     }
+    std::string key;
+    for (const std::string& a : args) key += a + ' ';
+    if (auto kept = keptFilm(key)) return *std::move(kept);
     const auto out = dir / "out.avi";
     args.insert(args.end(), {"-f", "avi", out.string()});
     runFfmpeg(args, dir / "ffmpeg.log");
-    return readAll(out);
+    std::vector<uint8_t> bytes = readAll(out);
+    keepFilm(key, bytes);
+    return bytes;
 }
 
 namespace {
