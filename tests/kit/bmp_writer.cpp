@@ -12,6 +12,7 @@ std::vector<uint8_t> Bmp24::bytes() const {
     const uint32_t columns = width > 0 ? uint32_t(width) : 0;
     const uint32_t stride = (3 * columns + 3) / 4 * 4;
     ByteWriter w;
+    w.bytes.reserve(size_t(dataOffset) + size_t(stride) * rows);  // a room's picture is a megabyte
     w.text("BM").le32(dataOffset + stride * rows).le32(0).le32(dataOffset);
     w.le32(infoSize).le32(uint32_t(width)).le32(uint32_t(height)).le16(1).le16(bitsPerPixel).le32(compression);
     w.le32(stride * rows).le32(2835).le32(2835).le32(0).le32(0);
