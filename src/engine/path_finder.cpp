@@ -120,8 +120,51 @@ int32_t distance1000(int dc, int dr) {
     return static_cast<int32_t>(1000.0 * std::sqrt(double(dc) * dc + double(dr) * dr));
 }
 
-void clearVisited(PathGrid& grid) {
-    for (uint8_t& cell : grid) cell &= static_cast<uint8_t>(~kCellVisited);
+// Clears the visited flags and tells whether the grid, without them, differs
+// from the copy: one pass for both, at every search.
+bool clearVisitedAndDiffers(PathGrid& grid, const uint8_t* copy) {
+    int k = 0;
+    bool differs = false;
+#if defined(__SSE2__)
+    static_assert(kPathCells % 16 == 0);
+    const __m128i keep = _mm_set1_epi8(char(~kCellVisited));
+    __m128i diff = _mm_setzero_si128();
+    for (; k < kPathCells; k += 16) {
+        __m128i* cells = reinterpret_cast<__m128i*>(grid.data() + k);
+        const __m128i v = _mm_and_si128(_mm_loadu_si128(cells), keep);
+        _mm_storeu_si128(cells, v);
+        diff = _mm_or_si128(diff, _mm_xor_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(copy + k))));
+    }
+    differs = _mm_movemask_epi8(_mm_cmpeq_epi8(diff, _mm_setzero_si128())) != 0xFFFF;
+#endif
+    for (; k < kPathCells; ++k) {
+        grid[k] &= uint8_t(~kCellVisited);
+        differs |= grid[k] != copy[k];
+    }
+    return differs;
+}
+
+// The search's marks before it starts: kClosedCell for walls and blocked
+// cells, 0 for the rest; the ring around the grid is never written.
+void markWalls(const PathGrid& grid, uint16_t* states) {
+    for (int c = 0; c < kPathColumns; ++c) {
+        const uint8_t* cells = grid.data() + cellIndex(c, 0);
+        uint16_t* column = states + stateIndex(c, 0);
+#if defined(__SSE2__)
+        // Sixteen cells at a time, the last group overlapping the one before.
+        static_assert(kPathRows >= 16);
+        const __m128i notFree = _mm_set1_epi8(char(kCellWall | kCellBlocked));
+        for (int r = 0;; r = std::min(r + 16, kPathRows - 16)) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + r));
+            const __m128i closed = _mm_xor_si128(_mm_cmpeq_epi8(_mm_and_si128(v, notFree), _mm_setzero_si128()), _mm_set1_epi8(-1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(column + r), _mm_unpacklo_epi8(closed, closed));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(column + r + 8), _mm_unpackhi_epi8(closed, closed));
+            if (r == kPathRows - 16) break;
+        }
+#else
+        for (int r = 0; r < kPathRows; ++r) column[r] = cells[r] >= kCellBlocked ? kClosedCell : 0;
+#endif
+    }
 }
 
 void setBlocked(PathGrid& grid, int x0, int y0, int x1, int y1, bool blocked) {
@@ -153,10 +196,6 @@ PathFinder::PathFinder(PathGrid& pathGrid, const ZMap& map)
       notFreeSums((kPathColumns + 1) * (kPathRows + 1)) {
     for (int c = 0; c < kPathColumns; ++c)
         for (int r = 0; r < kPathRows; ++r) estimates[cellIndex(c, r)] = distance1000(c, r);
-    openOrder.resize(kOpenBlockCount);
-    openMaxF.resize(kOpenBlockCount + 3);  // the last group of four read at once
-    freeBlocks.reserve(kOpenBlockCount);
-    for (int id = kOpenBlockCount - 1; id >= 0; --id) freeBlocks.push_back(uint16_t(id));
     grid.fill(0);
     for (int c = 0; c < columns; ++c)
         for (int r = 0; r < rows; ++r) {
@@ -219,7 +258,7 @@ bool PathFinder::find(int sx, int sy, int tx, int ty) {
     startY = sy;
     targetX = tx;
     targetY = ty;
-    clearVisited(grid);
+    const bool changed = clearVisitedAndDiffers(grid, regionGrid.data());
 
     int sc = sx / kCellSize, sr = sy / kCellSize, tc = tx / kCellSize, tr = ty / kCellSize;
     if ((!inGrid(sc, sr) || grid[cellIndex(sc, sr)] != 0) && !nearestFree(sc, sr)) return false;
@@ -232,7 +271,7 @@ bool PathFinder::find(int sx, int sy, int tx, int ty) {
     }
     // A search that cannot reach the walker fails only after it has been
     // through every cell it can reach; the grid's regions answer at once.
-    if (!connected(tc, tr, sc, sr)) return false;
+    if (!connected(changed, tc, tr, sc, sr)) return false;
     // The search runs from the target to the walker, so the parent chain
     // leads from the walker's cell to the target.
     if (!aStar(tc, tr, sc, sr)) return false;
@@ -240,8 +279,8 @@ bool PathFinder::find(int sx, int sy, int tx, int ty) {
     return true;
 }
 
-bool PathFinder::connected(int c0, int r0, int c1, int r1) {
-    if (!std::equal(grid.begin(), grid.end(), regionGrid.begin())) {
+bool PathFinder::connected(bool changed, int c0, int r0, int c1, int r1) {
+    if (changed) {
         std::copy(grid.begin(), grid.end(), regionGrid.begin());
         findRegions();
         countNotFree();
@@ -327,6 +366,131 @@ bool PathFinder::next(int& x, int& y) {
     return x != 0;
 }
 
+// The open list is a chain of small blocks in list order, each with an upper
+// bound of its f values. Finding the first entry whose f is at least a value
+// skips whole blocks below it; an improved entry only lowers its f, so a
+// bound may be high but is never too low. The blocks in use are the slots
+// [first, end) of the order: popping the first block only moves first on.
+// The object lives in the search alone: its counts stay in registers, and no
+// store to the blocks can be taken for one to them.
+class PathFinder::OpenList {
+public:
+    explicit OpenList(PathFinder& finder)
+        : blocks_(finder.openBlocks.data()), order_(finder.openOrder.data()), maxF_(finder.openMaxF.data()),
+          free_(finder.freeBlocks.data()), blockOf_(finder.openBlockOf.data()) {}
+
+    bool empty() const { return first_ == end_; }
+
+    [[gnu::always_inline]] void push(uint16_t node, int32_t f) {
+        int slot = firstAtLeast(maxF_, first_, end_, f), at = 0;
+        for (; slot < end_; slot = firstAtLeast(maxF_, slot + 1, end_, f)) {
+            const OpenBlock& block = blocks_[order_[slot]];
+            at = firstInBlock(block.f, block.begin, block.end, f);
+            if (at < block.end) break;
+        }
+        if (slot == end_) {
+            // After every entry: at the end of the last block.
+            if (empty()) {
+                first_ = end_ = 0;
+                order_[0] = newBlock();
+                maxF_[0] = INT32_MIN;
+                end_ = 1;
+            }
+            slot = end_ - 1;
+            at = blocks_[order_[slot]].end;
+        }
+        insert(slot, at, node, f);
+    }
+
+    [[gnu::always_inline]] void update(uint16_t node, int32_t f) {
+        OpenBlock& block = blocks_[blockOf_[node]];
+        block.f[positionInBlock(block.node, block.begin, block.end, node)] = f;
+    }
+
+    [[gnu::always_inline]] int pop() {
+        const uint16_t id = order_[first_];
+        OpenBlock& block = blocks_[id];
+        const int node = block.node[block.begin++];
+        if (block.begin == block.end) {
+            free_[freeCount_++] = id;
+            ++first_;
+        }
+        return node;
+    }
+
+private:
+    uint16_t newBlock() {
+        // Every block in use but the first is at least half full, so fresh
+        // ones never run out.
+        const uint16_t id = freeCount_ > 0 ? free_[--freeCount_] : uint16_t(fresh_++);
+        blocks_[id].begin = blocks_[id].end = kFirst + kOpenBlockSize / 2;
+        return id;
+    }
+
+    [[gnu::always_inline]] void insert(int slot, int at, uint16_t node, int32_t f) {
+        if (blocks_[order_[slot]].begin == kFirst && blocks_[order_[slot]].end == kLast) {
+            split(slot);
+            if (at > kFirst + kOpenBlockSize / 2) {
+                at -= kOpenBlockSize / 2;
+                ++slot;
+            }
+        }
+        const uint16_t id = order_[slot];
+        OpenBlock* block = &blocks_[id];
+        // A window of a block's width moves, whatever lies in it beyond the
+        // entries: fixed-size moves cost less than counted ones.
+        if (block->end < kLast) {
+            moveWindow(block->f + at, block->f + at + 1);
+            moveWindow(block->node + at, block->node + at + 1);
+            ++block->end;
+        } else {
+            moveWindow(block->f + at - kOpenBlockSize, block->f + at - kOpenBlockSize - 1);
+            moveWindow(block->node + at - kOpenBlockSize, block->node + at - kOpenBlockSize - 1);
+            --block->begin;
+            --at;
+        }
+        block->f[at] = f;
+        block->node[at] = node;
+        maxF_[slot] = std::max(maxF_[slot], f);
+        blockOf_[node] = id;
+    }
+
+    // Full: the upper half moves to a new block after this one. A split
+    // takes eight entries that came in since the block was made, and a cell
+    // enters the list once in a search, so end stays below kOpenBlockCount.
+    [[gnu::noinline]] void split(int slot) {
+        constexpr int half = kOpenBlockSize / 2;
+        OpenBlock& block = blocks_[order_[slot]];
+        const uint16_t upperId = newBlock();
+        OpenBlock& upper = blocks_[upperId];
+        std::copy(block.f + kFirst + half, block.f + kLast, upper.f + kFirst);
+        std::copy(block.node + kFirst + half, block.node + kLast, upper.node + kFirst);
+        int32_t lowerMax = INT32_MIN, upperMax = INT32_MIN;
+        for (int k = kFirst; k < kFirst + half; ++k) {
+            upperMax = std::max(upperMax, upper.f[k]);
+            lowerMax = std::max(lowerMax, block.f[k]);
+            blockOf_[upper.node[k]] = upperId;
+        }
+        upper.begin = kFirst;
+        upper.end = kFirst + half;
+        block.end = kFirst + half;
+        std::copy_backward(order_ + slot + 1, order_ + end_, order_ + end_ + 1);
+        std::copy_backward(maxF_ + slot + 1, maxF_ + end_, maxF_ + end_ + 1);
+        ++end_;
+        maxF_[slot] = lowerMax;
+        order_[slot + 1] = upperId;
+        maxF_[slot + 1] = upperMax;
+    }
+
+    OpenBlock* blocks_;
+    uint16_t* order_;
+    int32_t* maxF_;
+    uint16_t* free_;
+    uint16_t* blockOf_;
+    int first_ = 0, end_ = 0;
+    int freeCount_ = 0, fresh_ = 0;
+};
+
 // The search keeps its visited, open and closed marks in cellState rather
 // than in the grid and the lists, so that no list has to be searched: 0 for a
 // cell not reached yet, the node number of an open cell, kClosedCell for a
@@ -339,166 +503,69 @@ bool PathFinder::aStar(int gc, int gr, int wc, int wr) {
         nodes.resize(kNodePool);
         list.resize(kNodePool);
         openBlocks.resize(kOpenBlockCount);
+        openOrder.resize(kOpenBlockCount);
+        openMaxF.resize(kOpenBlockCount + 3);  // the last group of four read at once
+        freeBlocks.resize(kOpenBlockCount);
         openBlockOf.resize(kNodePool);
     }
-    for (int c = 0; c < kPathColumns; ++c) {
-        const uint8_t* cells = grid.data() + cellIndex(c, 0);
-        uint16_t* states = cellState.data() + stateIndex(c, 0);
-        // All ones for a wall or a blocked cell: kClosedCell, in a form that vectorises.
-        for (int r = 0; r < kPathRows; ++r) states[r] = uint16_t(0u - unsigned(cells[r] >= kCellBlocked));
-    }
-    for (int slot = 0; slot < openSlots; ++slot) freeBlocks.push_back(openOrder[slot]);
-    openSlots = 0;
-    closedEnd = closedTop;
-    nodes[1] = Node{uint8_t(gc), uint8_t(gr), 0, 0, estimates[cellIndex(std::abs(gc - wc), std::abs(gr - wr))]};
-    nodeCount = 2;
-    cellState[stateIndex(gc, gr)] = 1;
-    cellCost[stateIndex(gc, gr)] = 0;
-    pushOpen(1, nodes[1].h);
+    markWalls(grid, cellState.data());
+    // The arrays by their addresses: a store of a byte could otherwise be
+    // taken for one to the vectors, and every step would load them again.
+    Node* const node = nodes.data();
+    uint16_t* const state = cellState.data();
+    int32_t* const cost = cellCost.data();
+    const int32_t* const estimate = estimates.data();
+    uint16_t* const closed = list.data();
+    OpenList open(*this);
+    int closedAt = closedTop, count = 2;
+    node[1] = Node{uint8_t(gc), uint8_t(gr), 0, 0, estimate[cellIndex(std::abs(gc - wc), std::abs(gr - wr))]};
+    state[stateIndex(gc, gr)] = 1;
+    cost[stateIndex(gc, gr)] = 0;
+    open.push(1, node[1].h);
 
-    while (openSlots > 0) {
-        const int current = popOpen();
+    bool found = false;
+    while (!open.empty()) {
+        const int current = open.pop();
         goalNode = current;
-        const Node here = nodes[current];
-        if (here.x == wc && here.y == wr) return true;
+        const Node here = node[current];
+        if (here.x == wc && here.y == wr) {
+            found = true;
+            break;
+        }
         const int hereIndex = stateIndex(here.x, here.y);
 #pragma GCC unroll 8
         for (int i = 0; i < 8; ++i) {
             const int index = hereIndex + kStateStep[i];
-            const uint16_t state = cellState[index];
+            const uint16_t mark = state[index];
             // Walls and blocked cells are skipped, but diagonal steps may cut their corners.
-            if (state == kClosedCell) continue;
+            if (mark == kClosedCell) continue;
             const int32_t g = here.g + kCost[i];
-            if (state != 0) {
+            if (mark != 0) {
                 // A better way to an open cell keeps its place in the list.
-                if (g < cellCost[index]) {
-                    cellCost[index] = g;
-                    Node& better = nodes[state];
+                if (g < cost[index]) {
+                    cost[index] = g;
+                    Node& better = node[mark];
                     better.parent = uint16_t(current);
                     better.g = g;  // h stays: it is the same cell's estimate
-                    updateOpen(state, g + better.h);
+                    open.update(mark, g + better.h);
                 }
                 continue;
             }
-            if (nodeCount >= kNodePool) continue;
+            if (count >= kNodePool) continue;
             const int c = here.x + kDx[i], r = here.y + kDy[i];
-            const int added = nodeCount++;
-            const int32_t h = estimates[cellIndex(std::abs(c - wc), std::abs(r - wr))];
-            nodes[added] = Node{uint8_t(c), uint8_t(r), uint16_t(current), g, h};
-            cellState[index] = uint16_t(added);
-            cellCost[index] = g;
-            pushOpen(added, g + h);
+            const int added = count++;
+            const int32_t h = estimate[cellIndex(std::abs(c - wc), std::abs(r - wr))];
+            node[added] = Node{uint8_t(c), uint8_t(r), uint16_t(current), g, h};
+            state[index] = uint16_t(added);
+            cost[index] = g;
+            open.push(uint16_t(added), g + h);
         }
-        pushClosed(current);
+        closed[closedAt--] = uint16_t(current);
+        state[hereIndex] = kClosedCell;
     }
-    return false;
-}
-
-// The open list is a chain of small blocks in list order, each with an upper
-// bound of its f values. Finding the first entry whose f is at least a value
-// skips whole blocks below it; an improved entry only lowers its f, so a
-// bound may be high but is never too low.
-void PathFinder::pushOpen(int node, int32_t f) {
-    int slot = firstAtLeast(openMaxF.data(), 0, openSlots, f), at = 0;
-    for (; slot < openSlots; slot = firstAtLeast(openMaxF.data(), slot + 1, openSlots, f)) {
-        const OpenBlock& block = openBlocks[openOrder[slot]];
-        at = firstInBlock(block.f, block.begin, block.end, f);
-        if (at < block.end) break;
-    }
-    if (slot == openSlots) {
-        // After every entry: at the end of the last block.
-        if (openSlots == 0) {
-            openOrder[0] = newOpenBlock();
-            openMaxF[0] = INT32_MIN;
-            openSlots = 1;
-        }
-        slot = openSlots - 1;
-        at = openBlocks[openOrder[slot]].end;
-    }
-    insertOpen(slot, at, uint16_t(node), f);
-}
-
-uint16_t PathFinder::newOpenBlock() {
-    const uint16_t id = freeBlocks.back();
-    freeBlocks.pop_back();
-    openBlocks[id].begin = openBlocks[id].end = kFirst + kOpenBlockSize / 2;
-    return id;
-}
-
-// Full: the upper half moves to a new block after this one.
-void PathFinder::splitOpen(int slot) {
-    constexpr int half = kOpenBlockSize / 2;
-    OpenBlock& block = openBlocks[openOrder[slot]];
-    const uint16_t upperId = newOpenBlock();
-    OpenBlock& upper = openBlocks[upperId];
-    std::copy(block.f + kFirst + half, block.f + kLast, upper.f + kFirst);
-    std::copy(block.node + kFirst + half, block.node + kLast, upper.node + kFirst);
-    int32_t lowerMax = INT32_MIN, upperMax = INT32_MIN;
-    for (int k = kFirst; k < kFirst + half; ++k) {
-        upperMax = std::max(upperMax, upper.f[k]);
-        lowerMax = std::max(lowerMax, block.f[k]);
-        openBlockOf[upper.node[k]] = upperId;
-    }
-    upper.begin = kFirst;
-    upper.end = kFirst + half;
-    block.end = kFirst + half;
-    std::copy_backward(openOrder.data() + slot + 1, openOrder.data() + openSlots, openOrder.data() + openSlots + 1);
-    std::copy_backward(openMaxF.data() + slot + 1, openMaxF.data() + openSlots, openMaxF.data() + openSlots + 1);
-    ++openSlots;
-    openMaxF[slot] = lowerMax;
-    openOrder[slot + 1] = upperId;
-    openMaxF[slot + 1] = upperMax;
-}
-
-void PathFinder::insertOpen(int slot, int at, uint16_t node, int32_t f) {
-    if (openBlocks[openOrder[slot]].begin == kFirst && openBlocks[openOrder[slot]].end == kLast) {
-        splitOpen(slot);
-        if (at > kFirst + kOpenBlockSize / 2) {
-            at -= kOpenBlockSize / 2;
-            ++slot;
-        }
-    }
-    const uint16_t id = openOrder[slot];
-    OpenBlock* block = &openBlocks[id];
-    // A window of a block's width moves, whatever lies in it beyond the
-    // entries: fixed-size moves cost less than counted ones.
-    if (block->end < kLast) {
-        moveWindow(block->f + at, block->f + at + 1);
-        moveWindow(block->node + at, block->node + at + 1);
-        ++block->end;
-    } else {
-        moveWindow(block->f + at - kOpenBlockSize, block->f + at - kOpenBlockSize - 1);
-        moveWindow(block->node + at - kOpenBlockSize, block->node + at - kOpenBlockSize - 1);
-        --block->begin;
-        --at;
-    }
-    block->f[at] = f;
-    block->node[at] = node;
-    openMaxF[slot] = std::max(openMaxF[slot], f);
-    openBlockOf[node] = id;
-}
-
-void PathFinder::updateOpen(int node, int32_t f) {
-    OpenBlock& block = openBlocks[openBlockOf[node]];
-    block.f[positionInBlock(block.node, block.begin, block.end, uint16_t(node))] = f;
-}
-
-int PathFinder::popOpen() {
-    const uint16_t id = openOrder[0];
-    OpenBlock& block = openBlocks[id];
-    const int node = block.node[block.begin++];
-    if (block.begin == block.end) {
-        std::copy(openOrder.data() + 1, openOrder.data() + openSlots, openOrder.data());
-        std::copy(openMaxF.data() + 1, openMaxF.data() + openSlots, openMaxF.data());
-        --openSlots;
-        freeBlocks.push_back(id);
-    }
-    return node;
-}
-
-void PathFinder::pushClosed(int node) {
-    list[closedEnd--] = uint16_t(node);
-    cellState[stateIndex(nodes[node].x, nodes[node].y)] = kClosedCell;
+    nodeCount = count;
+    closedEnd = closedAt;
+    return found;
 }
 
 void PathFinder::buildWaypoints() {
