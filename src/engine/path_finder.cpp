@@ -73,25 +73,28 @@ inline int firstAtLeast(const int32_t* f, int begin, int end, int32_t limit) {
 }
 
 // Within a block all entries are compared at once and the first of [begin,
-// end) taken from the mask: no loop, no early exit.
-static_assert(PathFinder::kOpenBlockSize % 8 == 0 && PathFinder::kOpenBlockSize <= 16);
+// end) taken from a mask of one bit an entry: no loop, no early exit.
+static_assert(PathFinder::kOpenBlockSize == 16);
 
-// Bits [begin, end) of a block's entries, counted from kFirst, width bits each.
-uint64_t entryBits(int begin, int end, int width) {
-    return ((uint64_t(1) << (width * (end - kFirst))) - 1u) & ~((uint64_t(1) << (width * (begin - kFirst))) - 1u);
+#if defined(__SSE2__)
+// One bit for each of a block's sixteen lanes whose mask is set.
+inline unsigned laneBits(__m128i lanes0, __m128i lanes1, __m128i lanes2, __m128i lanes3) {
+    return unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(lanes0, lanes1), _mm_packs_epi32(lanes2, lanes3))));
 }
+#endif
+
+// Bits [begin, end) of a block's entries, counted from kFirst.
+inline unsigned entryBits(int begin, int end) { return ((1u << (end - kFirst)) - 1u) & (~0u << (begin - kFirst)); }
 
 // The first entry whose f is at least the limit, end when none is.
-int firstInBlock(const int32_t* f, int begin, int end, int32_t limit) {
+inline int firstInBlock(const int32_t* f, int begin, int end, int32_t limit) {
 #if defined(__SSE2__)
     const __m128i bound = _mm_set1_epi32(limit);
-    unsigned below = 0;
-    for (int k = 0; k < PathFinder::kOpenBlockSize; k += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + kFirst + k));
-        below |= unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(v, bound)))) << k;
-    }
-    const uint64_t atLeast = ~uint64_t(below) & entryBits(begin, end, 1);
-    return atLeast ? kFirst + __builtin_ctzll(atLeast) : end;
+    const __m128i* lanes = reinterpret_cast<const __m128i*>(f + kFirst);
+    const unsigned below = laneBits(_mm_cmplt_epi32(_mm_loadu_si128(lanes), bound), _mm_cmplt_epi32(_mm_loadu_si128(lanes + 1), bound),
+                                    _mm_cmplt_epi32(_mm_loadu_si128(lanes + 2), bound), _mm_cmplt_epi32(_mm_loadu_si128(lanes + 3), bound));
+    // The bit of end stands for every entry from it on.
+    return kFirst + __builtin_ctz((~below & entryBits(begin, end)) | (1u << (end - kFirst)));
 #else
     return firstAtLeast(f, begin, end, limit);
 #endif
@@ -99,16 +102,14 @@ int firstInBlock(const int32_t* f, int begin, int end, int32_t limit) {
 
 // The place of a node among the entries; copies left outside them by earlier
 // moves are not taken.
-int positionInBlock(const uint16_t* nodes, int begin, int end, uint16_t node) {
+inline int positionInBlock(const uint16_t* nodes, int begin, int end, uint16_t node) {
 #if defined(__SSE2__)
     const __m128i key = _mm_set1_epi16(short(node));
-    uint64_t match = 0;
-    for (int k = 0; k < PathFinder::kOpenBlockSize; k += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nodes + kFirst + k));
-        match |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, key)))) << (2 * k);  // two bits a lane
-    }
-    match &= entryBits(begin, end, 2);
-    return match ? kFirst + __builtin_ctzll(match) / 2 : begin;  // an open node is always found
+    const __m128i* lanes = reinterpret_cast<const __m128i*>(nodes + kFirst);
+    const unsigned match = unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(_mm_loadu_si128(lanes), key),
+                                                                      _mm_cmpeq_epi16(_mm_loadu_si128(lanes + 1), key)))) &
+                           entryBits(begin, end);
+    return match ? kFirst + __builtin_ctz(match) : begin;  // an open node is always found
 #else
     for (int k = begin; k < end; ++k)
         if (nodes[k] == node) return k;
@@ -192,7 +193,7 @@ void pathBlockRect(PathGrid& grid, int x0, int y0, int x1, int y1) { setBlocked(
 void pathUnblockRect(PathGrid& grid, int x0, int y0, int x1, int y1) { setBlocked(grid, x0, y0, x1, y1, false); }
 
 PathFinder::PathFinder(PathGrid& pathGrid, const ZMap& map)
-    : grid(pathGrid), walkMap(map), cellState(kStateCells, kClosedCell), cellCost(kStateCells), estimates(kPathCells), regionGrid(kPathCells, 0xFF), region(kPathCells),
+    : grid(pathGrid), walkMap(map), cellState(kStateCells, kClosedCell), estimates(kPathCells), regionGrid(kPathCells, 0xFF), region(kPathCells),
       notFreeSums((kPathColumns + 1) * (kPathRows + 1)) {
     for (int c = 0; c < kPathColumns; ++c)
         for (int r = 0; r < kPathRows; ++r) estimates[cellIndex(c, r)] = distance1000(c, r);
@@ -513,14 +514,12 @@ bool PathFinder::aStar(int gc, int gr, int wc, int wr) {
     // taken for one to the vectors, and every step would load them again.
     Node* const node = nodes.data();
     uint16_t* const state = cellState.data();
-    int32_t* const cost = cellCost.data();
     const int32_t* const estimate = estimates.data();
     uint16_t* const closed = list.data();
     OpenList open(*this);
     int closedAt = closedTop, count = 2;
     node[1] = Node{uint8_t(gc), uint8_t(gr), 0, 0, estimate[cellIndex(std::abs(gc - wc), std::abs(gr - wr))]};
     state[stateIndex(gc, gr)] = 1;
-    cost[stateIndex(gc, gr)] = 0;
     open.push(1, node[1].h);
 
     bool found = false;
@@ -542,9 +541,8 @@ bool PathFinder::aStar(int gc, int gr, int wc, int wr) {
             const int32_t g = here.g + kCost[i];
             if (mark != 0) {
                 // A better way to an open cell keeps its place in the list.
-                if (g < cost[index]) {
-                    cost[index] = g;
-                    Node& better = node[mark];
+                Node& better = node[mark];
+                if (g < better.g) {
                     better.parent = uint16_t(current);
                     better.g = g;  // h stays: it is the same cell's estimate
                     open.update(mark, g + better.h);
@@ -557,7 +555,6 @@ bool PathFinder::aStar(int gc, int gr, int wc, int wr) {
             const int32_t h = estimate[cellIndex(std::abs(c - wc), std::abs(r - wr))];
             node[added] = Node{uint8_t(c), uint8_t(r), uint16_t(current), g, h};
             state[index] = uint16_t(added);
-            cost[index] = g;
             open.push(uint16_t(added), g + h);
         }
         closed[closedAt--] = uint16_t(current);

@@ -74,9 +74,8 @@ private:
 
     // The running search's marks by cell: not reached, open node, closed; in
     // a grid with a ring of closed cells around it, so that no step needs a
-    // bounds test. The cost so far of each open cell beside it.
+    // bounds test; an open cell's cost so far is its node's.
     std::vector<uint16_t> cellState;
-    std::vector<int32_t> cellCost;
     std::vector<OpenBlock> openBlocks;
     // The open list: its blocks in list order and for each at least the
     // largest f in it, blocks that were emptied during the search, and by
