@@ -117,6 +117,47 @@ inline int positionInBlock(const uint16_t* nodes, int begin, int end, uint16_t n
 #endif
 }
 
+// A column's cells as bits, row 0 the lowest.
+using ColumnBits = unsigned __int128;
+
+int lowestBit(ColumnBits bits) {
+    const uint64_t low = uint64_t(bits);
+    return low ? __builtin_ctzll(low) : 64 + __builtin_ctzll(uint64_t(bits >> 64));
+}
+
+int highestBit(ColumnBits bits) {
+    const uint64_t high = uint64_t(bits >> 64);
+    return high ? 127 - __builtin_clzll(high) : 63 - __builtin_clzll(uint64_t(bits));
+}
+
+// Kept as two words, low rows first.
+void setRunStarts(uint64_t* words, ColumnBits bits) {
+    words[0] = uint64_t(bits);
+    words[1] = uint64_t(bits >> 64);
+}
+
+ColumnBits runStartsOf(const uint64_t* words) { return ColumnBits(words[1]) << 64 | words[0]; }
+
+// The cells of a column that the search may enter: those below kCellBlocked.
+ColumnBits passableBits(const uint8_t* cells) {
+#if defined(__SSE2__)
+    static_assert(kPathRows > 80 && kPathRows <= 96);
+    const __m128i stop = _mm_set1_epi8(char(kCellWall | kCellBlocked));
+    auto sixteen = [&](int r) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + r));
+        return uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, stop), _mm_setzero_si128()))));
+    };
+    // The last sixteen end at the column's end and overlap the ones before.
+    const uint64_t low = sixteen(0) | sixteen(16) << 16 | sixteen(32) << 32 | sixteen(48) << 48;
+    const uint64_t high = sixteen(64) | sixteen(kPathRows - 16) << (kPathRows - 80);
+    return ColumnBits(high) << 64 | low;
+#else
+    ColumnBits bits = 0;
+    for (int r = 0; r < kPathRows; ++r) bits |= ColumnBits(cells[r] < kCellBlocked) << r;
+    return bits;
+#endif
+}
+
 int32_t distance1000(int dc, int dr) {
     return static_cast<int32_t>(1000.0 * std::sqrt(double(dc) * dc + double(dr) * dr));
 }
@@ -193,7 +234,7 @@ void pathBlockRect(PathGrid& grid, int x0, int y0, int x1, int y1) { setBlocked(
 void pathUnblockRect(PathGrid& grid, int x0, int y0, int x1, int y1) { setBlocked(grid, x0, y0, x1, y1, false); }
 
 PathFinder::PathFinder(PathGrid& pathGrid, const ZMap& map)
-    : grid(pathGrid), walkMap(map), cellState(kStateCells, kClosedCell), estimates(kPathCells), regionGrid(kPathCells, 0xFF), region(kPathCells),
+    : grid(pathGrid), walkMap(map), cellState(kStateCells, kClosedCell), estimates(kPathCells), regionGrid(kPathCells, 0xFF), region(kPathCells), runStarts(2 * kPathColumns),
       notFreeSums((kPathColumns + 1) * (kPathRows + 1)) {
     for (int c = 0; c < kPathColumns; ++c)
         for (int r = 0; r < kPathRows; ++r) estimates[cellIndex(c, r)] = distance1000(c, r);
@@ -286,44 +327,56 @@ bool PathFinder::connected(bool changed, int c0, int r0, int c1, int r1) {
         findRegions();
         countNotFree();
     }
-    return regionParent[region[cellIndex(c0, r0)]] == regionParent[region[cellIndex(c1, r1)]];
+    return regionOf(c0, r0) == regionOf(c1, r1);
 }
 
 // The regions as the search moves, in eight directions through cells below
 // kCellBlocked: runs of such cells down each column are joined with the runs
-// of the column before that touch them, also corner to corner.
+// of the column before that touch them, also corner to corner. The runs are
+// taken from a column's cells as bits, not cell by cell.
 void PathFinder::findRegions() {
     regionParent.assign(1, 0);
     auto root = [&](uint16_t label) {
         while (regionParent[label] != label) label = regionParent[label] = regionParent[regionParent[label]];
         return label;
     };
+    struct Run {
+        int first, last;
+        uint16_t label;
+    };
+    constexpr int kMostRuns = (kPathRows + 1) / 2;
+    Run before[kMostRuns], here[kMostRuns];
+    int beforeCount = 0;
     for (int c = 0; c < kPathColumns; ++c) {
-        const int base = cellIndex(c, 0);
-        for (int r = 0; r < kPathRows;) {
-            if (grid[base + r] >= kCellBlocked) {
-                region[base + r++] = 0;
-                continue;
-            }
+        ColumnBits left = passableBits(grid.data() + cellIndex(c, 0));
+        setRunStarts(runStarts.data() + 2 * c, left & ~(left << 1));
+        int count = 0, touching = 0;  // the first run before that may touch this one or a later one
+        while (left != 0) {
+            const int first = lowestBit(left);
+            const int last = first + lowestBit(~(left >> first)) - 1;
+            left &= ~((ColumnBits(2) << last) - 1);
             const uint16_t label = uint16_t(regionParent.size());
             regionParent.push_back(label);
-            const int first = r;
-            while (r < kPathRows && grid[base + r] < kCellBlocked) region[base + r++] = label;
-            if (c == 0) continue;
-            // A run of the column before has one label all along: it is joined once.
-            uint16_t joined = 0;
-            for (int pr = std::max(first - 1, 0); pr <= std::min(r, kPathRows - 1); ++pr) {
-                const uint16_t other = region[base - kPathRows + pr];
-                if (!other || other == joined) continue;
-                joined = other;
-                const uint16_t a = root(label), b = root(other);
+            region[cellIndex(c, first)] = label;
+            here[count++] = Run{first, last, label};
+            while (touching < beforeCount && before[touching].last < first - 1) ++touching;
+            for (int k = touching; k < beforeCount && before[k].first <= last + 1; ++k) {
+                const uint16_t a = root(label), b = root(before[k].label);
                 if (a != b) regionParent[std::max(a, b)] = std::min(a, b);
             }
         }
+        std::copy(here, here + count, before);
+        beforeCount = count;
     }
     // Every label's parent is a smaller label, so one pass upwards leaves
-    // each pointing at its root: a cell's region is its label's parent.
+    // each pointing at its root: a run's region is its label's parent.
     for (size_t label = 1; label < regionParent.size(); ++label) regionParent[label] = regionParent[regionParent[label]];
+}
+
+// A free cell lies in the run that begins at the last start above or at it.
+int PathFinder::regionOf(int column, int row) const {
+    const ColumnBits starts = runStartsOf(runStarts.data() + 2 * column) & ((ColumnBits(2) << row) - 1);
+    return regionParent[region[cellIndex(column, highestBit(starts))]];
 }
 
 void PathFinder::countNotFree() {

@@ -68,6 +68,7 @@ private:
     bool connected(bool gridChanged, int c0, int r0, int c1, int r1);
     bool aStar(int gc, int gr, int wc, int wr);
     void findRegions();
+    int regionOf(int column, int row) const;
     void countNotFree();
     bool legFree(int c0, int r0, int c1, int r1) const;
     void buildWaypoints();
@@ -88,7 +89,8 @@ private:
     std::vector<int32_t> estimates;     // by cell distance: 1000 times the distance, truncated
     // The regions of cells that reach each other, for the grid as it was when they were found.
     std::vector<uint8_t> regionGrid;
-    std::vector<uint16_t> region;        // by cell: its provisional region
+    std::vector<uint16_t> region;        // by cell that begins a run of free cells down its column: its provisional region
+    std::vector<uint64_t> runStarts;     // by column, two words of bits: the rows where such runs begin
     std::vector<uint16_t> regionParent;  // by provisional region: its root once all are found
     // Cells that are not free in the columns and rows before each corner of
     // the grid, as the regions were found: (kPathColumns + 1) x (kPathRows + 1).
