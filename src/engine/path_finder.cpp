@@ -50,24 +50,23 @@ void moveWindow(const T* from, T* to) {
     std::memcpy(to, window, sizeof window);
 }
 
-// The first of f[begin, end) that is at least the limit, end when none is;
-// entries that are out of order after an improvement are taken as they lie.
-inline int firstAtLeast(const int32_t* f, int begin, int end, int32_t limit) {
+// The first of f[from, ...) that is at least the limit; a last value of
+// INT32_MAX ends the search without a bound. Entries that are out of order
+// after an improvement are taken as they lie.
+inline int firstAtLeast(const int32_t* f, int from, int32_t limit) {
 #if defined(__SSE2__)
-    // Four at a time from the group that holds begin; the lanes before begin
-    // count as below, those from end on are cut off by the result.
+    // Four at a time from the group that holds from; the lanes before it count as below.
     const __m128i bound = _mm_set1_epi32(limit);
-    unsigned before = (1u << (begin & 3)) - 1u;
-    for (int k = begin & ~3; k < end; k += 4) {
+    unsigned before = (1u << (from & 3)) - 1u;
+    for (int k = from & ~3;; k += 4) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + k));
         const unsigned below = unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(v, bound)))) | before;
+        if (below != 0xFu) return k + __builtin_ctz(~below);
         before = 0;
-        if (below != 0xFu) return std::min(k + __builtin_ctz(~below), end);
     }
-    return end;
 #else
-    int k = begin;
-    while (k < end && f[k] < limit) ++k;
+    int k = from;
+    while (f[k] < limit) ++k;
     return k;
 #endif
 }
@@ -83,9 +82,6 @@ inline unsigned laneBits(__m128i lanes0, __m128i lanes1, __m128i lanes2, __m128i
 }
 #endif
 
-// Bits [begin, end) of a block's entries, counted from kFirst.
-inline unsigned entryBits(int begin, int end) { return ((1u << (end - kFirst)) - 1u) & (~0u << (begin - kFirst)); }
-
 // The first entry whose f is at least the limit, end when none is.
 inline int firstInBlock(const int32_t* f, int begin, int end, int32_t limit) {
 #if defined(__SSE2__)
@@ -94,9 +90,11 @@ inline int firstInBlock(const int32_t* f, int begin, int end, int32_t limit) {
     const unsigned below = laneBits(_mm_cmplt_epi32(_mm_loadu_si128(lanes), bound), _mm_cmplt_epi32(_mm_loadu_si128(lanes + 1), bound),
                                     _mm_cmplt_epi32(_mm_loadu_si128(lanes + 2), bound), _mm_cmplt_epi32(_mm_loadu_si128(lanes + 3), bound));
     // The bit of end stands for every entry from it on.
-    return kFirst + __builtin_ctz((~below & entryBits(begin, end)) | (1u << (end - kFirst)));
+    return kFirst + __builtin_ctz((~below & (~0u << (begin - kFirst))) | (1u << (end - kFirst)));
 #else
-    return firstAtLeast(f, begin, end, limit);
+    int k = begin;
+    while (k < end && f[k] < limit) ++k;
+    return k;
 #endif
 }
 
@@ -108,7 +106,7 @@ inline int positionInBlock(const uint16_t* nodes, int begin, int end, uint16_t n
     const __m128i* lanes = reinterpret_cast<const __m128i*>(nodes + kFirst);
     const unsigned match = unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(_mm_loadu_si128(lanes), key),
                                                                       _mm_cmpeq_epi16(_mm_loadu_si128(lanes + 1), key)))) &
-                           entryBits(begin, end);
+                           ((1u << (end - kFirst)) - 1u) & (~0u << (begin - kFirst));
     return match ? kFirst + __builtin_ctz(match) : begin;  // an open node is always found
 #else
     for (int k = begin; k < end; ++k)
@@ -424,36 +422,42 @@ bool PathFinder::next(int& x, int& y) {
 // bound of its f values. Finding the first entry whose f is at least a value
 // skips whole blocks below it; an improved entry only lowers its f, so a
 // bound may be high but is never too low. The blocks in use are the slots
-// [first, end) of the order: popping the first block only moves first on.
+// [first, end) of the order: popping the first block only moves first on;
+// the bound after the last is INT32_MAX, where every search for a place ends.
 // The object lives in the search alone: its counts stay in registers, and no
 // store to the blocks can be taken for one to them.
 class PathFinder::OpenList {
 public:
     explicit OpenList(PathFinder& finder)
         : blocks_(finder.openBlocks.data()), order_(finder.openOrder.data()), maxF_(finder.openMaxF.data()),
-          free_(finder.freeBlocks.data()), blockOf_(finder.openBlockOf.data()) {}
+          free_(finder.freeBlocks.data()), blockOf_(finder.openBlockOf.data()) {
+        maxF_[0] = INT32_MAX;
+    }
 
     bool empty() const { return first_ == end_; }
 
     [[gnu::always_inline]] void push(uint16_t node, int32_t f) {
-        int slot = firstAtLeast(maxF_, first_, end_, f), at = 0;
-        for (; slot < end_; slot = firstAtLeast(maxF_, slot + 1, end_, f)) {
-            const OpenBlock& block = blocks_[order_[slot]];
-            at = firstInBlock(block.f, block.begin, block.end, f);
-            if (at < block.end) break;
+        int slot = firstAtLeast(maxF_, first_, f), at = 0;
+        OpenBlock* block = nullptr;
+        for (; slot < end_; slot = firstAtLeast(maxF_, slot + 1, f)) {
+            block = &blocks_[order_[slot]];
+            at = firstInBlock(block->f, block->begin, block->end, f);
+            if (at < block->end) break;
         }
         if (slot == end_) {
             // After every entry: at the end of the last block.
             if (empty()) {
-                first_ = end_ = 0;
+                first_ = 0;
                 order_[0] = newBlock();
                 maxF_[0] = INT32_MIN;
+                maxF_[1] = INT32_MAX;
                 end_ = 1;
             }
             slot = end_ - 1;
-            at = blocks_[order_[slot]].end;
+            block = &blocks_[order_[slot]];
+            at = block->end;
         }
-        insert(slot, at, node, f);
+        insert(slot, block, at, node, f);
     }
 
     [[gnu::always_inline]] void update(uint16_t node, int32_t f) {
@@ -481,16 +485,16 @@ private:
         return id;
     }
 
-    [[gnu::always_inline]] void insert(int slot, int at, uint16_t node, int32_t f) {
-        if (blocks_[order_[slot]].begin == kFirst && blocks_[order_[slot]].end == kLast) {
+    [[gnu::always_inline]] void insert(int slot, OpenBlock* block, int at, uint16_t node, int32_t f) {
+        if (block->end - block->begin == kOpenBlockSize) {
             split(slot);
             if (at > kFirst + kOpenBlockSize / 2) {
                 at -= kOpenBlockSize / 2;
                 ++slot;
             }
+            block = &blocks_[order_[slot]];
         }
         const uint16_t id = order_[slot];
-        OpenBlock* block = &blocks_[id];
         // A window of a block's width moves, whatever lies in it beyond the
         // entries: fixed-size moves cost less than counted ones.
         if (block->end < kLast) {
@@ -529,7 +533,7 @@ private:
         upper.end = kFirst + half;
         block.end = kFirst + half;
         std::copy_backward(order_ + slot + 1, order_ + end_, order_ + end_ + 1);
-        std::copy_backward(maxF_ + slot + 1, maxF_ + end_, maxF_ + end_ + 1);
+        std::copy_backward(maxF_ + slot + 1, maxF_ + end_ + 1, maxF_ + end_ + 2);  // with the INT32_MAX after the last
         ++end_;
         maxF_[slot] = lowerMax;
         order_[slot + 1] = upperId;
@@ -558,7 +562,7 @@ bool PathFinder::aStar(int gc, int gr, int wc, int wr) {
         list.resize(kNodePool);
         openBlocks.resize(kOpenBlockCount);
         openOrder.resize(kOpenBlockCount);
-        openMaxF.resize(kOpenBlockCount + 3);  // the last group of four read at once
+        openMaxF.resize(kOpenBlockCount + 4);  // INT32_MAX after the last, and the last group of four read at once
         freeBlocks.resize(kOpenBlockCount);
         openBlockOf.resize(kNodePool);
     }
