@@ -386,7 +386,25 @@ void PathFinder::countNotFree() {
         const uint8_t* cells = grid.data() + cellIndex(c, 0);
         uint16_t run = 0;
         column[0] = 0;
-        for (int r = 0; r < kPathRows; ++r) {
+        int r = 0;
+#if defined(__SSE2__)
+        // Eight rows at a time: the counts down the column are summed in
+        // the lanes, the count above them carried in every lane.
+        __m128i carry = _mm_setzero_si128();
+        for (; r + 8 <= kPathRows; r += 8) {
+            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cells + r));
+            const __m128i isFree = _mm_cmpeq_epi8(bytes, _mm_setzero_si128());
+            __m128i sums = _mm_add_epi16(_mm_unpacklo_epi8(isFree, isFree), _mm_set1_epi16(1));  // 1 where not free
+            sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 2));
+            sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 4));
+            sums = _mm_add_epi16(_mm_add_epi16(sums, _mm_slli_si128(sums, 8)), carry);
+            carry = _mm_shuffle_epi32(_mm_shufflehi_epi16(sums, 0xFF), 0xFF);
+            const __m128i above = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + r + 1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(column + r + 1), _mm_add_epi16(sums, above));
+        }
+        run = uint16_t(_mm_cvtsi128_si32(carry));
+#endif
+        for (; r < kPathRows; ++r) {
             run = uint16_t(run + (cells[r] != 0));
             column[r + 1] = uint16_t(before[r + 1] + run);
         }
