@@ -597,16 +597,22 @@ bool PathFinder::aStar(int gc, int gr, int wc, int wr) {
     state[stateIndex(gc, gr)] = 1;
     open.push(1, node[1].h);
 
+    // The estimate of a cell from its distances to the walker in columns
+    // and rows, each from a small table of this search.
+    int columnDistance[kPathColumns], rowDistance[kPathRows];
+    for (int c = 0; c < kPathColumns; ++c) columnDistance[c] = cellIndex(std::abs(c - wc), 0);
+    for (int r = 0; r < kPathRows; ++r) rowDistance[r] = std::abs(r - wr);
+    const int walkerIndex = stateIndex(wc, wr);
     bool found = false;
     while (!open.empty()) {
         const int current = open.pop();
         goalNode = current;
         const Node here = node[current];
-        if (here.x == wc && here.y == wr) {
+        const int hereIndex = stateIndex(here.x, here.y);
+        if (hereIndex == walkerIndex) {
             found = true;
             break;
         }
-        const int hereIndex = stateIndex(here.x, here.y);
 #pragma GCC unroll 8
         for (int i = 0; i < 8; ++i) {
             const int index = hereIndex + kStateStep[i];
@@ -627,8 +633,13 @@ bool PathFinder::aStar(int gc, int gr, int wc, int wr) {
             if (count >= kNodePool) continue;
             const int c = here.x + kDx[i], r = here.y + kDy[i];
             const int added = count++;
-            const int32_t h = estimate[cellIndex(std::abs(c - wc), std::abs(r - wr))];
-            node[added] = Node{uint8_t(c), uint8_t(r), uint16_t(current), g, h};
+            const int32_t h = estimate[columnDistance[c] + rowDistance[r]];
+            Node& fresh = node[added];
+            fresh.x = uint8_t(c);
+            fresh.y = uint8_t(r);
+            fresh.parent = uint16_t(current);
+            fresh.g = g;
+            fresh.h = h;
             state[index] = uint16_t(added);
             open.push(uint16_t(added), g + h);
         }
