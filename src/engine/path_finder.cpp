@@ -442,8 +442,8 @@ bool PathFinder::next(int& x, int& y) {
 // bound may be high but is never too low. The blocks in use are the slots
 // [first, end) of the order: popping the first block only moves first on;
 // the bound after the last is INT32_MAX, where every search for a place ends.
-// The object lives in the search alone: its counts stay in registers, and no
-// store to the blocks can be taken for one to them.
+// The object lives in the search alone, so that no store to the blocks can
+// be taken for one to its counts.
 class PathFinder::OpenList {
 public:
     explicit OpenList(PathFinder& finder)
@@ -454,7 +454,9 @@ public:
 
     bool empty() const { return first_ == end_; }
 
-    [[gnu::always_inline]] void push(uint16_t node, int32_t f) {
+    // Out of line: a copy in each of the eight unrolled steps costs more in
+    // code than the call does.
+    [[gnu::noinline]] void push(uint16_t node, int32_t f) {
         int slot = firstAtLeast(maxF_, first_, f), at = 0;
         OpenBlock* block = nullptr;
         for (; slot < end_; slot = firstAtLeast(maxF_, slot + 1, f)) {
@@ -604,9 +606,9 @@ bool PathFinder::aStar(int gc, int gr, int wc, int wr) {
     for (int r = 0; r < kPathRows; ++r) rowDistance[r] = std::abs(r - wr);
     const int walkerIndex = stateIndex(wc, wr);
     bool found = false;
+    int current = 0;
     while (!open.empty()) {
-        const int current = open.pop();
-        goalNode = current;
+        current = open.pop();
         const Node here = node[current];
         const int hereIndex = stateIndex(here.x, here.y);
         if (hereIndex == walkerIndex) {
@@ -646,6 +648,7 @@ bool PathFinder::aStar(int gc, int gr, int wc, int wr) {
         closed[closedAt--] = uint16_t(current);
         state[hereIndex] = kClosedCell;
     }
+    goalNode = current;
     nodeCount = count;
     closedEnd = closedAt;
     return found;
