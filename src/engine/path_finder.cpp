@@ -442,8 +442,8 @@ bool PathFinder::next(int& x, int& y) {
 // bound may be high but is never too low. The blocks in use are the slots
 // [first, end) of the order: popping the first block only moves first on;
 // the bound after the last is INT32_MAX, where every search for a place ends.
-// The object lives in the search alone, so that no store to the blocks can
-// be taken for one to its counts.
+// The object lives in the search alone; the path finder keeps only the
+// storage, taken at its first search.
 class PathFinder::OpenList {
 public:
     explicit OpenList(PathFinder& finder)
