@@ -50,21 +50,47 @@ void moveWindow(const T* from, T* to) {
     std::memcpy(to, window, sizeof window);
 }
 
-// The first of f[begin, end) that is at least the limit, end when none is;
-// entries that are out of order after an improvement are taken as they lie.
-inline int firstAtLeast(const int32_t* f, int begin, int end, int32_t limit) {
+// The first of f[from, ...) that is at least the limit; a last value of
+// INT32_MAX ends the search without a bound. Entries that are out of order
+// after an improvement are taken as they lie.
+inline int firstAtLeast(const int32_t* f, int from, int32_t limit) {
 #if defined(__SSE2__)
-    // Four at a time from the group that holds begin; the lanes before begin
-    // count as below, those from end on are cut off by the result.
+    // Four at a time from the group that holds from; the lanes before it count as below.
     const __m128i bound = _mm_set1_epi32(limit);
-    unsigned before = (1u << (begin & 3)) - 1u;
-    for (int k = begin & ~3; k < end; k += 4) {
+    unsigned before = (1u << (from & 3)) - 1u;
+    for (int k = from & ~3;; k += 4) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + k));
         const unsigned below = unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(v, bound)))) | before;
+        if (below != 0xFu) return k + __builtin_ctz(~below);
         before = 0;
-        if (below != 0xFu) return std::min(k + __builtin_ctz(~below), end);
     }
-    return end;
+#else
+    int k = from;
+    while (f[k] < limit) ++k;
+    return k;
+#endif
+}
+
+// Within a block all entries are compared at once and the first of [begin,
+// end) taken from a mask of one bit an entry: no loop, no early exit.
+static_assert(PathFinder::kOpenBlockSize == 16);
+
+#if defined(__SSE2__)
+// One bit for each of a block's sixteen lanes whose mask is set.
+inline unsigned laneBits(__m128i lanes0, __m128i lanes1, __m128i lanes2, __m128i lanes3) {
+    return unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(lanes0, lanes1), _mm_packs_epi32(lanes2, lanes3))));
+}
+#endif
+
+// The first entry whose f is at least the limit, end when none is.
+inline int firstInBlock(const int32_t* f, int begin, int end, int32_t limit) {
+#if defined(__SSE2__)
+    const __m128i bound = _mm_set1_epi32(limit);
+    const __m128i* lanes = reinterpret_cast<const __m128i*>(f + kFirst);
+    const unsigned below = laneBits(_mm_cmplt_epi32(_mm_loadu_si128(lanes), bound), _mm_cmplt_epi32(_mm_loadu_si128(lanes + 1), bound),
+                                    _mm_cmplt_epi32(_mm_loadu_si128(lanes + 2), bound), _mm_cmplt_epi32(_mm_loadu_si128(lanes + 3), bound));
+    // The bit of end stands for every entry from it on.
+    return kFirst + __builtin_ctz((~below & (~0u << (begin - kFirst))) | (1u << (end - kFirst)));
 #else
     int k = begin;
     while (k < end && f[k] < limit) ++k;
@@ -72,43 +98,16 @@ inline int firstAtLeast(const int32_t* f, int begin, int end, int32_t limit) {
 #endif
 }
 
-// Within a block all entries are compared at once and the first of [begin,
-// end) taken from the mask: no loop, no early exit.
-static_assert(PathFinder::kOpenBlockSize % 8 == 0 && PathFinder::kOpenBlockSize <= 16);
-
-// Bits [begin, end) of a block's entries, counted from kFirst, width bits each.
-uint64_t entryBits(int begin, int end, int width) {
-    return ((uint64_t(1) << (width * (end - kFirst))) - 1u) & ~((uint64_t(1) << (width * (begin - kFirst))) - 1u);
-}
-
-// The first entry whose f is at least the limit, end when none is.
-int firstInBlock(const int32_t* f, int begin, int end, int32_t limit) {
-#if defined(__SSE2__)
-    const __m128i bound = _mm_set1_epi32(limit);
-    unsigned below = 0;
-    for (int k = 0; k < PathFinder::kOpenBlockSize; k += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + kFirst + k));
-        below |= unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(v, bound)))) << k;
-    }
-    const uint64_t atLeast = ~uint64_t(below) & entryBits(begin, end, 1);
-    return atLeast ? kFirst + __builtin_ctzll(atLeast) : end;
-#else
-    return firstAtLeast(f, begin, end, limit);
-#endif
-}
-
 // The place of a node among the entries; copies left outside them by earlier
 // moves are not taken.
-int positionInBlock(const uint16_t* nodes, int begin, int end, uint16_t node) {
+inline int positionInBlock(const uint16_t* nodes, int begin, int end, uint16_t node) {
 #if defined(__SSE2__)
     const __m128i key = _mm_set1_epi16(short(node));
-    uint64_t match = 0;
-    for (int k = 0; k < PathFinder::kOpenBlockSize; k += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(nodes + kFirst + k));
-        match |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, key)))) << (2 * k);  // two bits a lane
-    }
-    match &= entryBits(begin, end, 2);
-    return match ? kFirst + __builtin_ctzll(match) / 2 : begin;  // an open node is always found
+    const __m128i* lanes = reinterpret_cast<const __m128i*>(nodes + kFirst);
+    const unsigned match = unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(_mm_loadu_si128(lanes), key),
+                                                                      _mm_cmpeq_epi16(_mm_loadu_si128(lanes + 1), key)))) &
+                           ((1u << (end - kFirst)) - 1u) & (~0u << (begin - kFirst));
+    return match ? kFirst + __builtin_ctz(match) : begin;  // an open node is always found
 #else
     for (int k = begin; k < end; ++k)
         if (nodes[k] == node) return k;
@@ -116,12 +115,96 @@ int positionInBlock(const uint16_t* nodes, int begin, int end, uint16_t node) {
 #endif
 }
 
+// A column's cells as bits, row 0 the lowest.
+using ColumnBits = unsigned __int128;
+
+int lowestBit(ColumnBits bits) {
+    const uint64_t low = uint64_t(bits);
+    return low ? __builtin_ctzll(low) : 64 + __builtin_ctzll(uint64_t(bits >> 64));
+}
+
+int highestBit(ColumnBits bits) {
+    const uint64_t high = uint64_t(bits >> 64);
+    return high ? 127 - __builtin_clzll(high) : 63 - __builtin_clzll(uint64_t(bits));
+}
+
+// Kept as two words, low rows first.
+void setRunStarts(uint64_t* words, ColumnBits bits) {
+    words[0] = uint64_t(bits);
+    words[1] = uint64_t(bits >> 64);
+}
+
+ColumnBits runStartsOf(const uint64_t* words) { return ColumnBits(words[1]) << 64 | words[0]; }
+
+// The cells of a column that the search may enter: those below kCellBlocked.
+ColumnBits passableBits(const uint8_t* cells) {
+#if defined(__SSE2__)
+    static_assert(kPathRows > 80 && kPathRows <= 96);
+    const __m128i stop = _mm_set1_epi8(char(kCellWall | kCellBlocked));
+    auto sixteen = [&](int r) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + r));
+        return uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, stop), _mm_setzero_si128()))));
+    };
+    // The last sixteen end at the column's end and overlap the ones before.
+    const uint64_t low = sixteen(0) | sixteen(16) << 16 | sixteen(32) << 32 | sixteen(48) << 48;
+    const uint64_t high = sixteen(64) | sixteen(kPathRows - 16) << (kPathRows - 80);
+    return ColumnBits(high) << 64 | low;
+#else
+    ColumnBits bits = 0;
+    for (int r = 0; r < kPathRows; ++r) bits |= ColumnBits(cells[r] < kCellBlocked) << r;
+    return bits;
+#endif
+}
+
 int32_t distance1000(int dc, int dr) {
     return static_cast<int32_t>(1000.0 * std::sqrt(double(dc) * dc + double(dr) * dr));
 }
 
-void clearVisited(PathGrid& grid) {
-    for (uint8_t& cell : grid) cell &= static_cast<uint8_t>(~kCellVisited);
+// Clears the visited flags and tells whether the grid, without them, differs
+// from the copy: one pass for both, at every search.
+bool clearVisitedAndDiffers(PathGrid& grid, const uint8_t* copy) {
+    int k = 0;
+    bool differs = false;
+#if defined(__SSE2__)
+    static_assert(kPathCells % 16 == 0);
+    const __m128i keep = _mm_set1_epi8(char(~kCellVisited));
+    __m128i diff = _mm_setzero_si128();
+    for (; k < kPathCells; k += 16) {
+        __m128i* cells = reinterpret_cast<__m128i*>(grid.data() + k);
+        const __m128i v = _mm_and_si128(_mm_loadu_si128(cells), keep);
+        _mm_storeu_si128(cells, v);
+        diff = _mm_or_si128(diff, _mm_xor_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(copy + k))));
+    }
+    differs = _mm_movemask_epi8(_mm_cmpeq_epi8(diff, _mm_setzero_si128())) != 0xFFFF;
+#endif
+    for (; k < kPathCells; ++k) {
+        grid[k] &= uint8_t(~kCellVisited);
+        differs |= grid[k] != copy[k];
+    }
+    return differs;
+}
+
+// The search's marks before it starts: kClosedCell for walls and blocked
+// cells, 0 for the rest; the ring around the grid is never written.
+void markWalls(const PathGrid& grid, uint16_t* states) {
+    for (int c = 0; c < kPathColumns; ++c) {
+        const uint8_t* cells = grid.data() + cellIndex(c, 0);
+        uint16_t* column = states + stateIndex(c, 0);
+#if defined(__SSE2__)
+        // Sixteen cells at a time, the last group overlapping the one before.
+        static_assert(kPathRows >= 16);
+        const __m128i notFree = _mm_set1_epi8(char(kCellWall | kCellBlocked));
+        for (int r = 0;; r = std::min(r + 16, kPathRows - 16)) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + r));
+            const __m128i closed = _mm_xor_si128(_mm_cmpeq_epi8(_mm_and_si128(v, notFree), _mm_setzero_si128()), _mm_set1_epi8(-1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(column + r), _mm_unpacklo_epi8(closed, closed));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(column + r + 8), _mm_unpackhi_epi8(closed, closed));
+            if (r == kPathRows - 16) break;
+        }
+#else
+        for (int r = 0; r < kPathRows; ++r) column[r] = cells[r] >= kCellBlocked ? kClosedCell : 0;
+#endif
+    }
 }
 
 void setBlocked(PathGrid& grid, int x0, int y0, int x1, int y1, bool blocked) {
@@ -149,14 +232,10 @@ void pathBlockRect(PathGrid& grid, int x0, int y0, int x1, int y1) { setBlocked(
 void pathUnblockRect(PathGrid& grid, int x0, int y0, int x1, int y1) { setBlocked(grid, x0, y0, x1, y1, false); }
 
 PathFinder::PathFinder(PathGrid& pathGrid, const ZMap& map)
-    : grid(pathGrid), walkMap(map), cellState(kStateCells, kClosedCell), cellCost(kStateCells), estimates(kPathCells), regionGrid(kPathCells, 0xFF), region(kPathCells),
+    : grid(pathGrid), walkMap(map), cellState(kStateCells, kClosedCell), estimates(kPathCells), regionGrid(kPathCells, 0xFF), region(kPathCells), runStarts(2 * kPathColumns),
       notFreeSums((kPathColumns + 1) * (kPathRows + 1)) {
     for (int c = 0; c < kPathColumns; ++c)
         for (int r = 0; r < kPathRows; ++r) estimates[cellIndex(c, r)] = distance1000(c, r);
-    openOrder.resize(kOpenBlockCount);
-    openMaxF.resize(kOpenBlockCount + 3);  // the last group of four read at once
-    freeBlocks.reserve(kOpenBlockCount);
-    for (int id = kOpenBlockCount - 1; id >= 0; --id) freeBlocks.push_back(uint16_t(id));
     grid.fill(0);
     for (int c = 0; c < columns; ++c)
         for (int r = 0; r < rows; ++r) {
@@ -219,7 +298,7 @@ bool PathFinder::find(int sx, int sy, int tx, int ty) {
     startY = sy;
     targetX = tx;
     targetY = ty;
-    clearVisited(grid);
+    const bool changed = clearVisitedAndDiffers(grid, regionGrid.data());
 
     int sc = sx / kCellSize, sr = sy / kCellSize, tc = tx / kCellSize, tr = ty / kCellSize;
     if ((!inGrid(sc, sr) || grid[cellIndex(sc, sr)] != 0) && !nearestFree(sc, sr)) return false;
@@ -232,7 +311,7 @@ bool PathFinder::find(int sx, int sy, int tx, int ty) {
     }
     // A search that cannot reach the walker fails only after it has been
     // through every cell it can reach; the grid's regions answer at once.
-    if (!connected(tc, tr, sc, sr)) return false;
+    if (!connected(changed, tc, tr, sc, sr)) return false;
     // The search runs from the target to the walker, so the parent chain
     // leads from the walker's cell to the target.
     if (!aStar(tc, tr, sc, sr)) return false;
@@ -240,50 +319,62 @@ bool PathFinder::find(int sx, int sy, int tx, int ty) {
     return true;
 }
 
-bool PathFinder::connected(int c0, int r0, int c1, int r1) {
-    if (!std::equal(grid.begin(), grid.end(), regionGrid.begin())) {
+bool PathFinder::connected(bool changed, int c0, int r0, int c1, int r1) {
+    if (changed) {
         std::copy(grid.begin(), grid.end(), regionGrid.begin());
         findRegions();
         countNotFree();
     }
-    return regionParent[region[cellIndex(c0, r0)]] == regionParent[region[cellIndex(c1, r1)]];
+    return regionOf(c0, r0) == regionOf(c1, r1);
 }
 
 // The regions as the search moves, in eight directions through cells below
 // kCellBlocked: runs of such cells down each column are joined with the runs
-// of the column before that touch them, also corner to corner.
+// of the column before that touch them, also corner to corner. The runs are
+// taken from a column's cells as bits, not cell by cell.
 void PathFinder::findRegions() {
     regionParent.assign(1, 0);
     auto root = [&](uint16_t label) {
         while (regionParent[label] != label) label = regionParent[label] = regionParent[regionParent[label]];
         return label;
     };
+    struct Run {
+        int first, last;
+        uint16_t label;
+    };
+    constexpr int kMostRuns = (kPathRows + 1) / 2;
+    Run before[kMostRuns], here[kMostRuns];
+    int beforeCount = 0;
     for (int c = 0; c < kPathColumns; ++c) {
-        const int base = cellIndex(c, 0);
-        for (int r = 0; r < kPathRows;) {
-            if (grid[base + r] >= kCellBlocked) {
-                region[base + r++] = 0;
-                continue;
-            }
+        ColumnBits left = passableBits(grid.data() + cellIndex(c, 0));
+        setRunStarts(runStarts.data() + 2 * c, left & ~(left << 1));
+        int count = 0, touching = 0;  // the first run before that may touch this one or a later one
+        while (left != 0) {
+            const int first = lowestBit(left);
+            const int last = first + lowestBit(~(left >> first)) - 1;
+            left &= ~((ColumnBits(2) << last) - 1);
             const uint16_t label = uint16_t(regionParent.size());
             regionParent.push_back(label);
-            const int first = r;
-            while (r < kPathRows && grid[base + r] < kCellBlocked) region[base + r++] = label;
-            if (c == 0) continue;
-            // A run of the column before has one label all along: it is joined once.
-            uint16_t joined = 0;
-            for (int pr = std::max(first - 1, 0); pr <= std::min(r, kPathRows - 1); ++pr) {
-                const uint16_t other = region[base - kPathRows + pr];
-                if (!other || other == joined) continue;
-                joined = other;
-                const uint16_t a = root(label), b = root(other);
+            region[cellIndex(c, first)] = label;
+            here[count++] = Run{first, last, label};
+            while (touching < beforeCount && before[touching].last < first - 1) ++touching;
+            for (int k = touching; k < beforeCount && before[k].first <= last + 1; ++k) {
+                const uint16_t a = root(label), b = root(before[k].label);
                 if (a != b) regionParent[std::max(a, b)] = std::min(a, b);
             }
         }
+        std::copy(here, here + count, before);
+        beforeCount = count;
     }
     // Every label's parent is a smaller label, so one pass upwards leaves
-    // each pointing at its root: a cell's region is its label's parent.
+    // each pointing at its root: a run's region is its label's parent.
     for (size_t label = 1; label < regionParent.size(); ++label) regionParent[label] = regionParent[regionParent[label]];
+}
+
+// A free cell lies in the run that begins at the last start above or at it.
+int PathFinder::regionOf(int column, int row) const {
+    const ColumnBits starts = runStartsOf(runStarts.data() + 2 * column) & ((ColumnBits(2) << row) - 1);
+    return regionParent[region[cellIndex(column, highestBit(starts))]];
 }
 
 void PathFinder::countNotFree() {
@@ -295,7 +386,25 @@ void PathFinder::countNotFree() {
         const uint8_t* cells = grid.data() + cellIndex(c, 0);
         uint16_t run = 0;
         column[0] = 0;
-        for (int r = 0; r < kPathRows; ++r) {
+        int r = 0;
+#if defined(__SSE2__)
+        // Eight rows at a time: the counts down the column are summed in
+        // the lanes, the count above them carried in every lane.
+        __m128i carry = _mm_setzero_si128();
+        for (; r + 8 <= kPathRows; r += 8) {
+            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cells + r));
+            const __m128i isFree = _mm_cmpeq_epi8(bytes, _mm_setzero_si128());
+            __m128i sums = _mm_add_epi16(_mm_unpacklo_epi8(isFree, isFree), _mm_set1_epi16(1));  // 1 where not free
+            sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 2));
+            sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 4));
+            sums = _mm_add_epi16(_mm_add_epi16(sums, _mm_slli_si128(sums, 8)), carry);
+            carry = _mm_shuffle_epi32(_mm_shufflehi_epi16(sums, 0xFF), 0xFF);
+            const __m128i above = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + r + 1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(column + r + 1), _mm_add_epi16(sums, above));
+        }
+        run = uint16_t(_mm_cvtsi128_si32(carry));
+#endif
+        for (; r < kPathRows; ++r) {
             run = uint16_t(run + (cells[r] != 0));
             column[r + 1] = uint16_t(before[r + 1] + run);
         }
@@ -327,6 +436,139 @@ bool PathFinder::next(int& x, int& y) {
     return x != 0;
 }
 
+// The open list is a chain of small blocks in list order, each with an upper
+// bound of its f values. Finding the first entry whose f is at least a value
+// skips whole blocks below it; an improved entry only lowers its f, so a
+// bound may be high but is never too low. The blocks in use are the slots
+// [first, end) of the order: popping the first block only moves first on;
+// the bound after the last is INT32_MAX, where every search for a place ends.
+// The object lives in the search alone; the path finder keeps only the
+// storage, taken at its first search.
+class PathFinder::OpenList {
+public:
+    explicit OpenList(PathFinder& finder)
+        : blocks_(finder.openBlocks.data()), order_(finder.openOrder.data()), maxF_(finder.openMaxF.data()),
+          free_(finder.freeBlocks.data()), blockOf_(finder.openBlockOf.data()) {
+        maxF_[0] = INT32_MAX;
+    }
+
+    bool empty() const { return first_ == end_; }
+
+    // Out of line: a copy in each of the eight unrolled steps costs more in
+    // code than the call does.
+    [[gnu::noinline]] void push(uint16_t node, int32_t f) {
+        int slot = firstAtLeast(maxF_, first_, f), at = 0;
+        OpenBlock* block = nullptr;
+        for (; slot < end_; slot = firstAtLeast(maxF_, slot + 1, f)) {
+            block = &blocks_[order_[slot]];
+            at = firstInBlock(block->f, block->begin, block->end, f);
+            if (at < block->end) break;
+        }
+        if (slot == end_) {
+            // After every entry: at the end of the last block.
+            if (empty()) {
+                first_ = 0;
+                order_[0] = newBlock();
+                maxF_[0] = INT32_MIN;
+                maxF_[1] = INT32_MAX;
+                end_ = 1;
+            }
+            slot = end_ - 1;
+            block = &blocks_[order_[slot]];
+            at = block->end;
+        }
+        insert(slot, block, at, node, f);
+    }
+
+    [[gnu::always_inline]] void update(uint16_t node, int32_t f) {
+        OpenBlock& block = blocks_[blockOf_[node]];
+        block.f[positionInBlock(block.node, block.begin, block.end, node)] = f;
+    }
+
+    [[gnu::always_inline]] int pop() {
+        const uint16_t id = order_[first_];
+        OpenBlock& block = blocks_[id];
+        const int node = block.node[block.begin++];
+        if (block.begin == block.end) {
+            free_[freeCount_++] = id;
+            ++first_;
+        }
+        return node;
+    }
+
+private:
+    uint16_t newBlock() {
+        // Every block in use but the first is at least half full, so fresh
+        // ones never run out.
+        const uint16_t id = freeCount_ > 0 ? free_[--freeCount_] : uint16_t(fresh_++);
+        blocks_[id].begin = blocks_[id].end = kFirst + kOpenBlockSize / 2;
+        return id;
+    }
+
+    [[gnu::always_inline]] void insert(int slot, OpenBlock* block, int at, uint16_t node, int32_t f) {
+        if (block->end - block->begin == kOpenBlockSize) {
+            split(slot);
+            if (at > kFirst + kOpenBlockSize / 2) {
+                at -= kOpenBlockSize / 2;
+                ++slot;
+            }
+            block = &blocks_[order_[slot]];
+        }
+        const uint16_t id = order_[slot];
+        // A window of a block's width moves, whatever lies in it beyond the
+        // entries: fixed-size moves cost less than counted ones.
+        if (block->end < kLast) {
+            moveWindow(block->f + at, block->f + at + 1);
+            moveWindow(block->node + at, block->node + at + 1);
+            ++block->end;
+        } else {
+            moveWindow(block->f + at - kOpenBlockSize, block->f + at - kOpenBlockSize - 1);
+            moveWindow(block->node + at - kOpenBlockSize, block->node + at - kOpenBlockSize - 1);
+            --block->begin;
+            --at;
+        }
+        block->f[at] = f;
+        block->node[at] = node;
+        maxF_[slot] = std::max(maxF_[slot], f);
+        blockOf_[node] = id;
+    }
+
+    // Full: the upper half moves to a new block after this one. A split
+    // takes eight entries that came in since the block was made, and a cell
+    // enters the list once in a search, so end stays below kOpenBlockCount.
+    [[gnu::noinline]] void split(int slot) {
+        constexpr int half = kOpenBlockSize / 2;
+        OpenBlock& block = blocks_[order_[slot]];
+        const uint16_t upperId = newBlock();
+        OpenBlock& upper = blocks_[upperId];
+        std::copy(block.f + kFirst + half, block.f + kLast, upper.f + kFirst);
+        std::copy(block.node + kFirst + half, block.node + kLast, upper.node + kFirst);
+        int32_t lowerMax = INT32_MIN, upperMax = INT32_MIN;
+        for (int k = kFirst; k < kFirst + half; ++k) {
+            upperMax = std::max(upperMax, upper.f[k]);
+            lowerMax = std::max(lowerMax, block.f[k]);
+            blockOf_[upper.node[k]] = upperId;
+        }
+        upper.begin = kFirst;
+        upper.end = kFirst + half;
+        block.end = kFirst + half;
+        std::copy_backward(order_ + slot + 1, order_ + end_, order_ + end_ + 1);
+        std::copy_backward(maxF_ + slot + 1, maxF_ + end_ + 1, maxF_ + end_ + 2);  // with the INT32_MAX after the last
+        ++end_;
+        maxF_[slot] = lowerMax;
+        order_[slot + 1] = upperId;
+        maxF_[slot + 1] = upperMax;
+    }
+
+    OpenBlock* blocks_;
+    uint16_t* order_;
+    int32_t* maxF_;
+    uint16_t* free_;
+    uint16_t* blockOf_;
+    int first_ = 0, end_ = 0;
+    int freeCount_ = 0, fresh_ = 0;
+};
+
 // The search keeps its visited, open and closed marks in cellState rather
 // than in the grid and the lists, so that no list has to be searched: 0 for a
 // cell not reached yet, the node number of an open cell, kClosedCell for a
@@ -339,166 +581,77 @@ bool PathFinder::aStar(int gc, int gr, int wc, int wr) {
         nodes.resize(kNodePool);
         list.resize(kNodePool);
         openBlocks.resize(kOpenBlockCount);
+        openOrder.resize(kOpenBlockCount);
+        openMaxF.resize(kOpenBlockCount + 4);  // INT32_MAX after the last, and the last group of four read at once
+        freeBlocks.resize(kOpenBlockCount);
         openBlockOf.resize(kNodePool);
     }
-    for (int c = 0; c < kPathColumns; ++c) {
-        const uint8_t* cells = grid.data() + cellIndex(c, 0);
-        uint16_t* states = cellState.data() + stateIndex(c, 0);
-        // All ones for a wall or a blocked cell: kClosedCell, in a form that vectorises.
-        for (int r = 0; r < kPathRows; ++r) states[r] = uint16_t(0u - unsigned(cells[r] >= kCellBlocked));
-    }
-    for (int slot = 0; slot < openSlots; ++slot) freeBlocks.push_back(openOrder[slot]);
-    openSlots = 0;
-    closedEnd = closedTop;
-    nodes[1] = Node{uint8_t(gc), uint8_t(gr), 0, 0, estimates[cellIndex(std::abs(gc - wc), std::abs(gr - wr))]};
-    nodeCount = 2;
-    cellState[stateIndex(gc, gr)] = 1;
-    cellCost[stateIndex(gc, gr)] = 0;
-    pushOpen(1, nodes[1].h);
+    markWalls(grid, cellState.data());
+    // The arrays by their addresses: a store of a byte could otherwise be
+    // taken for one to the vectors, and every step would load them again.
+    Node* const node = nodes.data();
+    uint16_t* const state = cellState.data();
+    const int32_t* const estimate = estimates.data();
+    uint16_t* const closed = list.data();
+    OpenList open(*this);
+    int closedAt = closedTop, count = 2;
+    node[1] = Node{uint8_t(gc), uint8_t(gr), 0, 0, estimate[cellIndex(std::abs(gc - wc), std::abs(gr - wr))]};
+    state[stateIndex(gc, gr)] = 1;
+    open.push(1, node[1].h);
 
-    while (openSlots > 0) {
-        const int current = popOpen();
-        goalNode = current;
-        const Node here = nodes[current];
-        if (here.x == wc && here.y == wr) return true;
+    // The estimate of a cell from its distances to the walker in columns
+    // and rows, each from a small table of this search.
+    int columnDistance[kPathColumns], rowDistance[kPathRows];
+    for (int c = 0; c < kPathColumns; ++c) columnDistance[c] = cellIndex(std::abs(c - wc), 0);
+    for (int r = 0; r < kPathRows; ++r) rowDistance[r] = std::abs(r - wr);
+    const int walkerIndex = stateIndex(wc, wr);
+    bool found = false;
+    int current = 0;
+    while (!open.empty()) {
+        current = open.pop();
+        const Node here = node[current];
         const int hereIndex = stateIndex(here.x, here.y);
+        if (hereIndex == walkerIndex) {
+            found = true;
+            break;
+        }
 #pragma GCC unroll 8
         for (int i = 0; i < 8; ++i) {
             const int index = hereIndex + kStateStep[i];
-            const uint16_t state = cellState[index];
+            const uint16_t mark = state[index];
             // Walls and blocked cells are skipped, but diagonal steps may cut their corners.
-            if (state == kClosedCell) continue;
+            if (mark == kClosedCell) continue;
             const int32_t g = here.g + kCost[i];
-            if (state != 0) {
+            if (mark != 0) {
                 // A better way to an open cell keeps its place in the list.
-                if (g < cellCost[index]) {
-                    cellCost[index] = g;
-                    Node& better = nodes[state];
+                Node& better = node[mark];
+                if (g < better.g) {
                     better.parent = uint16_t(current);
                     better.g = g;  // h stays: it is the same cell's estimate
-                    updateOpen(state, g + better.h);
+                    open.update(mark, g + better.h);
                 }
                 continue;
             }
-            if (nodeCount >= kNodePool) continue;
+            if (count >= kNodePool) continue;
             const int c = here.x + kDx[i], r = here.y + kDy[i];
-            const int added = nodeCount++;
-            const int32_t h = estimates[cellIndex(std::abs(c - wc), std::abs(r - wr))];
-            nodes[added] = Node{uint8_t(c), uint8_t(r), uint16_t(current), g, h};
-            cellState[index] = uint16_t(added);
-            cellCost[index] = g;
-            pushOpen(added, g + h);
+            const int added = count++;
+            const int32_t h = estimate[columnDistance[c] + rowDistance[r]];
+            Node& fresh = node[added];
+            fresh.x = uint8_t(c);
+            fresh.y = uint8_t(r);
+            fresh.parent = uint16_t(current);
+            fresh.g = g;
+            fresh.h = h;
+            state[index] = uint16_t(added);
+            open.push(uint16_t(added), g + h);
         }
-        pushClosed(current);
+        closed[closedAt--] = uint16_t(current);
+        state[hereIndex] = kClosedCell;
     }
-    return false;
-}
-
-// The open list is a chain of small blocks in list order, each with an upper
-// bound of its f values. Finding the first entry whose f is at least a value
-// skips whole blocks below it; an improved entry only lowers its f, so a
-// bound may be high but is never too low.
-void PathFinder::pushOpen(int node, int32_t f) {
-    int slot = firstAtLeast(openMaxF.data(), 0, openSlots, f), at = 0;
-    for (; slot < openSlots; slot = firstAtLeast(openMaxF.data(), slot + 1, openSlots, f)) {
-        const OpenBlock& block = openBlocks[openOrder[slot]];
-        at = firstInBlock(block.f, block.begin, block.end, f);
-        if (at < block.end) break;
-    }
-    if (slot == openSlots) {
-        // After every entry: at the end of the last block.
-        if (openSlots == 0) {
-            openOrder[0] = newOpenBlock();
-            openMaxF[0] = INT32_MIN;
-            openSlots = 1;
-        }
-        slot = openSlots - 1;
-        at = openBlocks[openOrder[slot]].end;
-    }
-    insertOpen(slot, at, uint16_t(node), f);
-}
-
-uint16_t PathFinder::newOpenBlock() {
-    const uint16_t id = freeBlocks.back();
-    freeBlocks.pop_back();
-    openBlocks[id].begin = openBlocks[id].end = kFirst + kOpenBlockSize / 2;
-    return id;
-}
-
-// Full: the upper half moves to a new block after this one.
-void PathFinder::splitOpen(int slot) {
-    constexpr int half = kOpenBlockSize / 2;
-    OpenBlock& block = openBlocks[openOrder[slot]];
-    const uint16_t upperId = newOpenBlock();
-    OpenBlock& upper = openBlocks[upperId];
-    std::copy(block.f + kFirst + half, block.f + kLast, upper.f + kFirst);
-    std::copy(block.node + kFirst + half, block.node + kLast, upper.node + kFirst);
-    int32_t lowerMax = INT32_MIN, upperMax = INT32_MIN;
-    for (int k = kFirst; k < kFirst + half; ++k) {
-        upperMax = std::max(upperMax, upper.f[k]);
-        lowerMax = std::max(lowerMax, block.f[k]);
-        openBlockOf[upper.node[k]] = upperId;
-    }
-    upper.begin = kFirst;
-    upper.end = kFirst + half;
-    block.end = kFirst + half;
-    std::copy_backward(openOrder.data() + slot + 1, openOrder.data() + openSlots, openOrder.data() + openSlots + 1);
-    std::copy_backward(openMaxF.data() + slot + 1, openMaxF.data() + openSlots, openMaxF.data() + openSlots + 1);
-    ++openSlots;
-    openMaxF[slot] = lowerMax;
-    openOrder[slot + 1] = upperId;
-    openMaxF[slot + 1] = upperMax;
-}
-
-void PathFinder::insertOpen(int slot, int at, uint16_t node, int32_t f) {
-    if (openBlocks[openOrder[slot]].begin == kFirst && openBlocks[openOrder[slot]].end == kLast) {
-        splitOpen(slot);
-        if (at > kFirst + kOpenBlockSize / 2) {
-            at -= kOpenBlockSize / 2;
-            ++slot;
-        }
-    }
-    const uint16_t id = openOrder[slot];
-    OpenBlock* block = &openBlocks[id];
-    // A window of a block's width moves, whatever lies in it beyond the
-    // entries: fixed-size moves cost less than counted ones.
-    if (block->end < kLast) {
-        moveWindow(block->f + at, block->f + at + 1);
-        moveWindow(block->node + at, block->node + at + 1);
-        ++block->end;
-    } else {
-        moveWindow(block->f + at - kOpenBlockSize, block->f + at - kOpenBlockSize - 1);
-        moveWindow(block->node + at - kOpenBlockSize, block->node + at - kOpenBlockSize - 1);
-        --block->begin;
-        --at;
-    }
-    block->f[at] = f;
-    block->node[at] = node;
-    openMaxF[slot] = std::max(openMaxF[slot], f);
-    openBlockOf[node] = id;
-}
-
-void PathFinder::updateOpen(int node, int32_t f) {
-    OpenBlock& block = openBlocks[openBlockOf[node]];
-    block.f[positionInBlock(block.node, block.begin, block.end, uint16_t(node))] = f;
-}
-
-int PathFinder::popOpen() {
-    const uint16_t id = openOrder[0];
-    OpenBlock& block = openBlocks[id];
-    const int node = block.node[block.begin++];
-    if (block.begin == block.end) {
-        std::copy(openOrder.data() + 1, openOrder.data() + openSlots, openOrder.data());
-        std::copy(openMaxF.data() + 1, openMaxF.data() + openSlots, openMaxF.data());
-        --openSlots;
-        freeBlocks.push_back(id);
-    }
-    return node;
-}
-
-void PathFinder::pushClosed(int node) {
-    list[closedEnd--] = uint16_t(node);
-    cellState[stateIndex(nodes[node].x, nodes[node].y)] = kClosedCell;
+    goalNode = current;
+    nodeCount = count;
+    closedEnd = closedAt;
+    return found;
 }
 
 void PathFinder::buildWaypoints() {

@@ -63,38 +63,34 @@ private:
         int begin = 0, end = 0;
     };
 
-    bool connected(int c0, int r0, int c1, int r1);
+    class OpenList;
+
+    bool connected(bool gridChanged, int c0, int r0, int c1, int r1);
     bool aStar(int gc, int gr, int wc, int wr);
-    // The steps of the search, once per node: inline in it.
-    inline void pushOpen(int node, int32_t f);
-    inline void updateOpen(int node, int32_t f);
-    uint16_t newOpenBlock();
-    [[gnu::always_inline]] inline void insertOpen(int slot, int at, uint16_t node, int32_t f);
-    void splitOpen(int slot);
-    inline int popOpen();
-    inline void pushClosed(int node);
     void findRegions();
+    int regionOf(int column, int row) const;
     void countNotFree();
     bool legFree(int c0, int r0, int c1, int r1) const;
     void buildWaypoints();
 
     // The running search's marks by cell: not reached, open node, closed; in
     // a grid with a ring of closed cells around it, so that no step needs a
-    // bounds test. The cost so far of each open cell beside it.
+    // bounds test; an open cell's cost so far is its node's.
     std::vector<uint16_t> cellState;
-    std::vector<int32_t> cellCost;
     std::vector<OpenBlock> openBlocks;
-    // The open list: its blocks in list order, and for each at least the
-    // largest f in it; openSlots of them are in use.
+    // The open list: its blocks in list order and for each at least the
+    // largest f in it, blocks that were emptied during the search, and by
+    // node the block that holds it while open. The running search keeps the
+    // counts (see OpenList).
     std::vector<uint16_t> openOrder;
     std::vector<int32_t> openMaxF;
-    int openSlots = 0;
     std::vector<uint16_t> freeBlocks;
-    std::vector<uint16_t> openBlockOf;  // by node: the block that holds it while open
+    std::vector<uint16_t> openBlockOf;
     std::vector<int32_t> estimates;     // by cell distance: 1000 times the distance, truncated
     // The regions of cells that reach each other, for the grid as it was when they were found.
     std::vector<uint8_t> regionGrid;
-    std::vector<uint16_t> region;        // by cell: its provisional region
+    std::vector<uint16_t> region;        // by cell that begins a run of free cells down its column: its provisional region
+    std::vector<uint64_t> runStarts;     // by column, two words of bits: the rows where such runs begin
     std::vector<uint16_t> regionParent;  // by provisional region: its root once all are found
     // Cells that are not free in the columns and rows before each corner of
     // the grid, as the regions were found: (kPathColumns + 1) x (kPathRows + 1).

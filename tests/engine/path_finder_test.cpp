@@ -163,6 +163,15 @@ TEST(PathFinder, SearchesAsThePlainModel) {
         [] { return test::randomWallWalkMap(20, 3); },
         [] { return test::randomWallWalkMap(30, 4); },
         [] { return test::randomWallWalkMap(40, 5); },
+        // A band of cells walled as a chessboard: its free cells, runs of
+        // one down each column, reach each other only corner to corner.
+        [] {
+            ZMap map = test::openWalkMap();
+            for (int c = 60; c < 100; ++c)
+                for (int r = 0; r < kPathRows; ++r)
+                    if ((c + r) % 2 == 0) test::paintWalkMap(map, Rect{c * 4, r * 4, c * 4 + 4, r * 4 + 4});
+            return map;
+        },
     };
     std::mt19937 random(7);
     int searched = 0;
