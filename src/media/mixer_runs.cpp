@@ -1,8 +1,10 @@
 // The wider forms of the mixer's loops. Packed frames: SSE2 takes one frame's
-// left and right side by side, AVX2 (chosen when the processor has it) two
-// frames at a time; the reverb runs both sides in one SSE2 register. Each lane
-// does the very operations of the plain loop (no fused multiply-add, which
-// would round differently), so the sums match bit for bit.
+// left and right side by side, AVX2 two frames at a time, AVX-512 eight, read
+// from one window of source bytes; the reverb runs both sides in one SSE2
+// register, or all eight combs in one AVX-512 register. The fastest form the
+// processor has is chosen at run time. Each lane does the very operations of
+// the plain loop (no fused multiply-add, which would round differently), so
+// the sums match bit for bit.
 #include "media/mixer_runs.h"
 
 #include <algorithm>
@@ -183,7 +185,6 @@ inline size_t exactGroupsAfter(double first, double last, double step, double& s
 // scale back (a power of two, so every product and sum rounds as unscaled).
 template <bool kEightBit, bool kStereo, bool kSend>
 struct Avx512Frames {
-    static constexpr size_t kSampleBytes = kEightBit ? 1 : 2;
     static constexpr size_t kBytes = kFrameBytes<kEightBit, kStereo>;
     // Two tables for stereo 16-bit, so that it covers steps up to 4 too.
     static constexpr int kTables = !kEightBit && kStereo ? 2 : 1;
@@ -227,7 +228,17 @@ struct Avx512Frames {
         }
     }
 
-    // Only the bytes up to the data's end are read; the frames need no more.
+    // The source frames from frame `first` on. Only the bytes up to the
+    // data's end are read; the frames need no more.
+    struct Window {
+        int first;
+        __m512i low, high;
+    };
+    QZT_AVX512 Window window(double lane0) const {
+        Window window{int(lane0), _mm512_setzero_si512(), _mm512_setzero_si512()};
+        loadWindow(data + size_t(window.first) * kBytes, window.low, window.high);
+        return window;
+    }
     QZT_AVX512 void loadWindow(const uint8_t* w, __m512i& low, __m512i& high) const {
         const size_t left = size_t(end - w);
         if (left >= kWindowBytes) {
@@ -241,14 +252,12 @@ struct Avx512Frames {
                              : _mm512_setzero_si512();
     }
 
-    QZT_AVX512 void mix(__m512d pos, double* acc, double* send) const {
+    QZT_AVX512 void mix(__m512d pos, const Window& window, double* acc, double* send) const {
         const __m256i i0 = _mm512_cvttpd_epi32(pos);
         const __m512d f = _mm512_sub_pd(pos, _mm512_roundscale_pd(pos, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
         const __m512d g = _mm512_sub_pd(_mm512_set1_pd(1.0), f);
-        const __m128i first = _mm256_castsi256_si128(i0);
-        const __m256i d = _mm256_sub_epi32(i0, _mm256_broadcastd_epi32(first));  // frames from lane 0's
-        __m512i low, high = _mm512_setzero_si512();
-        loadWindow(data + size_t(uint32_t(_mm_cvtsi128_si32(first))) * kBytes, low, high);
+        const __m256i d = _mm256_sub_epi32(i0, _mm256_set1_epi32(window.first));  // frames from lane 0's
+        const __m512i low = window.low, high = window.high;
         __m512d left0, left1;  // frames 0-3 and 4-7, left and right side by side
         if constexpr (kStereo) {
             // Lanes L0 R0 L1 R1 ... of frames i0, then the same of i0 + 1.
@@ -311,12 +320,22 @@ QZT_AVX512 double avx512Run(const uint8_t* data, size_t frames, double pos, doub
         for (size_t k = 1; k < 8; ++k) lanes[k] = lanes[k - 1] + step;
         double stride = 0;
         const size_t groups = std::min((run - j) / 8, 1 + exactGroupsAfter(lanes[0], lanes[7], step, stride));
+        // Each group's window is loaded while the group before it is mixed;
+        // lane 0 is stepped beside the register, by the same exact sums.
         __m512d p = _mm512_load_pd(lanes);
-        for (size_t k = 0;;) {
-            mixer.mix(p, acc + 2 * j, send + j);
+        double lane0 = lanes[0];
+        auto window = mixer.window(lane0);
+        for (size_t k = 1;; ++k) {
+            const __m512d now = p;
+            const auto nowWindow = window;
+            if (k < groups) {
+                p = _mm512_add_pd(p, _mm512_set1_pd(stride));
+                lane0 += stride;
+                window = mixer.window(lane0);
+            }
+            mixer.mix(now, nowWindow, acc + 2 * j, send + j);
             j += 8;
-            if (++k == groups) break;
-            p = _mm512_add_pd(p, _mm512_set1_pd(stride));
+            if (k == groups) break;
         }
         pos = _mm_cvtsd_f64(_mm_unpackhi_pd(_mm512_extractf64x2_pd(p, 3), _mm512_extractf64x2_pd(p, 3))) + step;
     }
@@ -324,101 +343,16 @@ QZT_AVX512 double avx512Run(const uint8_t* data, size_t frames, double pos, doub
         pos = avx2Run<kEightBit, kStereo, kSend>(data, frames, pos, step, gain, gains, acc + 2 * j, send + j, run - j);
     return pos;
 }
-#endif
-
-template <template <bool, bool, bool> class Form, size_t... kKind>
-constexpr std::array<PackedRun, sizeof...(kKind)> table(std::index_sequence<kKind...>) {
-    return {Form<(kKind & 1) != 0, (kKind & 2) != 0, (kKind & 4) != 0>::run...};
-}
-
-#ifdef QZT_MIXER_X86
-template <bool kEightBit, bool kStereo, bool kSend>
-struct Sse2 {
-    static constexpr PackedRun run = &sse2Run<kEightBit, kStereo, kSend>;
-};
-template <bool kEightBit, bool kStereo, bool kSend>
-struct Avx2 {
-    static constexpr PackedRun run = &avx2Run<kEightBit, kStereo, kSend>;
-};
-constexpr auto kBasic = table<Sse2>(std::make_index_sequence<kKinds>());
-template <bool kEightBit, bool kStereo, bool kSend>
-struct Avx512 {
-    static constexpr PackedRun run = &avx512Run<kEightBit, kStereo, kSend>;
-};
-constexpr auto kAvx2 = table<Avx2>(std::make_index_sequence<kKinds>());
-constexpr auto kAvx512 = table<Avx512>(std::make_index_sequence<kKinds>());
-#else
-template <bool kEightBit, bool kStereo, bool kSend>
-double plainRun(const uint8_t* data, size_t frames, double pos, double step, double gain, const SideGains& gains,
-                double* acc, double* send, size_t run) {
-    return mixRun<kEightBit, kStereo, kSend>(data, kFrameBytes<kEightBit, kStereo>, pos, step, gain, gains, acc, send,
-                                             run);
-}
-
-template <bool kEightBit, bool kStereo, bool kSend>
-struct Plain {
-    static constexpr PackedRun run = &plainRun<kEightBit, kStereo, kSend>;
-};
-constexpr auto kBasic = table<Plain>(std::make_index_sequence<kKinds>());
-#endif
-
-}  // namespace
-
-namespace {
-
-// 0 the basic form, 1 AVX2, 2 AVX-512 with the byte permutes.
-unsigned widestForm() {
-#ifdef QZT_MIXER_X86
-    static const unsigned widest = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                                           __builtin_cpu_supports("avx512dq") &&
-                                           __builtin_cpu_supports("avx512vl") &&
-                                           __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("bmi2")
-                                       ? 2
-                                   : __builtin_cpu_supports("avx2") ? 1
-                                                                    : 0;
-    return widest;
-#else
-    return 0;
-#endif
-}
-
-}  // namespace
-
-void reverbStretchPlain(ReverbStretch& r, double keep, double damp, double wet, const double* send, double* acc,
-                        size_t run) {
-    for (size_t j = 0; j < run; ++j) {
-        const double input = send[j] * kReverbInputLevel;
-        for (size_t s = 0; s < kReverbSides; ++s) {
-            double sum = 0;
-            for (size_t k = 0; k < kCombs; ++k) {
-                double& cell = r.comb[s][k][j];
-                const double y = cell;
-                r.store[s][k] = y * keep + r.store[s][k] * damp;
-                cell = r.store[s][k] * r.feedback[s][k] + input;
-                sum += y;
-            }
-            double signal = sum;
-            for (size_t k = 0; k < kAllPasses; ++k) {
-                double& cell = r.allPass[s][k][j];
-                const double b = cell;
-                cell = b * kAllPassFeedback + signal;
-                signal = b - signal;
-            }
-            acc[2 * j + s] += signal * wet * kReverbOutputLevel;
-        }
-    }
-}
-
-#ifdef QZT_MIXER_X86
-namespace {
 
 // Rows to columns of an 8 x 8 block: afterwards v[f] holds lane f of every row.
 QZT_AVX512 inline __attribute__((always_inline)) void transpose8(__m512d (&v)[8]) {
     __m512d t[8], u[8];
+    #pragma GCC unroll 8
     for (int i = 0; i < 8; i += 2) {
         t[i] = _mm512_unpacklo_pd(v[i], v[i + 1]);
         t[i + 1] = _mm512_unpackhi_pd(v[i], v[i + 1]);
     }
+    #pragma GCC unroll 8
     for (int i = 0; i < 8; i += 4) {
         u[i] = _mm512_shuffle_f64x2(t[i], t[i + 2], 0x88);
         u[i + 1] = _mm512_shuffle_f64x2(t[i], t[i + 2], 0xdd);
@@ -426,6 +360,7 @@ QZT_AVX512 inline __attribute__((always_inline)) void transpose8(__m512d (&v)[8]
         u[i + 3] = _mm512_shuffle_f64x2(t[i + 1], t[i + 3], 0xdd);
     }
     constexpr int kColumn[4] = {0, 2, 1, 3};  // of u[i]'s low halves; the high ones are 4 on
+    #pragma GCC unroll 8
     for (int i = 0; i < 4; ++i) {
         v[kColumn[i]] = _mm512_shuffle_f64x2(u[i], u[i + 4], 0x88);
         v[kColumn[i] + 4] = _mm512_shuffle_f64x2(u[i], u[i + 4], 0xdd);
@@ -461,12 +396,16 @@ struct Avx512Reverb {
     QZT_AVX512 void block(size_t j, int frames, const double* send, double* acc) {
         const __mmask8 lanes = __mmask8((1u << frames) - 1);
         __m512d cells[kLines];
+        #pragma GCC unroll 8
         for (size_t c = 0; c < kLines; ++c) cells[c] = load<kWhole>(comb[c] + j, lanes);
         __m512d signal[kReverbSides];
+        #pragma GCC unroll 8
         for (size_t s = 0; s < kReverbSides; ++s) {
             __m512d sum = _mm512_setzero_pd();
+            #pragma GCC unroll 8
             for (size_t k = 0; k < kCombs; ++k) sum = _mm512_add_pd(sum, cells[s * kCombs + k]);
             signal[s] = sum;
+            #pragma GCC unroll 8
             for (size_t k = 0; k < kAllPasses; ++k) {
                 const __m512d b = load<kWhole>(allPass[s][k] + j, lanes);
                 put<kWhole>(allPass[s][k] + j, lanes, _mm512_add_pd(_mm512_mul_pd(b, _mm512_set1_pd(kAllPassFeedback)),
@@ -476,11 +415,13 @@ struct Avx512Reverb {
         }
         const __m512d input = _mm512_mul_pd(load<kWhole>(send + j, lanes), _mm512_set1_pd(kReverbInputLevel));
         transpose8(cells);
+        #pragma GCC unroll 8
         for (int f = 0; f < (kWhole ? 8 : frames); ++f) {
             store = _mm512_add_pd(_mm512_mul_pd(cells[f], keep), _mm512_mul_pd(store, damp));
             cells[f] = _mm512_add_pd(_mm512_mul_pd(store, feedback), _mm512_permutexvar_pd(_mm512_set1_epi64(f), input));
         }
         transpose8(cells);
+        #pragma GCC unroll 8
         for (size_t c = 0; c < kLines; ++c) put<kWhole>(comb[c] + j, lanes, cells[c]);
         const __m512d level = _mm512_set1_pd(kReverbOutputLevel);
         const __m512d left = _mm512_mul_pd(_mm512_mul_pd(signal[0], wet), level);
@@ -521,11 +462,66 @@ QZT_AVX512 void reverbStretchAvx512(ReverbStretch& r, double keep, double damp, 
     for (size_t s = 0; s < kReverbSides; ++s)
         for (size_t k = 0; k < kCombs; ++k) r.store[s][k] = stores[s * kCombs + k];
 }
-
-}  // namespace
 #endif
 
-namespace {
+template <template <bool, bool, bool> class Form, size_t... kKind>
+constexpr std::array<PackedRun, sizeof...(kKind)> table(std::index_sequence<kKind...>) {
+    return {Form<(kKind & 1) != 0, (kKind & 2) != 0, (kKind & 4) != 0>::run...};
+}
+
+#ifdef QZT_MIXER_X86
+template <bool kEightBit, bool kStereo, bool kSend>
+struct Sse2 {
+    static constexpr PackedRun run = &sse2Run<kEightBit, kStereo, kSend>;
+};
+template <bool kEightBit, bool kStereo, bool kSend>
+struct Avx2 {
+    static constexpr PackedRun run = &avx2Run<kEightBit, kStereo, kSend>;
+};
+constexpr auto kBasic = table<Sse2>(std::make_index_sequence<kKinds>());
+template <bool kEightBit, bool kStereo, bool kSend>
+struct Avx512 {
+    static constexpr PackedRun run = &avx512Run<kEightBit, kStereo, kSend>;
+};
+constexpr auto kAvx2 = table<Avx2>(std::make_index_sequence<kKinds>());
+constexpr auto kAvx512 = table<Avx512>(std::make_index_sequence<kKinds>());
+#else
+template <bool kEightBit, bool kStereo, bool kSend>
+double plainRun(const uint8_t* data, size_t frames, double pos, double step, double gain, const SideGains& gains,
+                double* acc, double* send, size_t run) {
+    return mixRun<kEightBit, kStereo, kSend>(data, kFrameBytes<kEightBit, kStereo>, pos, step, gain, gains, acc, send,
+                                             run);
+}
+
+template <bool kEightBit, bool kStereo, bool kSend>
+struct Plain {
+    static constexpr PackedRun run = &plainRun<kEightBit, kStereo, kSend>;
+};
+constexpr auto kBasic = table<Plain>(std::make_index_sequence<kKinds>());
+#endif
+
+// 0 the basic form, 1 AVX2, 2 AVX-512 with the byte permutes.
+unsigned widestForm() {
+#ifdef QZT_MIXER_X86
+    static const unsigned widest = [] {
+        const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl") &&
+                            __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("bmi2");
+        return avx512 ? 2u : __builtin_cpu_supports("avx2") ? 1u : 0u;
+    }();
+    return widest;
+#else
+    return 0;
+#endif
+}
+
+PackedRun formOf(unsigned kind, unsigned form) {
+#ifdef QZT_MIXER_X86
+    if (form == 2) return kAvx512[kind % kKinds];
+    if (form == 1) return kAvx2[kind % kKinds];
+#endif
+    return basicRun(kind);
+}
 
 void reverbStretchSse2(ReverbStretch& r, double keep, double damp, double wet, const double* send, double* acc,
                        size_t run) {
@@ -576,6 +572,31 @@ void reverbStretchSse2(ReverbStretch& r, double keep, double damp, double wet, c
 
 }  // namespace
 
+void reverbStretchPlain(ReverbStretch& r, double keep, double damp, double wet, const double* send, double* acc,
+                        size_t run) {
+    for (size_t j = 0; j < run; ++j) {
+        const double input = send[j] * kReverbInputLevel;
+        for (size_t s = 0; s < kReverbSides; ++s) {
+            double sum = 0;
+            for (size_t k = 0; k < kCombs; ++k) {
+                double& cell = r.comb[s][k][j];
+                const double y = cell;
+                r.store[s][k] = y * keep + r.store[s][k] * damp;
+                cell = r.store[s][k] * r.feedback[s][k] + input;
+                sum += y;
+            }
+            double signal = sum;
+            for (size_t k = 0; k < kAllPasses; ++k) {
+                double& cell = r.allPass[s][k][j];
+                const double b = cell;
+                cell = b * kAllPassFeedback + signal;
+                signal = b - signal;
+            }
+            acc[2 * j + s] += signal * wet * kReverbOutputLevel;
+        }
+    }
+}
+
 void reverbStretch(ReverbStretch& r, double keep, double damp, double wet, const double* send, double* acc,
                    size_t run) {
 #ifdef QZT_MIXER_X86
@@ -616,19 +637,6 @@ void roundToSamples(const double* in, int16_t* out, size_t count) {
 PackedRun basicRun(unsigned kind) {
     return kBasic[kind % kKinds];
 }
-
-
-namespace {
-
-PackedRun formOf(unsigned kind, unsigned form) {
-#ifdef QZT_MIXER_X86
-    if (form == 2) return kAvx512[kind % kKinds];
-    if (form == 1) return kAvx2[kind % kKinds];
-#endif
-    return basicRun(kind);
-}
-
-}  // namespace
 
 PackedRun fastestRun(unsigned kind) {
     return formOf(kind, widestForm());
