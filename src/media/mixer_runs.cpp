@@ -252,13 +252,19 @@ struct Avx512Frames {
                              : _mm512_setzero_si512();
     }
 
-    QZT_AVX512 void mix(__m512d pos, const Window& window, double* acc, double* send) const {
+    // One group's samples of frames i0 and i0 + 1 and their weights g and f.
+    // Stereo: left and right side by side, frames 0-3 in [0], 4-7 in [1];
+    // mono: all eight frames in [0].
+    struct Group {
+        __m512d first[2], second[2], g[2], f[2];
+    };
+
+    QZT_AVX512 Group read(__m512d pos, const Window& window) const {
         const __m256i i0 = _mm512_cvttpd_epi32(pos);
         const __m512d f = _mm512_sub_pd(pos, _mm512_roundscale_pd(pos, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
         const __m512d g = _mm512_sub_pd(_mm512_set1_pd(1.0), f);
         const __m256i d = _mm256_sub_epi32(i0, _mm256_set1_epi32(window.first));  // frames from lane 0's
-        const __m512i low = window.low, high = window.high;
-        __m512d left0, left1;  // frames 0-3 and 4-7, left and right side by side
+        Group group;
         if constexpr (kStereo) {
             // Lanes L0 R0 L1 R1 ... of frames i0, then the same of i0 + 1.
             constexpr int kOne = 1 << kIndexShift;
@@ -266,35 +272,51 @@ struct Avx512Frames {
                                                            _mm512_castsi256_si512(_mm256_slli_epi32(d, 1 + kIndexShift)));
             const __m512i t0 = _mm512_add_epi32(pairs, _mm512_setr_epi32(0, kOne, 0, kOne, 0, kOne, 0, kOne, 0, kOne, 0,
                                                                          kOne, 0, kOne, 0, kOne));
-            const __m512i s0 = pick(t0, low, high);
-            const __m512i s1 = pick(_mm512_add_epi32(t0, _mm512_set1_epi32(2 * kOne)), low, high);
+            const __m512i s0 = pick(t0, window.low, window.high);
+            const __m512i s1 = pick(_mm512_add_epi32(t0, _mm512_set1_epi32(2 * kOne)), window.low, window.high);
             const __m512i lowFrames = _mm512_setr_epi64(0, 0, 1, 1, 2, 2, 3, 3);
             const __m512i highFrames = _mm512_setr_epi64(4, 4, 5, 5, 6, 6, 7, 7);
-            const __m512d g0 = _mm512_permutexvar_pd(lowFrames, g), g1 = _mm512_permutexvar_pd(highFrames, g);
-            const __m512d f0 = _mm512_permutexvar_pd(lowFrames, f), f1 = _mm512_permutexvar_pd(highFrames, f);
-            const __m512d a0 = _mm512_cvtepi32_pd(_mm512_castsi512_si256(s0));
-            const __m512d a1 = _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(s0, 1));
-            const __m512d b0 = _mm512_cvtepi32_pd(_mm512_castsi512_si256(s1));
-            const __m512d b1 = _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(s1, 1));
-            left0 = _mm512_mul_pd(_mm512_add_pd(_mm512_mul_pd(a0, g0), _mm512_mul_pd(b0, f0)), gain);
-            left1 = _mm512_mul_pd(_mm512_add_pd(_mm512_mul_pd(a1, g1), _mm512_mul_pd(b1, f1)), gain);
+            group.g[0] = _mm512_permutexvar_pd(lowFrames, g);
+            group.g[1] = _mm512_permutexvar_pd(highFrames, g);
+            group.f[0] = _mm512_permutexvar_pd(lowFrames, f);
+            group.f[1] = _mm512_permutexvar_pd(highFrames, f);
+            group.first[0] = _mm512_cvtepi32_pd(_mm512_castsi512_si256(s0));
+            group.first[1] = _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(s0, 1));
+            group.second[0] = _mm512_cvtepi32_pd(_mm512_castsi512_si256(s1));
+            group.second[1] = _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(s1, 1));
+        } else {
+            // Lanes 0-7 frame i0 of each output frame, lanes 8-15 frame i0 + 1.
+            constexpr int kOne = 1 << kIndexShift;
+            const __m512i t = _mm512_slli_epi32(_mm512_inserti64x4(_mm512_castsi256_si512(d), d, 1), kIndexShift);
+            const __m512i s = pick(_mm512_add_epi32(t, _mm512_setr_epi32(0, 0, 0, 0, 0, 0, 0, 0, kOne, kOne, kOne, kOne,
+                                                                         kOne, kOne, kOne, kOne)),
+                                   window.low, window.high);
+            group.first[0] = _mm512_cvtepi32_pd(_mm512_castsi512_si256(s));
+            group.second[0] = _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(s, 1));
+            group.g[0] = g;
+            group.f[0] = f;
+        }
+        return group;
+    }
+
+    QZT_AVX512 __m512d scaled(const Group& group, int half) const {
+        return _mm512_mul_pd(_mm512_add_pd(_mm512_mul_pd(group.first[half], group.g[half]),
+                                           _mm512_mul_pd(group.second[half], group.f[half])),
+                             gain);
+    }
+
+    QZT_AVX512 void mix(const Group& group, double* acc, double* send) const {
+        __m512d left0, left1;  // frames 0-3 and 4-7, left and right side by side
+        if constexpr (kStereo) {
+            left0 = scaled(group, 0);
+            left1 = scaled(group, 1);
             if constexpr (kSend) {
                 const __m512d lefts =
                     _mm512_permutex2var_pd(left0, _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14), left1);
                 _mm512_storeu_pd(send, _mm512_add_pd(_mm512_loadu_pd(send), _mm512_mul_pd(lefts, sendGain)));
             }
         } else {
-            // Lanes 0-7 frame i0 of each output frame, lanes 8-15 frame i0 + 1.
-            const __m512i t = _mm512_slli_epi32(_mm512_inserti64x4(_mm512_castsi256_si512(d), d, 1), kIndexShift);
-            const __m512i s = pick(_mm512_add_epi32(t, _mm512_setr_epi32(0, 0, 0, 0, 0, 0, 0, 0, 1 << kIndexShift,
-                                                                         1 << kIndexShift, 1 << kIndexShift,
-                                                                         1 << kIndexShift, 1 << kIndexShift,
-                                                                         1 << kIndexShift, 1 << kIndexShift,
-                                                                         1 << kIndexShift)),
-                                   low, high);
-            const __m512d a = _mm512_cvtepi32_pd(_mm512_castsi512_si256(s));
-            const __m512d b = _mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(s, 1));
-            const __m512d left = _mm512_mul_pd(_mm512_add_pd(_mm512_mul_pd(a, g), _mm512_mul_pd(b, f)), gain);
+            const __m512d left = scaled(group, 0);
             left0 = _mm512_permutexvar_pd(_mm512_setr_epi64(0, 0, 1, 1, 2, 2, 3, 3), left);
             left1 = _mm512_permutexvar_pd(_mm512_setr_epi64(4, 4, 5, 5, 6, 6, 7, 7), left);
             if constexpr (kSend)
@@ -320,20 +342,20 @@ QZT_AVX512 double avx512Run(const uint8_t* data, size_t frames, double pos, doub
         for (size_t k = 1; k < 8; ++k) lanes[k] = lanes[k - 1] + step;
         double stride = 0;
         const size_t groups = std::min((run - j) / 8, 1 + exactGroupsAfter(lanes[0], lanes[7], step, stride));
-        // Each group's window is loaded while the group before it is mixed;
-        // lane 0 is stepped beside the register, by the same exact sums.
+        // Each group's samples are read while the group before it is mixed,
+        // which leaves the processor two chains to overlap; lane 0 is stepped
+        // beside the register, by the same exact sums.
         __m512d p = _mm512_load_pd(lanes);
         double lane0 = lanes[0];
-        auto window = mixer.window(lane0);
+        auto next = mixer.read(p, mixer.window(lane0));
         for (size_t k = 1;; ++k) {
-            const __m512d now = p;
-            const auto nowWindow = window;
+            const auto now = next;
             if (k < groups) {
                 p = _mm512_add_pd(p, _mm512_set1_pd(stride));
                 lane0 += stride;
-                window = mixer.window(lane0);
+                next = mixer.read(p, mixer.window(lane0));
             }
-            mixer.mix(now, nowWindow, acc + 2 * j, send + j);
+            mixer.mix(now, acc + 2 * j, send + j);
             j += 8;
             if (k == groups) break;
         }
