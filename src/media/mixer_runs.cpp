@@ -592,6 +592,44 @@ void reverbStretchSse2(ReverbStretch& r, double keep, double damp, double wet, c
 #endif
 }
 
+void roundToSamplesSse2(const double* in, int16_t* out, size_t count) {
+    size_t k = 0;
+#ifdef QZT_MIXER_X86
+    // Noise makes the branches of the scalar form unpredictable; these are the
+    // same steps as masks: NaN to zero, clip, add the signed near-half, truncate.
+    const __m128d low = _mm_set1_pd(-32768.0), high = _mm_set1_pd(32767.0);
+    const __m128d signBit = _mm_set1_pd(-0.0), nearHalf = _mm_set1_pd(0.49999999999999994);
+    auto round2 = [&](const double* p) {
+        __m128d v = _mm_loadu_pd(p);
+        v = _mm_and_pd(v, _mm_cmpeq_pd(v, v));
+        v = _mm_min_pd(_mm_max_pd(v, low), high);
+        return _mm_cvttpd_epi32(_mm_add_pd(v, _mm_or_pd(_mm_and_pd(v, signBit), nearHalf)));
+    };
+    for (; k + 4 <= count; k += 4) {
+        const __m128i both = _mm_unpacklo_epi64(round2(in + k), round2(in + k + 2));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packs_epi32(both, both));
+    }
+#endif
+    for (; k < count; ++k) out[k] = roundToSample(in[k]);
+}
+
+#ifdef QZT_MIXER_X86
+// The SSE2 steps on eight values at a time.
+QZT_AVX512 void roundToSamplesAvx512(const double* in, int16_t* out, size_t count) {
+    const __m512d low = _mm512_set1_pd(-32768.0), high = _mm512_set1_pd(32767.0);
+    const __m512d signBit = _mm512_set1_pd(-0.0), nearHalf = _mm512_set1_pd(0.49999999999999994);
+    size_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+        __m512d v = _mm512_loadu_pd(in + k);
+        v = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(v, v, _CMP_EQ_OQ), v);
+        v = _mm512_min_pd(_mm512_max_pd(v, low), high);
+        v = _mm512_add_pd(v, _mm512_or_pd(_mm512_and_pd(v, signBit), nearHalf));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm256_cvtsepi32_epi16(_mm512_cvttpd_epi32(v)));
+    }
+    roundToSamplesSse2(in + k, out + k, count - k);
+}
+#endif
+
 }  // namespace
 
 void reverbStretchPlain(ReverbStretch& r, double keep, double damp, double wet, const double* send, double* acc,
@@ -636,24 +674,18 @@ std::vector<ReverbRun> runnableReverbForms() {
 }
 
 void roundToSamples(const double* in, int16_t* out, size_t count) {
-    size_t k = 0;
 #ifdef QZT_MIXER_X86
-    // Noise makes the branches of the scalar form unpredictable; these are the
-    // same steps as masks: NaN to zero, clip, add the signed near-half, truncate.
-    const __m128d low = _mm_set1_pd(-32768.0), high = _mm_set1_pd(32767.0);
-    const __m128d signBit = _mm_set1_pd(-0.0), nearHalf = _mm_set1_pd(0.49999999999999994);
-    auto round2 = [&](const double* p) {
-        __m128d v = _mm_loadu_pd(p);
-        v = _mm_and_pd(v, _mm_cmpeq_pd(v, v));
-        v = _mm_min_pd(_mm_max_pd(v, low), high);
-        return _mm_cvttpd_epi32(_mm_add_pd(v, _mm_or_pd(_mm_and_pd(v, signBit), nearHalf)));
-    };
-    for (; k + 4 <= count; k += 4) {
-        const __m128i both = _mm_unpacklo_epi64(round2(in + k), round2(in + k + 2));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), _mm_packs_epi32(both, both));
-    }
+    if (widestForm() == 2) return roundToSamplesAvx512(in, out, count);
 #endif
-    for (; k < count; ++k) out[k] = roundToSample(in[k]);
+    roundToSamplesSse2(in, out, count);
+}
+
+std::vector<Rounding> runnableRoundings() {
+    std::vector<Rounding> forms{roundToSamplesSse2};
+#ifdef QZT_MIXER_X86
+    if (widestForm() == 2) forms.push_back(roundToSamplesAvx512);
+#endif
+    return forms;
 }
 
 PackedRun basicRun(unsigned kind) {

@@ -102,6 +102,9 @@ inline int16_t roundToSample(double value) {
 
 // `roundToSample` over a buffer, several values at a time where it can.
 void roundToSamples(const double* in, int16_t* out, size_t count);
+using Rounding = void (*)(const double* in, int16_t* out, size_t count);
+// Every form of it this processor runs, the fastest last.
+std::vector<Rounding> runnableRoundings();
 
 // The form every processor of the build's architecture runs.
 PackedRun basicRun(unsigned kind);

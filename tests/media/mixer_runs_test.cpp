@@ -141,13 +141,23 @@ TEST(MixerRuns, RoundingABufferRoundsEachValueAlone) {
     for (int i = 0; i < 61; ++i) in.push_back(double(int32_t(seed = seed * 1664525u + 1013904223u)) / 30000.0);
     const int16_t want[] = {1,      -1,    3,      -3,    0,      0, 0, 32767, 32767, -32768,
                             -32768, 32767, -32768, 32767, -32768, 0, 0, 7,     -8};
-    std::vector<int16_t> out(in.size());
-    roundToSamples(in.data(), out.data(), in.size());
-    for (size_t k = 0; k < in.size(); ++k) {
-        if (k < std::size(want)) {
-            EXPECT_EQ(out[k], want[k]) << in[k];
+    const std::vector<Rounding> forms = runnableRoundings();
+    for (size_t form = 0; form < forms.size(); ++form) {
+        for (const size_t count : {in.size(), in.size() - 5}) {  // also a part of a block at the end
+            std::vector<int16_t> out(in.size(), 12345);
+            forms[form](in.data(), out.data(), count);
+            for (size_t k = 0; k < in.size(); ++k) {
+                const auto label = ::testing::Message() << "form " << form << ", count " << count << ", " << in[k];
+                if (k >= count) {
+                    EXPECT_EQ(out[k], 12345) << label;
+                    continue;
+                }
+                if (k < std::size(want)) {
+                    EXPECT_EQ(out[k], want[k]) << label;
+                }
+                EXPECT_EQ(out[k], roundToSample(in[k])) << label;
+            }
         }
-        EXPECT_EQ(out[k], roundToSample(in[k])) << in[k];
     }
 }
 
