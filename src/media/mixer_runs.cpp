@@ -208,7 +208,8 @@ struct Avx512Frames {
           data(data),
           end(data + frames * kBytes) {}
 
-    // Only a gain whose scaled value is exact, neither under- nor overflowed.
+    // Steps the window covers, frame indices of 32 bits and a gain whose
+    // scaled value is exact, neither under- nor overflowed.
     static bool takes(double step, size_t frames, double gain) {
         return step <= kWidestStep && frames <= size_t(INT32_MAX) &&
                (gain == 0 || (std::fabs(gain) >= 0x1p-1000 && std::fabs(gain) <= 0x1p1000));
@@ -268,10 +269,11 @@ struct Avx512Frames {
         if constexpr (kStereo) {
             // Lanes L0 R0 L1 R1 ... of frames i0, then the same of i0 + 1.
             constexpr int kOne = 1 << kIndexShift;
-            const __m512i pairs = _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7),
-                                                           _mm512_castsi256_si512(_mm256_slli_epi32(d, 1 + kIndexShift)));
-            const __m512i t0 = _mm512_add_epi32(pairs, _mm512_setr_epi32(0, kOne, 0, kOne, 0, kOne, 0, kOne, 0, kOne, 0,
-                                                                         kOne, 0, kOne, 0, kOne));
+            const __m512i pairs =
+                _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7),
+                                         _mm512_castsi256_si512(_mm256_slli_epi32(d, 1 + kIndexShift)));
+            const __m512i t0 = _mm512_add_epi32(
+                pairs, _mm512_setr_epi32(0, kOne, 0, kOne, 0, kOne, 0, kOne, 0, kOne, 0, kOne, 0, kOne, 0, kOne));
             const __m512i s0 = pick(t0, window.low, window.high);
             const __m512i s1 = pick(_mm512_add_epi32(t0, _mm512_set1_epi32(2 * kOne)), window.low, window.high);
             const __m512i lowFrames = _mm512_setr_epi64(0, 0, 1, 1, 2, 2, 3, 3);
@@ -369,12 +371,12 @@ QZT_AVX512 double avx512Run(const uint8_t* data, size_t frames, double pos, doub
 // Rows to columns of an 8 x 8 block: afterwards v[f] holds lane f of every row.
 QZT_AVX512 inline __attribute__((always_inline)) void transpose8(__m512d (&v)[8]) {
     __m512d t[8], u[8];
-    #pragma GCC unroll 8
+#pragma GCC unroll 8
     for (int i = 0; i < 8; i += 2) {
         t[i] = _mm512_unpacklo_pd(v[i], v[i + 1]);
         t[i + 1] = _mm512_unpackhi_pd(v[i], v[i + 1]);
     }
-    #pragma GCC unroll 8
+#pragma GCC unroll 8
     for (int i = 0; i < 8; i += 4) {
         u[i] = _mm512_shuffle_f64x2(t[i], t[i + 2], 0x88);
         u[i + 1] = _mm512_shuffle_f64x2(t[i], t[i + 2], 0xdd);
@@ -382,7 +384,7 @@ QZT_AVX512 inline __attribute__((always_inline)) void transpose8(__m512d (&v)[8]
         u[i + 3] = _mm512_shuffle_f64x2(t[i + 1], t[i + 3], 0xdd);
     }
     constexpr int kColumn[4] = {0, 2, 1, 3};  // of u[i]'s low halves; the high ones are 4 on
-    #pragma GCC unroll 8
+#pragma GCC unroll 8
     for (int i = 0; i < 4; ++i) {
         v[kColumn[i]] = _mm512_shuffle_f64x2(u[i], u[i + 4], 0x88);
         v[kColumn[i] + 4] = _mm512_shuffle_f64x2(u[i], u[i + 4], 0xdd);
@@ -395,7 +397,7 @@ QZT_AVX512 inline __attribute__((always_inline)) void transpose8(__m512d (&v)[8]
 // register, filtered frame by frame and turned back; the sums and all-passes
 // have no chain and take eight frames at once. The stretches between wraps are
 // short, so the last frames of one are a block too, with only `frames` lanes
-// read and written.
+// read and written. Every loop is unrolled, or GCC keeps the block in memory.
 struct Avx512Reverb {
     static constexpr size_t kLines = kReverbSides * kCombs;
     double* comb[kLines];
@@ -418,16 +420,16 @@ struct Avx512Reverb {
     QZT_AVX512 void block(size_t j, int frames, const double* send, double* acc) {
         const __mmask8 lanes = __mmask8((1u << frames) - 1);
         __m512d cells[kLines];
-        #pragma GCC unroll 8
+#pragma GCC unroll 8
         for (size_t c = 0; c < kLines; ++c) cells[c] = load<kWhole>(comb[c] + j, lanes);
         __m512d signal[kReverbSides];
-        #pragma GCC unroll 8
+#pragma GCC unroll 8
         for (size_t s = 0; s < kReverbSides; ++s) {
             __m512d sum = _mm512_setzero_pd();
-            #pragma GCC unroll 8
+#pragma GCC unroll 8
             for (size_t k = 0; k < kCombs; ++k) sum = _mm512_add_pd(sum, cells[s * kCombs + k]);
             signal[s] = sum;
-            #pragma GCC unroll 8
+#pragma GCC unroll 8
             for (size_t k = 0; k < kAllPasses; ++k) {
                 const __m512d b = load<kWhole>(allPass[s][k] + j, lanes);
                 put<kWhole>(allPass[s][k] + j, lanes, _mm512_add_pd(_mm512_mul_pd(b, _mm512_set1_pd(kAllPassFeedback)),
@@ -437,13 +439,14 @@ struct Avx512Reverb {
         }
         const __m512d input = _mm512_mul_pd(load<kWhole>(send + j, lanes), _mm512_set1_pd(kReverbInputLevel));
         transpose8(cells);
-        #pragma GCC unroll 8
+#pragma GCC unroll 8
         for (int f = 0; f < (kWhole ? 8 : frames); ++f) {
             store = _mm512_add_pd(_mm512_mul_pd(cells[f], keep), _mm512_mul_pd(store, damp));
-            cells[f] = _mm512_add_pd(_mm512_mul_pd(store, feedback), _mm512_permutexvar_pd(_mm512_set1_epi64(f), input));
+            cells[f] =
+                _mm512_add_pd(_mm512_mul_pd(store, feedback), _mm512_permutexvar_pd(_mm512_set1_epi64(f), input));
         }
         transpose8(cells);
-        #pragma GCC unroll 8
+#pragma GCC unroll 8
         for (size_t c = 0; c < kLines; ++c) put<kWhole>(comb[c] + j, lanes, cells[c]);
         const __m512d level = _mm512_set1_pd(kReverbOutputLevel);
         const __m512d left = _mm512_mul_pd(_mm512_mul_pd(signal[0], wet), level);
