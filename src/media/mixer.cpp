@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace qzt {
@@ -102,7 +103,7 @@ void mixVoiceAs(Mixer::Voice& voice, int64_t frameCount, const SideGains& gains,
     while (i < frames) {
         if (const size_t run = safeRun(pos, step, lastFrame, frames - i); run > 0) {
             if constexpr (kPacked)
-                pos = packedRun(data, pos, step, gain, gains, acc + 2 * i, send + i, run);
+                pos = packedRun(data, size_t(frameCount), pos, step, gain, gains, acc + 2 * i, send + i, run);
             else
                 pos = mixer_runs::mixRun<kEightBit, kStereo, kSend>(data, align, pos, step, gain, gains, acc + 2 * i,
                                                                     send + i, run);
@@ -208,6 +209,10 @@ void runReverb(std::array<std::array<Mixer::Comb, 4>, 2>& combs, std::array<std:
     }
     for (size_t s = 0; s < kReverbSides; ++s)
         for (size_t k = 0; k < kCombs; ++k) combs[s][k].filterStore = stretch.store[s][k];
+}
+
+double* lineAligned(double* p) {
+    return reinterpret_cast<double*>((reinterpret_cast<uintptr_t>(p) + 63) & ~uintptr_t(63));
 }
 
 // Resizes a delay line only when its length changes, so a running tail survives
@@ -334,22 +339,27 @@ void Mixer::configureReverbLocked() {
 void Mixer::mix(int16_t* out, int frames) {
     const size_t count = frames > 0 ? size_t(frames) : 0;
     std::lock_guard scratchLock(scratchMutex);
-    accumulator.assign(2 * count, 0.0);
-    send.assign(count, 0.0);
+    // Cleared with a cache line to spare, so that both can start on one: the
+    // wide loops then never split a load across two lines.
+    constexpr size_t kLine = 64 / sizeof(double);
+    accumulator.assign(2 * count + kLine, 0.0);
+    send.assign(count + kLine, 0.0);
+    double* const acc = lineAligned(accumulator.data());
+    double* const sendAt = lineAligned(send.data());
 
     bool reverb = false;
     {
         std::lock_guard lock(mutex);
         reverb = reverbReady;
         for (auto& [id, voice] : voices)
-            if (voice.playing) mixVoice(voice, accumulator.data(), send.data(), count);
+            if (voice.playing) mixVoice(voice, acc, sendAt, count);
     }
     if (reverb && count > 0) {
         std::lock_guard lock(mutex);
         const double damp = std::clamp(0.4 * (1 - damping / 2), 0.0, 0.4);
-        runReverb(combs, allPasses, damp, wet, send.data(), accumulator.data(), count);
+        runReverb(combs, allPasses, damp, wet, sendAt, acc, count);
     }
-    mixer_runs::roundToSamples(accumulator.data(), out, 2 * count);
+    mixer_runs::roundToSamples(acc, out, 2 * count);
 }
 
 }  // namespace qzt

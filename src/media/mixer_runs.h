@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace qzt::mixer_runs {
 
@@ -19,10 +20,11 @@ struct SideGains {
 
 // Adds `run` frames from play position `pos` on, stepping by `step`, and
 // returns the position after them. Every frame must read frames i0 and i0 + 1
-// inside the data (the caller has checked the run against the sound's end);
-// `acc` takes left and right of each frame, `send` the left side's share.
-using PackedRun = double (*)(const uint8_t* data, double pos, double step, double gain, const SideGains& gains,
-                             double* acc, double* send, size_t run);
+// inside the `frames` frames of `data` (the caller has checked the run against
+// the sound's end), and nothing past them may be read; `acc` takes left and
+// right of each frame, `send` the left side's share.
+using PackedRun = double (*)(const uint8_t* data, size_t frames, double pos, double step, double gain,
+                             const SideGains& gains, double* acc, double* send, size_t run);
 
 // Index of a form: 8-bit | stereo << 1 | with a reverb send << 2.
 constexpr unsigned kKinds = 8;
@@ -81,8 +83,12 @@ struct ReverbStretch {
 // side and adds the wet signal into `acc`. `keep` is 1 - `damp`.
 void reverbStretchPlain(ReverbStretch& r, double keep, double damp, double wet, const double* send, double* acc,
                         size_t run);
-// The same with both sides in one register where the processor has one.
+// The same in the fastest form this processor runs.
 void reverbStretch(ReverbStretch& r, double keep, double damp, double wet, const double* send, double* acc, size_t run);
+using ReverbRun = void (*)(ReverbStretch& r, double keep, double damp, double wet, const double* send, double* acc,
+                           size_t run);
+// Every form of it this processor runs, the plain one first and the fastest last.
+std::vector<ReverbRun> runnableReverbForms();
 
 // Rounds halves away from zero and clips. Clipping first gives the same
 // result, the bounds being whole numbers, and adding just under one half
@@ -96,10 +102,15 @@ inline int16_t roundToSample(double value) {
 
 // `roundToSample` over a buffer, several values at a time where it can.
 void roundToSamples(const double* in, int16_t* out, size_t count);
+using Rounding = void (*)(const double* in, int16_t* out, size_t count);
+// Every form of it this processor runs, the fastest last.
+std::vector<Rounding> runnableRoundings();
 
 // The form every processor of the build's architecture runs.
 PackedRun basicRun(unsigned kind);
 // The fastest form this processor runs (the basic one when it has no other).
 PackedRun fastestRun(unsigned kind);
+// Every form this processor runs, the basic one first and the fastest last.
+std::vector<PackedRun> runnableForms(unsigned kind);
 
 }  // namespace qzt::mixer_runs
