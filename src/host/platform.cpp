@@ -12,6 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace qzt {
 
 namespace {
@@ -39,6 +43,17 @@ bool hasDisplay() {
 #endif
 }
 
+// Every room frees pictures, films and sound of the sizes the next one takes
+// again. glibc would hand each freed picture back to the system and map
+// fresh zeroed pages for the next, which costs far more than reuse; kept in
+// the process, the memory of one room serves the next.
+void keepFreedMemory() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+}
+
 }  // namespace
 
 std::string userDataFolder() {
@@ -54,6 +69,7 @@ std::filesystem::path pathFromUtf8(std::string_view text) {
 }
 
 void platformInit() {
+    keepFreedMemory();
     if (hasOutputHandle()) {
         g_console = true;
         return;

@@ -264,8 +264,10 @@ int run(int argc, char** argv) {
                          path.empty() ? "nicht gefunden" : error.c_str());
         }
     }
+    // The status line and the dialogs' texts share the regular face.
+    const std::string regularFont = Font::findSystemFont(false, false);
     {
-        const std::string path = Font::findSystemFont(false, false);
+        const std::string& path = regularFont;
         std::string error;
         if (path.empty() || !statusFont.open(path, 12, &error))
             std::fprintf(stderr, "Schrift %s: %s – Statustext aus\n", path.c_str(),
@@ -274,7 +276,7 @@ int run(int argc, char** argv) {
     Surface565 sceneSurface(640, 420);
     Surface565 screen(640, 480);
     globals.screen = &screen;
-    if (const std::string path = Font::findSystemFont(false, false); !path.empty()) textFont.open(path, 15, nullptr);
+    if (!regularFont.empty()) textFont.open(regularFont, 15, nullptr);
     globals.drawWrappedText = [&textFont](Surface565& surface, const Rect& r, const std::string& text) {
         if (textFont.isOpen()) drawTextWordBreak(textFont, surface, r, text, 0xFFFF);
     };

@@ -126,16 +126,24 @@ std::vector<std::filesystem::path> systemFontFolders() {
     return folders;
 }
 
-std::string findFileBelow(const std::filesystem::path& folder, std::string_view name) {
+// The first file below the folder named like each of the names, in the
+// walk's order; one walk for all of them, since a font folder can be large.
+// The walk ends early once the first name is found: it wins over the others.
+template <size_t N>
+std::array<std::string, N> findFilesBelow(const std::filesystem::path& folder,
+                                          const std::array<std::string_view, N>& names) {
     namespace fs = std::filesystem;
+    std::array<std::string, N> found;
     std::error_code ec;
     fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
-    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    for (; !ec && it != fs::recursive_directory_iterator() && found[0].empty(); it.increment(ec)) {
         std::error_code typeError;
-        if (it->is_regular_file(typeError) && equalsNoCase(pathToUtf8(it->path().filename()), name))
-            return pathToUtf8(it->path());
+        if (!it->is_regular_file(typeError)) continue;
+        const std::string name = pathToUtf8(it->path().filename());
+        for (size_t k = 0; k < N; ++k)
+            if (found[k].empty() && equalsNoCase(name, names[k])) found[k] = pathToUtf8(it->path());
     }
-    return {};
+    return found;
 }
 
 }  // namespace
@@ -211,11 +219,14 @@ void Font::textOut(Surface565& surface, int x, int y, std::string_view text, Tex
 
 std::string Font::findSystemFont(bool bold, bool italic) {
     const size_t index = (italic ? 2 : 0) + (bold ? 1 : 0);
-    const std::vector<std::filesystem::path> folders = systemFontFolders();
-    for (const auto* names : {&kArial, &kLib})
-        for (const auto& folder : folders)
-            if (std::string found = findFileBelow(folder, (*names)[index]); !found.empty()) return found;
-    return {};
+    // Arial in any folder comes before Liberation Sans in an earlier one.
+    std::string liberation;
+    for (const auto& folder : systemFontFolders()) {
+        auto [arial, lib] = findFilesBelow(folder, std::array{kArial[index], kLib[index]});
+        if (!arial.empty()) return arial;
+        if (liberation.empty()) liberation = std::move(lib);
+    }
+    return liberation;
 }
 
 }  // namespace qzt
