@@ -3,8 +3,8 @@
 #include "engine/path_finder.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -36,7 +36,7 @@ constexpr int kStateStep[8] = {-1, kStateRows - 1, kStateRows, kStateRows + 1, 1
 
 bool inGrid(int column, int row) { return column >= 0 && column < kPathColumns && row >= 0 && row < kPathRows; }
 
-int cellIndex(int column, int row) { return column * kPathRows + row; }
+constexpr int cellIndex(int column, int row) { return column * kPathRows + row; }
 
 int stateIndex(int column, int row) { return (column + 1) * kStateRows + row + 1; }
 
@@ -123,11 +123,6 @@ int lowestBit(ColumnBits bits) {
     return low ? __builtin_ctzll(low) : 64 + __builtin_ctzll(uint64_t(bits >> 64));
 }
 
-int highestBit(ColumnBits bits) {
-    const uint64_t high = uint64_t(bits >> 64);
-    return high ? 127 - __builtin_clzll(high) : 63 - __builtin_clzll(uint64_t(bits));
-}
-
 // Kept as two words, low rows first.
 void setRunStarts(uint64_t* words, ColumnBits bits) {
     words[0] = uint64_t(bits);
@@ -156,9 +151,26 @@ ColumnBits passableBits(const uint8_t* cells) {
 #endif
 }
 
-int32_t distance1000(int dc, int dr) {
-    return static_cast<int32_t>(1000.0 * std::sqrt(double(dc) * dc + double(dr) * dr));
+constexpr uint32_t floorSqrt(uint64_t n) {
+    uint64_t x = n, y = (x + 1) / 2;
+    while (y < x) {
+        x = y;
+        y = (x + n / x) / 2;
+    }
+    return uint32_t(x);
 }
+
+// By cell distance from the walker: 1000 times the distance, truncated. One
+// table for every path finder, so that a search touches one copy of it. The
+// integer square root truncates as the double formula does, checked for
+// every distance in the grid.
+constexpr auto kEstimates = [] {
+    std::array<int32_t, kPathCells> estimates{};
+    for (int dc = 0; dc < kPathColumns; ++dc)
+        for (int dr = 0; dr < kPathRows; ++dr)
+            estimates[size_t(cellIndex(dc, dr))] = int32_t(floorSqrt(uint64_t(dc * dc + dr * dr) * 1000000u));
+    return estimates;
+}();
 
 // Clears the visited flags and tells whether the grid, without them, differs
 // from the copy: one pass for both, at every search.
@@ -232,10 +244,8 @@ void pathBlockRect(PathGrid& grid, int x0, int y0, int x1, int y1) { setBlocked(
 void pathUnblockRect(PathGrid& grid, int x0, int y0, int x1, int y1) { setBlocked(grid, x0, y0, x1, y1, false); }
 
 PathFinder::PathFinder(PathGrid& pathGrid, const ZMap& map)
-    : grid(pathGrid), walkMap(map), cellState(kStateCells, kClosedCell), estimates(kPathCells), regionGrid(kPathCells, 0xFF), region(kPathCells), runStarts(2 * kPathColumns),
+    : grid(pathGrid), walkMap(map), cellState(kStateCells, kClosedCell), regionGrid(kPathCells, 0xFF), runStarts(2 * kPathColumns), runsBefore(kPathColumns),
       notFreeSums((kPathColumns + 1) * (kPathRows + 1)) {
-    for (int c = 0; c < kPathColumns; ++c)
-        for (int r = 0; r < kPathRows; ++r) estimates[cellIndex(c, r)] = distance1000(c, r);
     grid.fill(0);
     for (int c = 0; c < columns; ++c)
         for (int r = 0; r < rows; ++r) {
@@ -348,6 +358,7 @@ void PathFinder::findRegions() {
     for (int c = 0; c < kPathColumns; ++c) {
         ColumnBits left = passableBits(grid.data() + cellIndex(c, 0));
         setRunStarts(runStarts.data() + 2 * c, left & ~(left << 1));
+        runsBefore[c] = uint16_t(regionParent.size() - 1);
         int count = 0, touching = 0;  // the first run before that may touch this one or a later one
         while (left != 0) {
             const int first = lowestBit(left);
@@ -355,7 +366,6 @@ void PathFinder::findRegions() {
             left &= ~((ColumnBits(2) << last) - 1);
             const uint16_t label = uint16_t(regionParent.size());
             regionParent.push_back(label);
-            region[cellIndex(c, first)] = label;
             here[count++] = Run{first, last, label};
             while (touching < beforeCount && before[touching].last < first - 1) ++touching;
             for (int k = touching; k < beforeCount && before[k].first <= last + 1; ++k) {
@@ -371,10 +381,12 @@ void PathFinder::findRegions() {
     for (size_t label = 1; label < regionParent.size(); ++label) regionParent[label] = regionParent[regionParent[label]];
 }
 
-// A free cell lies in the run that begins at the last start above or at it.
+// A free cell lies in the run that begins at the last start above or at it;
+// runs are labelled in the order they were found, from 1.
 int PathFinder::regionOf(int column, int row) const {
     const ColumnBits starts = runStartsOf(runStarts.data() + 2 * column) & ((ColumnBits(2) << row) - 1);
-    return regionParent[region[cellIndex(column, highestBit(starts))]];
+    const int runs = __builtin_popcountll(uint64_t(starts)) + __builtin_popcountll(uint64_t(starts >> 64));
+    return regionParent[runsBefore[size_t(column)] + runs];
 }
 
 void PathFinder::countNotFree() {
@@ -591,7 +603,7 @@ bool PathFinder::aStar(int gc, int gr, int wc, int wr) {
     // taken for one to the vectors, and every step would load them again.
     Node* const node = nodes.data();
     uint16_t* const state = cellState.data();
-    const int32_t* const estimate = estimates.data();
+    const int32_t* const estimate = kEstimates.data();
     uint16_t* const closed = list.data();
     OpenList open(*this);
     int closedAt = closedTop, count = 2;

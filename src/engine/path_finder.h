@@ -86,11 +86,11 @@ private:
     std::vector<int32_t> openMaxF;
     std::vector<uint16_t> freeBlocks;
     std::vector<uint16_t> openBlockOf;
-    std::vector<int32_t> estimates;     // by cell distance: 1000 times the distance, truncated
     // The regions of cells that reach each other, for the grid as it was when they were found.
     std::vector<uint8_t> regionGrid;
-    std::vector<uint16_t> region;        // by cell that begins a run of free cells down its column: its provisional region
-    std::vector<uint64_t> runStarts;     // by column, two words of bits: the rows where such runs begin
+    // Runs of free cells down each column, labelled in order: a run's label is its provisional region.
+    std::vector<uint64_t> runStarts;     // by column, two words of bits: the rows where runs begin
+    std::vector<uint16_t> runsBefore;    // by column: the runs in the columns before it
     std::vector<uint16_t> regionParent;  // by provisional region: its root once all are found
     // Cells that are not free in the columns and rows before each corner of
     // the grid, as the regions were found: (kPathColumns + 1) x (kPathRows + 1).
