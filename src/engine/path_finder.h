@@ -41,6 +41,9 @@ public:
 
     PathGrid& grid;
     const ZMap& walkMap;
+    // The open list's blocks as AVX-512 registers, where the processor has
+    // them; both forms search alike.
+    bool wideBlocks = false;
     int columns = kPathColumns;
     int rows = kPathRows;
     int goalNode = 0;
@@ -56,14 +59,13 @@ private:
     // Entries [begin, end) in list order, within the middle third of the
     // arrays: an insertion moves a whole block's width of entries one place,
     // the margins take what moves past the ends. The f values lie apart from
-    // their nodes so that several are compared at once.
-    struct alignas(16) OpenBlock {
+    // their nodes so that several are compared at once; the f values of
+    // the entries fill one cache line.
+    struct alignas(64) OpenBlock {
         int32_t f[3 * kOpenBlockSize] = {};
         uint16_t node[3 * kOpenBlockSize] = {};
         int begin = 0, end = 0;
     };
-
-    class OpenList;
 
     bool connected(bool gridChanged, int c0, int r0, int c1, int r1);
     bool aStar(int gc, int gr, int wc, int wr);
