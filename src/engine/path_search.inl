@@ -170,6 +170,12 @@ public:
         return node;
     }
 
+    // The node that the next pop takes unless a push comes before it.
+    [[gnu::always_inline]] int front() const {
+        const Block& block = blocks_[order_[first_]];
+        return block.node[block.begin];
+    }
+
 private:
     uint16_t newBlock() {
         // Every block in use but the first is at least half full, so fresh
@@ -281,6 +287,8 @@ SearchEnd search(const SearchArrays<Block>& arrays, int gc, int gr, int wc, int 
     int current = 0;
     while (!open.empty()) {
         current = open.pop();
+        // Its node is read at once when it is taken.
+        if (!open.empty()) __builtin_prefetch(node + open.front());
         const PathFinder::Node here = node[current];
         const int hereIndex = stateIndex(here.x, here.y);
         if (hereIndex == walkerIndex) {
