@@ -13,7 +13,7 @@
 #endif
 // The open list in AVX-512 registers is built beside the plain one and
 // chosen at run time; GCC builds it for one region of this file.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(__x86_64__) && defined(__SSE2__) && defined(__GNUC__) && !defined(__clang__)
 #define QZT_HAS_WIDE_BLOCKS 1
 #else
 #define QZT_HAS_WIDE_BLOCKS 0

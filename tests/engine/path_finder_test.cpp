@@ -241,6 +241,26 @@ TEST(PathFinder, WideBlocksSearchAsThePlainOnes) {
     }
 }
 
+// The estimates come from a table of integer square roots; each must be
+// 1000 times the distance to the walker's cell, truncated as a double is.
+TEST(PathFinder, EstimatesAreTruncatedDistances) {
+    PathGrid grid{};
+    const ZMap map = test::openWalkMap();
+    PathFinder finder(grid, map);
+    struct Case {
+        int sx, sy, tx, ty;
+    } cases[] = {{6, 6, 633, 353}, {633, 353, 6, 6}, {320, 180, 6, 353}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(finder.find(c.sx, c.sy, c.tx, c.ty));
+        const int wc = c.sx / 4, wr = c.sy / 4;
+        for (int n = 1; n < finder.nodeCount; ++n) {
+            const PathFinder::Node& node = finder.nodes[size_t(n)];
+            const double dc = node.x - wc, dr = node.y - wr;
+            ASSERT_EQ(node.h, int(1000.0 * std::sqrt(dc * dc + dr * dr))) << int(node.x) << "," << int(node.y);
+        }
+    }
+}
+
 TEST(PathFinder, SearchesAgainFromAFreshStart) {
     PathGrid grid{};
     const ZMap map = test::mazeWalkMap();
