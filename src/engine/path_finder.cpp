@@ -3,13 +3,20 @@
 #include "engine/path_finder.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
+#endif
+// The open list in AVX-512 registers is built beside the plain one and
+// chosen at run time; GCC builds it for one region of this file.
+#if defined(__x86_64__) && defined(__SSE2__) && defined(__GNUC__) && !defined(__clang__)
+#define QZT_HAS_WIDE_BLOCKS 1
+#else
+#define QZT_HAS_WIDE_BLOCKS 0
 #endif
 
 namespace qzt {
@@ -36,84 +43,30 @@ constexpr int kStateStep[8] = {-1, kStateRows - 1, kStateRows, kStateRows + 1, 1
 
 bool inGrid(int column, int row) { return column >= 0 && column < kPathColumns && row >= 0 && row < kPathRows; }
 
-int cellIndex(int column, int row) { return column * kPathRows + row; }
+constexpr int cellIndex(int column, int row) { return column * kPathRows + row; }
 
 int stateIndex(int column, int row) { return (column + 1) * kStateRows + row + 1; }
 
 // The entries of an open-list block lie in [kFirst, kLast) of its arrays.
 constexpr int kFirst = PathFinder::kOpenBlockSize, kLast = 2 * PathFinder::kOpenBlockSize;
 
-template <typename T>
-void moveWindow(const T* from, T* to) {
-    T window[PathFinder::kOpenBlockSize];
-    std::memcpy(window, from, sizeof window);
-    std::memcpy(to, window, sizeof window);
-}
+// What one search works in: the path finder's storage by address.
+template <typename Block>
+struct SearchArrays {
+    Block* blocks;
+    uint16_t* order;
+    int32_t* maxF;
+    uint16_t* free;
+    uint16_t* blockOf;
+    PathFinder::Node* nodes;
+    uint16_t* state;
+    uint16_t* closed;
+};
 
-// The first of f[from, ...) that is at least the limit; a last value of
-// INT32_MAX ends the search without a bound. Entries that are out of order
-// after an improvement are taken as they lie.
-inline int firstAtLeast(const int32_t* f, int from, int32_t limit) {
-#if defined(__SSE2__)
-    // Four at a time from the group that holds from; the lanes before it count as below.
-    const __m128i bound = _mm_set1_epi32(limit);
-    unsigned before = (1u << (from & 3)) - 1u;
-    for (int k = from & ~3;; k += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + k));
-        const unsigned below = unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(v, bound)))) | before;
-        if (below != 0xFu) return k + __builtin_ctz(~below);
-        before = 0;
-    }
-#else
-    int k = from;
-    while (f[k] < limit) ++k;
-    return k;
-#endif
-}
-
-// Within a block all entries are compared at once and the first of [begin,
-// end) taken from a mask of one bit an entry: no loop, no early exit.
-static_assert(PathFinder::kOpenBlockSize == 16);
-
-#if defined(__SSE2__)
-// One bit for each of a block's sixteen lanes whose mask is set.
-inline unsigned laneBits(__m128i lanes0, __m128i lanes1, __m128i lanes2, __m128i lanes3) {
-    return unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(lanes0, lanes1), _mm_packs_epi32(lanes2, lanes3))));
-}
-#endif
-
-// The first entry whose f is at least the limit, end when none is.
-inline int firstInBlock(const int32_t* f, int begin, int end, int32_t limit) {
-#if defined(__SSE2__)
-    const __m128i bound = _mm_set1_epi32(limit);
-    const __m128i* lanes = reinterpret_cast<const __m128i*>(f + kFirst);
-    const unsigned below = laneBits(_mm_cmplt_epi32(_mm_loadu_si128(lanes), bound), _mm_cmplt_epi32(_mm_loadu_si128(lanes + 1), bound),
-                                    _mm_cmplt_epi32(_mm_loadu_si128(lanes + 2), bound), _mm_cmplt_epi32(_mm_loadu_si128(lanes + 3), bound));
-    // The bit of end stands for every entry from it on.
-    return kFirst + __builtin_ctz((~below & (~0u << (begin - kFirst))) | (1u << (end - kFirst)));
-#else
-    int k = begin;
-    while (k < end && f[k] < limit) ++k;
-    return k;
-#endif
-}
-
-// The place of a node among the entries; copies left outside them by earlier
-// moves are not taken.
-inline int positionInBlock(const uint16_t* nodes, int begin, int end, uint16_t node) {
-#if defined(__SSE2__)
-    const __m128i key = _mm_set1_epi16(short(node));
-    const __m128i* lanes = reinterpret_cast<const __m128i*>(nodes + kFirst);
-    const unsigned match = unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(_mm_loadu_si128(lanes), key),
-                                                                      _mm_cmpeq_epi16(_mm_loadu_si128(lanes + 1), key)))) &
-                           ((1u << (end - kFirst)) - 1u) & (~0u << (begin - kFirst));
-    return match ? kFirst + __builtin_ctz(match) : begin;  // an open node is always found
-#else
-    for (int k = begin; k < end; ++k)
-        if (nodes[k] == node) return k;
-    return begin;
-#endif
-}
+struct SearchEnd {
+    bool found;
+    int goalNode, nodeCount, closedEnd;
+};
 
 // A column's cells as bits, row 0 the lowest.
 using ColumnBits = unsigned __int128;
@@ -121,11 +74,6 @@ using ColumnBits = unsigned __int128;
 int lowestBit(ColumnBits bits) {
     const uint64_t low = uint64_t(bits);
     return low ? __builtin_ctzll(low) : 64 + __builtin_ctzll(uint64_t(bits >> 64));
-}
-
-int highestBit(ColumnBits bits) {
-    const uint64_t high = uint64_t(bits >> 64);
-    return high ? 127 - __builtin_clzll(high) : 63 - __builtin_clzll(uint64_t(bits));
 }
 
 // Kept as two words, low rows first.
@@ -156,9 +104,26 @@ ColumnBits passableBits(const uint8_t* cells) {
 #endif
 }
 
-int32_t distance1000(int dc, int dr) {
-    return static_cast<int32_t>(1000.0 * std::sqrt(double(dc) * dc + double(dr) * dr));
+constexpr uint32_t floorSqrt(uint64_t n) {
+    uint64_t x = n, y = (x + 1) / 2;
+    while (y < x) {
+        x = y;
+        y = (x + n / x) / 2;
+    }
+    return uint32_t(x);
 }
+
+// By cell distance from the walker: 1000 times the distance, truncated. One
+// table for every path finder, so that a search touches one copy of it. The
+// integer square root truncates as the double formula does, checked for
+// every distance in the grid.
+constexpr auto kEstimates = [] {
+    std::array<int32_t, kPathCells> estimates{};
+    for (int dc = 0; dc < kPathColumns; ++dc)
+        for (int dr = 0; dr < kPathRows; ++dr)
+            estimates[size_t(cellIndex(dc, dr))] = int32_t(floorSqrt(uint64_t(dc * dc + dr * dr) * 1000000u));
+    return estimates;
+}();
 
 // Clears the visited flags and tells whether the grid, without them, differs
 // from the copy: one pass for both, at every search.
@@ -217,6 +182,31 @@ void setBlocked(PathGrid& grid, int x0, int y0, int x1, int y1, bool blocked) {
         }
 }
 
+namespace narrow {
+#define QZT_WIDE_BLOCKS 0
+#include "engine/path_search.inl"
+#undef QZT_WIDE_BLOCKS
+}  // namespace narrow
+
+#if QZT_HAS_WIDE_BLOCKS
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw,avx512vl")
+namespace wide {
+#define QZT_WIDE_BLOCKS 1
+#include "engine/path_search.inl"
+#undef QZT_WIDE_BLOCKS
+}  // namespace wide
+#pragma GCC pop_options
+#endif
+
+bool hasWideBlocks() {
+#if QZT_HAS_WIDE_BLOCKS
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+#else
+    return false;
+#endif
+}
 
 }  // namespace
 
@@ -232,10 +222,8 @@ void pathBlockRect(PathGrid& grid, int x0, int y0, int x1, int y1) { setBlocked(
 void pathUnblockRect(PathGrid& grid, int x0, int y0, int x1, int y1) { setBlocked(grid, x0, y0, x1, y1, false); }
 
 PathFinder::PathFinder(PathGrid& pathGrid, const ZMap& map)
-    : grid(pathGrid), walkMap(map), cellState(kStateCells, kClosedCell), estimates(kPathCells), regionGrid(kPathCells, 0xFF), region(kPathCells), runStarts(2 * kPathColumns),
+    : grid(pathGrid), walkMap(map), wideBlocks(hasWideBlocks()), cellState(kStateCells, kClosedCell), regionGrid(kPathCells, 0xFF), runStarts(2 * kPathColumns), runsBefore(kPathColumns),
       notFreeSums((kPathColumns + 1) * (kPathRows + 1)) {
-    for (int c = 0; c < kPathColumns; ++c)
-        for (int r = 0; r < kPathRows; ++r) estimates[cellIndex(c, r)] = distance1000(c, r);
     grid.fill(0);
     for (int c = 0; c < columns; ++c)
         for (int r = 0; r < rows; ++r) {
@@ -348,6 +336,7 @@ void PathFinder::findRegions() {
     for (int c = 0; c < kPathColumns; ++c) {
         ColumnBits left = passableBits(grid.data() + cellIndex(c, 0));
         setRunStarts(runStarts.data() + 2 * c, left & ~(left << 1));
+        runsBefore[c] = uint16_t(regionParent.size() - 1);
         int count = 0, touching = 0;  // the first run before that may touch this one or a later one
         while (left != 0) {
             const int first = lowestBit(left);
@@ -355,7 +344,6 @@ void PathFinder::findRegions() {
             left &= ~((ColumnBits(2) << last) - 1);
             const uint16_t label = uint16_t(regionParent.size());
             regionParent.push_back(label);
-            region[cellIndex(c, first)] = label;
             here[count++] = Run{first, last, label};
             while (touching < beforeCount && before[touching].last < first - 1) ++touching;
             for (int k = touching; k < beforeCount && before[k].first <= last + 1; ++k) {
@@ -371,10 +359,12 @@ void PathFinder::findRegions() {
     for (size_t label = 1; label < regionParent.size(); ++label) regionParent[label] = regionParent[regionParent[label]];
 }
 
-// A free cell lies in the run that begins at the last start above or at it.
+// A free cell lies in the run that begins at the last start above or at it;
+// runs are labelled in the order they were found, from 1.
 int PathFinder::regionOf(int column, int row) const {
     const ColumnBits starts = runStartsOf(runStarts.data() + 2 * column) & ((ColumnBits(2) << row) - 1);
-    return regionParent[region[cellIndex(column, highestBit(starts))]];
+    const int runs = __builtin_popcountll(uint64_t(starts)) + __builtin_popcountll(uint64_t(starts >> 64));
+    return regionParent[runsBefore[size_t(column)] + runs];
 }
 
 void PathFinder::countNotFree() {
@@ -436,144 +426,7 @@ bool PathFinder::next(int& x, int& y) {
     return x != 0;
 }
 
-// The open list is a chain of small blocks in list order, each with an upper
-// bound of its f values. Finding the first entry whose f is at least a value
-// skips whole blocks below it; an improved entry only lowers its f, so a
-// bound may be high but is never too low. The blocks in use are the slots
-// [first, end) of the order: popping the first block only moves first on;
-// the bound after the last is INT32_MAX, where every search for a place ends.
-// The object lives in the search alone; the path finder keeps only the
-// storage, taken at its first search.
-class PathFinder::OpenList {
-public:
-    explicit OpenList(PathFinder& finder)
-        : blocks_(finder.openBlocks.data()), order_(finder.openOrder.data()), maxF_(finder.openMaxF.data()),
-          free_(finder.freeBlocks.data()), blockOf_(finder.openBlockOf.data()) {
-        maxF_[0] = INT32_MAX;
-    }
 
-    bool empty() const { return first_ == end_; }
-
-    // Out of line: a copy in each of the eight unrolled steps costs more in
-    // code than the call does.
-    [[gnu::noinline]] void push(uint16_t node, int32_t f) {
-        int slot = firstAtLeast(maxF_, first_, f), at = 0;
-        OpenBlock* block = nullptr;
-        for (; slot < end_; slot = firstAtLeast(maxF_, slot + 1, f)) {
-            block = &blocks_[order_[slot]];
-            at = firstInBlock(block->f, block->begin, block->end, f);
-            if (at < block->end) break;
-        }
-        if (slot == end_) {
-            // After every entry: at the end of the last block.
-            if (empty()) {
-                first_ = 0;
-                order_[0] = newBlock();
-                maxF_[0] = INT32_MIN;
-                maxF_[1] = INT32_MAX;
-                end_ = 1;
-            }
-            slot = end_ - 1;
-            block = &blocks_[order_[slot]];
-            at = block->end;
-        }
-        insert(slot, block, at, node, f);
-    }
-
-    [[gnu::always_inline]] void update(uint16_t node, int32_t f) {
-        OpenBlock& block = blocks_[blockOf_[node]];
-        block.f[positionInBlock(block.node, block.begin, block.end, node)] = f;
-    }
-
-    [[gnu::always_inline]] int pop() {
-        const uint16_t id = order_[first_];
-        OpenBlock& block = blocks_[id];
-        const int node = block.node[block.begin++];
-        if (block.begin == block.end) {
-            free_[freeCount_++] = id;
-            ++first_;
-        }
-        return node;
-    }
-
-private:
-    uint16_t newBlock() {
-        // Every block in use but the first is at least half full, so fresh
-        // ones never run out.
-        const uint16_t id = freeCount_ > 0 ? free_[--freeCount_] : uint16_t(fresh_++);
-        blocks_[id].begin = blocks_[id].end = kFirst + kOpenBlockSize / 2;
-        return id;
-    }
-
-    [[gnu::always_inline]] void insert(int slot, OpenBlock* block, int at, uint16_t node, int32_t f) {
-        if (block->end - block->begin == kOpenBlockSize) {
-            split(slot);
-            if (at > kFirst + kOpenBlockSize / 2) {
-                at -= kOpenBlockSize / 2;
-                ++slot;
-            }
-            block = &blocks_[order_[slot]];
-        }
-        const uint16_t id = order_[slot];
-        // A window of a block's width moves, whatever lies in it beyond the
-        // entries: fixed-size moves cost less than counted ones.
-        if (block->end < kLast) {
-            moveWindow(block->f + at, block->f + at + 1);
-            moveWindow(block->node + at, block->node + at + 1);
-            ++block->end;
-        } else {
-            moveWindow(block->f + at - kOpenBlockSize, block->f + at - kOpenBlockSize - 1);
-            moveWindow(block->node + at - kOpenBlockSize, block->node + at - kOpenBlockSize - 1);
-            --block->begin;
-            --at;
-        }
-        block->f[at] = f;
-        block->node[at] = node;
-        maxF_[slot] = std::max(maxF_[slot], f);
-        blockOf_[node] = id;
-    }
-
-    // Full: the upper half moves to a new block after this one. A split
-    // takes eight entries that came in since the block was made, and a cell
-    // enters the list once in a search, so end stays below kOpenBlockCount.
-    [[gnu::noinline]] void split(int slot) {
-        constexpr int half = kOpenBlockSize / 2;
-        OpenBlock& block = blocks_[order_[slot]];
-        const uint16_t upperId = newBlock();
-        OpenBlock& upper = blocks_[upperId];
-        std::copy(block.f + kFirst + half, block.f + kLast, upper.f + kFirst);
-        std::copy(block.node + kFirst + half, block.node + kLast, upper.node + kFirst);
-        int32_t lowerMax = INT32_MIN, upperMax = INT32_MIN;
-        for (int k = kFirst; k < kFirst + half; ++k) {
-            upperMax = std::max(upperMax, upper.f[k]);
-            lowerMax = std::max(lowerMax, block.f[k]);
-            blockOf_[upper.node[k]] = upperId;
-        }
-        upper.begin = kFirst;
-        upper.end = kFirst + half;
-        block.end = kFirst + half;
-        std::copy_backward(order_ + slot + 1, order_ + end_, order_ + end_ + 1);
-        std::copy_backward(maxF_ + slot + 1, maxF_ + end_ + 1, maxF_ + end_ + 2);  // with the INT32_MAX after the last
-        ++end_;
-        maxF_[slot] = lowerMax;
-        order_[slot + 1] = upperId;
-        maxF_[slot + 1] = upperMax;
-    }
-
-    OpenBlock* blocks_;
-    uint16_t* order_;
-    int32_t* maxF_;
-    uint16_t* free_;
-    uint16_t* blockOf_;
-    int first_ = 0, end_ = 0;
-    int freeCount_ = 0, fresh_ = 0;
-};
-
-// The search keeps its visited, open and closed marks in cellState rather
-// than in the grid and the lists, so that no list has to be searched: 0 for a
-// cell not reached yet, the node number of an open cell, kClosedCell for a
-// closed one, a wall, a blocked cell or one outside the grid. The grid's
-// visited flags stay clear.
 bool PathFinder::aStar(int gc, int gr, int wc, int wr) {
     // The pools are taken at the first search: an actor that never walks
     // needs none of them, and a scene builds several actors.
@@ -582,76 +435,22 @@ bool PathFinder::aStar(int gc, int gr, int wc, int wr) {
         list.resize(kNodePool);
         openBlocks.resize(kOpenBlockCount);
         openOrder.resize(kOpenBlockCount);
-        openMaxF.resize(kOpenBlockCount + 4);  // INT32_MAX after the last, and the last group of four read at once
+        openMaxF.resize(kOpenBlockCount + 16);  // INT32_MAX after the last, and the last group read at once
         freeBlocks.resize(kOpenBlockCount);
         openBlockOf.resize(kNodePool);
     }
     markWalls(grid, cellState.data());
-    // The arrays by their addresses: a store of a byte could otherwise be
-    // taken for one to the vectors, and every step would load them again.
-    Node* const node = nodes.data();
-    uint16_t* const state = cellState.data();
-    const int32_t* const estimate = estimates.data();
-    uint16_t* const closed = list.data();
-    OpenList open(*this);
-    int closedAt = closedTop, count = 2;
-    node[1] = Node{uint8_t(gc), uint8_t(gr), 0, 0, estimate[cellIndex(std::abs(gc - wc), std::abs(gr - wr))]};
-    state[stateIndex(gc, gr)] = 1;
-    open.push(1, node[1].h);
-
-    // The estimate of a cell from its distances to the walker in columns
-    // and rows, each from a small table of this search.
-    int columnDistance[kPathColumns], rowDistance[kPathRows];
-    for (int c = 0; c < kPathColumns; ++c) columnDistance[c] = cellIndex(std::abs(c - wc), 0);
-    for (int r = 0; r < kPathRows; ++r) rowDistance[r] = std::abs(r - wr);
-    const int walkerIndex = stateIndex(wc, wr);
-    bool found = false;
-    int current = 0;
-    while (!open.empty()) {
-        current = open.pop();
-        const Node here = node[current];
-        const int hereIndex = stateIndex(here.x, here.y);
-        if (hereIndex == walkerIndex) {
-            found = true;
-            break;
-        }
-#pragma GCC unroll 8
-        for (int i = 0; i < 8; ++i) {
-            const int index = hereIndex + kStateStep[i];
-            const uint16_t mark = state[index];
-            // Walls and blocked cells are skipped, but diagonal steps may cut their corners.
-            if (mark == kClosedCell) continue;
-            const int32_t g = here.g + kCost[i];
-            if (mark != 0) {
-                // A better way to an open cell keeps its place in the list.
-                Node& better = node[mark];
-                if (g < better.g) {
-                    better.parent = uint16_t(current);
-                    better.g = g;  // h stays: it is the same cell's estimate
-                    open.update(mark, g + better.h);
-                }
-                continue;
-            }
-            if (count >= kNodePool) continue;
-            const int c = here.x + kDx[i], r = here.y + kDy[i];
-            const int added = count++;
-            const int32_t h = estimate[columnDistance[c] + rowDistance[r]];
-            Node& fresh = node[added];
-            fresh.x = uint8_t(c);
-            fresh.y = uint8_t(r);
-            fresh.parent = uint16_t(current);
-            fresh.g = g;
-            fresh.h = h;
-            state[index] = uint16_t(added);
-            open.push(uint16_t(added), g + h);
-        }
-        closed[closedAt--] = uint16_t(current);
-        state[hereIndex] = kClosedCell;
-    }
-    goalNode = current;
-    nodeCount = count;
-    closedEnd = closedAt;
-    return found;
+    const SearchArrays<OpenBlock> arrays{openBlocks.data(), openOrder.data(), openMaxF.data(), freeBlocks.data(),
+                                         openBlockOf.data(), nodes.data(), cellState.data(), list.data()};
+#if QZT_HAS_WIDE_BLOCKS
+    const SearchEnd end = wideBlocks ? wide::search(arrays, gc, gr, wc, wr, closedTop) : narrow::search(arrays, gc, gr, wc, wr, closedTop);
+#else
+    const SearchEnd end = narrow::search(arrays, gc, gr, wc, wr, closedTop);
+#endif
+    goalNode = end.goalNode;
+    nodeCount = end.nodeCount;
+    closedEnd = end.closedEnd;
+    return end.found;
 }
 
 void PathFinder::buildWaypoints() {

@@ -41,6 +41,9 @@ public:
 
     PathGrid& grid;
     const ZMap& walkMap;
+    // The open list's blocks as AVX-512 registers, where the processor has
+    // them; both forms search alike.
+    bool wideBlocks = false;
     int columns = kPathColumns;
     int rows = kPathRows;
     int goalNode = 0;
@@ -56,14 +59,13 @@ private:
     // Entries [begin, end) in list order, within the middle third of the
     // arrays: an insertion moves a whole block's width of entries one place,
     // the margins take what moves past the ends. The f values lie apart from
-    // their nodes so that several are compared at once.
-    struct alignas(16) OpenBlock {
+    // their nodes so that several are compared at once; the f values of
+    // the entries fill one cache line.
+    struct alignas(64) OpenBlock {
         int32_t f[3 * kOpenBlockSize] = {};
         uint16_t node[3 * kOpenBlockSize] = {};
         int begin = 0, end = 0;
     };
-
-    class OpenList;
 
     bool connected(bool gridChanged, int c0, int r0, int c1, int r1);
     bool aStar(int gc, int gr, int wc, int wr);
@@ -86,11 +88,11 @@ private:
     std::vector<int32_t> openMaxF;
     std::vector<uint16_t> freeBlocks;
     std::vector<uint16_t> openBlockOf;
-    std::vector<int32_t> estimates;     // by cell distance: 1000 times the distance, truncated
     // The regions of cells that reach each other, for the grid as it was when they were found.
     std::vector<uint8_t> regionGrid;
-    std::vector<uint16_t> region;        // by cell that begins a run of free cells down its column: its provisional region
-    std::vector<uint64_t> runStarts;     // by column, two words of bits: the rows where such runs begin
+    // Runs of free cells down each column, labelled in order: a run's label is its provisional region.
+    std::vector<uint64_t> runStarts;     // by column, two words of bits: the rows where runs begin
+    std::vector<uint16_t> runsBefore;    // by column: the runs in the columns before it
     std::vector<uint16_t> regionParent;  // by provisional region: its root once all are found
     // Cells that are not free in the columns and rows before each corner of
     // the grid, as the regions were found: (kPathColumns + 1) x (kPathRows + 1).

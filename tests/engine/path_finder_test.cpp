@@ -208,6 +208,59 @@ TEST(PathFinder, SearchesAsThePlainModel) {
     EXPECT_GT(searched, 60) << "too few rooms let a way be found";
 }
 
+// Where the processor has AVX-512 the open list's blocks live in its
+// registers; the plain form must take every node, parent and closed entry
+// the same way.
+TEST(PathFinder, WideBlocksSearchAsThePlainOnes) {
+    const std::function<ZMap()> rooms[] = {
+        [] { return test::openWalkMap(); }, test::mazeWalkMap,     test::zigzagWalkMap,
+        test::serpentineWalkMap,           test::uWallWalkMap,    [] { return test::randomWallWalkMap(10, 55); },
+        [] { return test::randomWallWalkMap(30, 9); },
+    };
+    std::mt19937 random(11);
+    for (size_t room = 0; room < std::size(rooms); ++room) {
+        PathGrid wideGrid{}, plainGrid{};
+        const ZMap map = rooms[room]();
+        PathFinder wide(wideGrid, map), plain(plainGrid, map);
+        if (!wide.wideBlocks) GTEST_SKIP() << "no AVX-512 here";
+        plain.wideBlocks = false;
+        for (int k = 0; k < 6; ++k) {
+            const int sx = int(random() % 640), sy = int(random() % 360), tx = int(random() % 640), ty = int(random() % 360);
+            SCOPED_TRACE(testing::Message() << "room " << room << ": " << sx << "," << sy << " to " << tx << "," << ty);
+            ASSERT_EQ(wide.find(sx, sy, tx, ty), plain.find(sx, sy, tx, ty));
+            ASSERT_EQ(wide.nodeCount, plain.nodeCount);
+            EXPECT_EQ(wide.goalNode, plain.goalNode);
+            ASSERT_EQ(wide.closedEnd, plain.closedEnd);
+            for (int n = 1; n < wide.nodeCount; ++n) {
+                const PathFinder::Node &a = wide.nodes[size_t(n)], &b = plain.nodes[size_t(n)];
+                ASSERT_TRUE(a.x == b.x && a.y == b.y && a.parent == b.parent && a.g == b.g && a.h == b.h) << "node " << n;
+            }
+            for (int at = wide.closedTop; at > wide.closedEnd; --at) ASSERT_EQ(wide.list[size_t(at)], plain.list[size_t(at)]) << at;
+            EXPECT_EQ(handedOut(wide), handedOut(plain));
+        }
+    }
+}
+
+// The estimates come from a table of integer square roots; each must be
+// 1000 times the distance to the walker's cell, truncated as a double is.
+TEST(PathFinder, EstimatesAreTruncatedDistances) {
+    PathGrid grid{};
+    const ZMap map = test::openWalkMap();
+    PathFinder finder(grid, map);
+    struct Case {
+        int sx, sy, tx, ty;
+    } cases[] = {{6, 6, 633, 353}, {633, 353, 6, 6}, {320, 180, 6, 353}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(finder.find(c.sx, c.sy, c.tx, c.ty));
+        const int wc = c.sx / 4, wr = c.sy / 4;
+        for (int n = 1; n < finder.nodeCount; ++n) {
+            const PathFinder::Node& node = finder.nodes[size_t(n)];
+            const double dc = node.x - wc, dr = node.y - wr;
+            ASSERT_EQ(node.h, int(1000.0 * std::sqrt(dc * dc + dr * dr))) << int(node.x) << "," << int(node.y);
+        }
+    }
+}
+
 TEST(PathFinder, SearchesAgainFromAFreshStart) {
     PathGrid grid{};
     const ZMap map = test::mazeWalkMap();
