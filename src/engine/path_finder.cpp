@@ -426,7 +426,6 @@ bool PathFinder::next(int& x, int& y) {
     return x != 0;
 }
 
-
 bool PathFinder::aStar(int gc, int gr, int wc, int wr) {
     // The pools are taken at the first search: an actor that never walks
     // needs none of them, and a scene builds several actors.
