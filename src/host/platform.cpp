@@ -6,6 +6,7 @@
 #include <SDL3/SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +15,17 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+// The sanitizers bring allocators of their own, which glibc's heap does not serve.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QZT_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QZT_OWN_ALLOCATOR 1
+#endif
 #endif
 
 namespace qzt {
@@ -47,10 +59,27 @@ bool hasDisplay() {
 // again. glibc would hand each freed picture back to the system and map
 // fresh zeroed pages for the next, which costs far more than reuse; kept in
 // the process, the memory of one room serves the next.
+//
+// The first touch of every fresh page costs a fault, and in a virtual
+// machine a dear one: the window's framebuffer, the screens and the first
+// room's pictures took about 2,700 of them, half the time to the first
+// frame. The heap's first megabytes are therefore taken once and marked for
+// huge pages before anything uses them, so that they fault in 2 MB at a
+// time; the allocations of start-up and of every room after it come from
+// there.
 void keepFreedMemory() {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#if defined(MADV_HUGEPAGE) && !defined(QZT_OWN_ALLOCATOR)
+    constexpr uintptr_t kReserve = 24 << 20, kHugePage = 2 << 20;  // below the mmap threshold: heap memory
+    if (void* block = std::malloc(kReserve)) {
+        const uintptr_t begin = (uintptr_t(block) + kHugePage - 1) & ~(kHugePage - 1);
+        const uintptr_t end = (uintptr_t(block) + kReserve) & ~(kHugePage - 1);
+        if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+        std::free(block);
+    }
+#endif
 #endif
 }
 
