@@ -63,10 +63,9 @@ bool hasDisplay() {
 // The first touch of every fresh page costs a fault, and in a virtual
 // machine a dear one: the window's framebuffer, the screens and the first
 // room's pictures took about 2,700 of them, half the time to the first
-// frame. The heap's first megabytes are therefore taken once and marked for
+// frame. The heap's first 24 MB are therefore taken once and marked for
 // huge pages before anything uses them, so that they fault in 2 MB at a
-// time; the allocations of start-up and of every room after it come from
-// there.
+// time; start-up and the rooms after it take most of their memory there.
 void keepFreedMemory() {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
