@@ -6,9 +6,25 @@ constexpr int kBlockSize = PathFinder::kOpenBlockSize;
 
 template <typename T>
 void moveWindow(const T* from, T* to) {
+#if defined(__SSE2__)
+    // All loads before the stores, in registers: a window on the stack
+    // would be stored and never read.
+    static_assert(sizeof(T) * kBlockSize == 32 || sizeof(T) * kBlockSize == 64);
+    const __m128i* source = reinterpret_cast<const __m128i*>(from);
+    __m128i* target = reinterpret_cast<__m128i*>(to);
+    const __m128i a = _mm_loadu_si128(source), b = _mm_loadu_si128(source + 1);
+    if constexpr (sizeof(T) * kBlockSize == 64) {
+        const __m128i c = _mm_loadu_si128(source + 2), d = _mm_loadu_si128(source + 3);
+        _mm_storeu_si128(target + 2, c);
+        _mm_storeu_si128(target + 3, d);
+    }
+    _mm_storeu_si128(target, a);
+    _mm_storeu_si128(target + 1, b);
+#else
     T window[kBlockSize];
     std::memcpy(window, from, sizeof window);
     std::memcpy(to, window, sizeof window);
+#endif
 }
 
 #if QZT_WIDE_BLOCKS
@@ -43,14 +59,12 @@ inline int firstAtLeast(const int32_t* f, int from, int32_t limit) {
         before = 0;
     }
 #elif defined(__SSE2__)
-    // Four at a time from the group that holds from; the lanes before it count as below.
+    // Four at a time from from on, unaligned: no lanes before it to mask.
     const __m128i bound = _mm_set1_epi32(limit);
-    unsigned before = (1u << (from & 3)) - 1u;
-    for (int k = from & ~3;; k += 4) {
+    for (int k = from;; k += 4) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + k));
-        const unsigned below = unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(v, bound)))) | before;
+        const unsigned below = unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(v, bound))));
         if (below != 0xFu) return k + __builtin_ctz(~below);
-        before = 0;
     }
 #else
     int k = from;
