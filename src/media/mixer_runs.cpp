@@ -11,6 +11,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #if defined(__x86_64__) || defined(_M_X64)
@@ -116,8 +117,8 @@ QZT_AVX2 auto loadTwoFramePairs(const uint8_t* a, const uint8_t* b) {
 }
 
 template <bool kEightBit, bool kStereo, bool kSend>
-QZT_AVX2 double avx2Run(const uint8_t* data, size_t frames, double pos, double step, double gain,
-                        const SideGains& gains, double* acc, double* send, size_t run) {
+QZT_AVX2 double avx2Pairs(const uint8_t* data, size_t frames, double pos, double step, double gain,
+                          const SideGains& gains, double* acc, double* send, size_t run) {
     constexpr size_t kBytes = kFrameBytes<kEightBit, kStereo>;
     const __m256d gains4 = _mm256_set1_pd(gain);
     const __m256d sides = _mm256_setr_pd(gains.left, gains.right, gains.left, gains.right);
@@ -156,27 +157,125 @@ QZT_AVX2 double avx2Run(const uint8_t* data, size_t frames, double pos, double s
     return pos;
 }
 
-#define QZT_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi,bmi2")))
-
-// How many groups of eight frames may follow a group whose lanes run from
-// `first` to `last` by adding eight steps to every lane, and the `stride` to
-// add. In the binade [2^e, 2^(e+1)) of `first` every position is a multiple
-// of the spacing u = 2^(e-52), so pos + step rounds to pos + s, s being the
-// step rounded to a multiple of u: the sums of the plain chain, exactly, while
-// they stay below 2^(e+1). A step halfway between two multiples rounds by the
-// position's last bit instead, so it takes the chain.
-inline size_t exactGroupsAfter(double first, double last, double step, double& stride) {
+// How many groups of `lanes` frames may follow a group whose lanes run from
+// `first` to `last` by adding `lanes` steps to every lane, and the `stride`
+// to add. In the binade [2^e, 2^(e+1)) of `first` every position is a
+// multiple of the spacing u = 2^(e-52), so pos + step rounds to pos + s, s
+// being the step rounded to a multiple of u: the sums of the plain chain,
+// exactly, while they stay below 2^(e+1). A step halfway between two
+// multiples rounds by the position's last bit instead, so it takes the chain.
+inline size_t exactGroupsAfter(double first, double last, double step, int lanes, double& stride) {
     if (!(first >= 1) || !(last < 0x1p52)) return 0;
     const double base = std::bit_cast<double>(std::bit_cast<uint64_t>(first) & 0x7ff0'0000'0000'0000u);
     const double limit = 2 * base, spacing = base * 0x1p-52;
     if (!(last < limit) || !(step < base / 16)) return 0;
     const double s = (base + step) - base;
     if (std::fabs(step - s) == spacing / 2) return 0;
-    stride = 8 * s;
-    // In units of the spacing, exact: lane 7 stays below the limit.
+    stride = lanes * s;
+    // In units of the spacing, exact: the last lane stays below the limit.
     const auto room = int64_t((limit - last) / spacing), units = int64_t(stride / spacing);
     return units == 0 ? SIZE_MAX : size_t((room - 1) / units);
 }
+
+// One group's positions from `pos` on by the plain chain, and how many groups
+// of the `frames` left may go on from it, each `stride` on from the one before.
+template <size_t kLanes>
+size_t firstGroup(double pos, double step, size_t frames, double (&lanes)[kLanes], double& stride) {
+    lanes[0] = pos;
+    for (size_t k = 1; k < kLanes; ++k) lanes[k] = lanes[k - 1] + step;
+    return std::min(frames / kLanes, 1 + exactGroupsAfter(lanes[0], lanes[kLanes - 1], step, int(kLanes), stride));
+}
+
+// Four output frames at a time, their positions in one register. Each lane's
+// frames i0 and i0 + 1 are one read of just their bytes. 16-bit stereo is
+// mixed faster two frames at a time, a frame pair being a register there.
+template <bool kEightBit, bool kStereo, bool kSend>
+struct Avx2Frames {
+    static constexpr size_t kBytes = kFrameBytes<kEightBit, kStereo>;
+    static_assert(kBytes < 4);
+    const uint8_t* data;
+    __m256d gain, left, right, sendGain;
+
+    // The lanes' frame indices are 32-bit.
+    static bool takes(double step, size_t frames) { return step > 0 && frames < (size_t(1) << 31); }
+
+    // (byte - 128) x 256 of the low byte of each lane.
+    QZT_AVX2 static __m256d byteSamples(__m128i x) {
+        const __m128i byte = _mm_and_si128(x, _mm_set1_epi32(0xff));
+        return _mm256_cvtepi32_pd(_mm_slli_epi32(_mm_sub_epi32(byte, _mm_set1_epi32(128)), 8));
+    }
+
+    // The bytes of frames i0 and i0 + 1 of each lane, in its low bytes.
+    // Loads one by one cost less here than a gather.
+    QZT_AVX2 __m128i read(__m128i i0) const {
+        alignas(16) int32_t k[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(k), i0);
+        auto pair = [&](int lane) {
+            std::conditional_t<kBytes == 1, uint16_t, uint32_t> v;
+            std::memcpy(&v, data + size_t(k[lane]) * kBytes, sizeof v);
+            return int(v);
+        };
+        return _mm_setr_epi32(pair(0), pair(1), pair(2), pair(3));
+    }
+
+    QZT_AVX2 void mix(__m256d pos, double* acc, double* send) const {
+        const __m128i i0 = _mm256_cvttpd_epi32(pos);
+        const __m256d f = _mm256_sub_pd(pos, _mm256_cvtepi32_pd(i0));
+        const __m256d g = _mm256_sub_pd(_mm256_set1_pd(1.0), f);
+        const __m128i x = read(i0);
+        __m256d l0, l1, r0, r1;  // left and right of frames i0 and i0 + 1
+        if constexpr (!kStereo && !kEightBit) {
+            l0 = _mm256_cvtepi32_pd(_mm_srai_epi32(_mm_slli_epi32(x, 16), 16));
+            l1 = _mm256_cvtepi32_pd(_mm_srai_epi32(x, 16));
+        } else if constexpr (!kStereo) {
+            l0 = byteSamples(x);
+            l1 = byteSamples(_mm_srli_epi32(x, 8));
+        } else {
+            l0 = byteSamples(x);
+            r0 = byteSamples(_mm_srli_epi32(x, 8));
+            l1 = byteSamples(_mm_srli_epi32(x, 16));
+            r1 = byteSamples(_mm_srli_epi32(x, 24));
+        }
+        const __m256d leftScaled = _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(l0, g), _mm256_mul_pd(l1, f)), gain);
+        __m256d rightScaled = leftScaled;
+        if constexpr (kStereo)
+            rightScaled = _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(r0, g), _mm256_mul_pd(r1, f)), gain);
+        const __m256d l = _mm256_mul_pd(leftScaled, left), r = _mm256_mul_pd(rightScaled, right);
+        const __m256d even = _mm256_unpacklo_pd(l, r), odd = _mm256_unpackhi_pd(l, r);  // frames 0 2, 1 3
+        _mm256_storeu_pd(acc, _mm256_add_pd(_mm256_loadu_pd(acc), _mm256_permute2f128_pd(even, odd, 0x20)));
+        _mm256_storeu_pd(acc + 4, _mm256_add_pd(_mm256_loadu_pd(acc + 4), _mm256_permute2f128_pd(even, odd, 0x31)));
+        if constexpr (kSend)
+            _mm256_storeu_pd(send, _mm256_add_pd(_mm256_loadu_pd(send), _mm256_mul_pd(leftScaled, sendGain)));
+    }
+};
+
+template <bool kEightBit, bool kStereo, bool kSend>
+QZT_AVX2 double avx2Run(const uint8_t* data, size_t frames, double pos, double step, double gain,
+                        const SideGains& gains, double* acc, double* send, size_t run) {
+    size_t j = 0;
+    if constexpr (kFrameBytes<kEightBit, kStereo> < 4) {
+        using Frames = Avx2Frames<kEightBit, kStereo, kSend>;
+        const Frames mixer{data, _mm256_set1_pd(gain), _mm256_set1_pd(gains.left), _mm256_set1_pd(gains.right),
+                           _mm256_set1_pd(gains.send)};
+        while (run - j >= 4 && Frames::takes(step, frames)) {
+            alignas(32) double lanes[4];
+            double stride = 0;
+            const size_t groups = firstGroup(pos, step, run - j, lanes, stride);
+            __m256d p = _mm256_load_pd(lanes);
+            for (size_t k = 0; k < groups; ++k, j += 4) {
+                if (k > 0) p = _mm256_add_pd(p, _mm256_set1_pd(stride));
+                mixer.mix(p, acc + 2 * j, send + j);
+            }
+            pos = _mm_cvtsd_f64(_mm_unpackhi_pd(_mm256_extractf128_pd(p, 1), _mm256_extractf128_pd(p, 1))) + step;
+        }
+    }
+    if (j < run)
+        pos = avx2Pairs<kEightBit, kStereo, kSend>(data, frames, pos, step, gain, gains, acc + 2 * j, send + j,
+                                                   run - j);
+    return pos;
+}
+
+#define QZT_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512dq,avx512vl,avx512vbmi,bmi2")))
 
 // Eight output frames at a time: their frames lie close together in the
 // source, so one window of bytes loaded at the first frame's index holds them
@@ -338,12 +437,9 @@ QZT_AVX512 double avx512Run(const uint8_t* data, size_t frames, double pos, doub
     const Frames mixer(data, frames, gain, gains);
     size_t j = 0;
     while (run - j >= 8) {
-        // One group's positions by the plain chain, the next ones eight steps on.
         alignas(64) double lanes[8];
-        lanes[0] = pos;
-        for (size_t k = 1; k < 8; ++k) lanes[k] = lanes[k - 1] + step;
         double stride = 0;
-        const size_t groups = std::min((run - j) / 8, 1 + exactGroupsAfter(lanes[0], lanes[7], step, stride));
+        const size_t groups = firstGroup(pos, step, run - j, lanes, stride);
         // Each group's samples are read while the group before it is mixed,
         // which leaves the processor two chains to overlap; lane 0 is stepped
         // beside the register, by the same exact sums.
