@@ -1,10 +1,10 @@
 // The wider forms of the mixer's loops. Packed frames: SSE2 takes one frame's
-// left and right side by side, AVX2 two frames at a time, AVX-512 eight, read
-// from one window of source bytes; the reverb runs both sides in one SSE2
-// register, or all eight combs in one AVX-512 register. The fastest form the
-// processor has is chosen at run time. Each lane does the very operations of
-// the plain loop (no fused multiply-add, which would round differently), so
-// the sums match bit for bit.
+// left and right side by side, AVX2 four frames at a time (16-bit stereo two),
+// AVX-512 eight, read from one window of source bytes; the reverb runs both
+// sides in one SSE2 register, or all eight combs in one AVX-512 register. The
+// fastest form the processor has is chosen at run time. Each lane does the
+// very operations of the plain loop (no fused multiply-add, which would round
+// differently), so the sums match bit for bit.
 #include "media/mixer_runs.h"
 
 #include <algorithm>
