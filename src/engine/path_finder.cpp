@@ -26,7 +26,11 @@ namespace {
 constexpr int kCellSize = 4;
 constexpr int kNodePool = 72000;
 constexpr int kStartWaypoints = 20;
-constexpr uint16_t kClosedCell = 0xFFFF;  // above every node number of one search
+// A cell's cost so far in the running search: below every cost for walls,
+// blocked and closed cells, above every cost for cells not reached yet, so
+// that one comparison tells whether a step leads anywhere new or better.
+constexpr int32_t kShutCost = INT32_MIN;
+constexpr int32_t kUnreachedCost = INT32_MAX;
 // Enough open-list blocks for every cell of the grid: blocks are split only
 // when full, so all but one are at least half full.
 constexpr int kOpenBlockCount = kPathCells / (PathFinder::kOpenBlockSize / 2) + 2;
@@ -60,6 +64,7 @@ struct SearchArrays {
     uint16_t* blockOf;
     PathFinder::Node* nodes;
     uint16_t* state;
+    int32_t* cost;
     uint16_t* closed;
 };
 
@@ -149,25 +154,31 @@ bool clearVisitedAndDiffers(PathGrid& grid, const uint8_t* copy) {
     return differs;
 }
 
-// The search's marks before it starts: kClosedCell for walls and blocked
-// cells, 0 for the rest; the ring around the grid is never written.
-void markWalls(const PathGrid& grid, uint16_t* states) {
+// The search's costs before it starts: kShutCost for walls and blocked
+// cells, kUnreachedCost for the rest; the ring around the grid is never
+// written.
+void markWalls(const PathGrid& grid, int32_t* costs) {
     for (int c = 0; c < kPathColumns; ++c) {
         const uint8_t* cells = grid.data() + cellIndex(c, 0);
-        uint16_t* column = states + stateIndex(c, 0);
+        int32_t* column = costs + stateIndex(c, 0);
 #if defined(__SSE2__)
         // Sixteen cells at a time, the last group overlapping the one before.
-        static_assert(kPathRows >= 16);
+        static_assert(kPathRows >= 16 && kShutCost == ~kUnreachedCost);
         const __m128i notFree = _mm_set1_epi8(char(kCellWall | kCellBlocked));
+        const __m128i unreached = _mm_set1_epi32(kUnreachedCost);
         for (int r = 0;; r = std::min(r + 16, kPathRows - 16)) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + r));
-            const __m128i closed = _mm_xor_si128(_mm_cmpeq_epi8(_mm_and_si128(v, notFree), _mm_setzero_si128()), _mm_set1_epi8(-1));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(column + r), _mm_unpacklo_epi8(closed, closed));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(column + r + 8), _mm_unpackhi_epi8(closed, closed));
+            const __m128i shut = _mm_xor_si128(_mm_cmpeq_epi8(_mm_and_si128(v, notFree), _mm_setzero_si128()), _mm_set1_epi8(-1));
+            const __m128i low = _mm_unpacklo_epi8(shut, shut), high = _mm_unpackhi_epi8(shut, shut);
+            __m128i* out = reinterpret_cast<__m128i*>(column + r);
+            _mm_storeu_si128(out, _mm_xor_si128(_mm_unpacklo_epi16(low, low), unreached));
+            _mm_storeu_si128(out + 1, _mm_xor_si128(_mm_unpackhi_epi16(low, low), unreached));
+            _mm_storeu_si128(out + 2, _mm_xor_si128(_mm_unpacklo_epi16(high, high), unreached));
+            _mm_storeu_si128(out + 3, _mm_xor_si128(_mm_unpackhi_epi16(high, high), unreached));
             if (r == kPathRows - 16) break;
         }
 #else
-        for (int r = 0; r < kPathRows; ++r) column[r] = cells[r] >= kCellBlocked ? kClosedCell : 0;
+        for (int r = 0; r < kPathRows; ++r) column[r] = cells[r] >= kCellBlocked ? kShutCost : kUnreachedCost;
 #endif
     }
 }
@@ -222,7 +233,7 @@ void pathBlockRect(PathGrid& grid, int x0, int y0, int x1, int y1) { setBlocked(
 void pathUnblockRect(PathGrid& grid, int x0, int y0, int x1, int y1) { setBlocked(grid, x0, y0, x1, y1, false); }
 
 PathFinder::PathFinder(PathGrid& pathGrid, const ZMap& map)
-    : grid(pathGrid), walkMap(map), wideBlocks(hasWideBlocks()), cellState(kStateCells, kClosedCell), regionGrid(kPathCells, 0xFF), runStarts(2 * kPathColumns), runsBefore(kPathColumns),
+    : grid(pathGrid), walkMap(map), wideBlocks(hasWideBlocks()), cellState(kStateCells, 0), cellCost(kStateCells, kShutCost), regionGrid(kPathCells, 0xFF), runStarts(2 * kPathColumns), runsBefore(kPathColumns),
       notFreeSums((kPathColumns + 1) * (kPathRows + 1)) {
     grid.fill(0);
     for (int c = 0; c < columns; ++c)
@@ -436,11 +447,11 @@ bool PathFinder::aStar(int gc, int gr, int wc, int wr) {
         openOrder.resize(kOpenBlockCount);
         openMaxF.resize(kOpenBlockCount + 16);  // INT32_MAX after the last, and the last group read at once
         freeBlocks.resize(kOpenBlockCount);
-        openBlockOf.resize(kNodePool);
+        openBlockOf.resize(kStateCells);
     }
-    markWalls(grid, cellState.data());
+    markWalls(grid, cellCost.data());
     const SearchArrays<OpenBlock> arrays{openBlocks.data(), openOrder.data(), openMaxF.data(), freeBlocks.data(),
-                                         openBlockOf.data(), nodes.data(), cellState.data(), list.data()};
+                                         openBlockOf.data(), nodes.data(), cellState.data(), cellCost.data(), list.data()};
 #if QZT_HAS_WIDE_BLOCKS
     const SearchEnd end = wideBlocks ? wide::search(arrays, gc, gr, wc, wr, closedTop) : narrow::search(arrays, gc, gr, wc, wr, closedTop);
 #else

@@ -59,11 +59,11 @@ private:
     // Entries [begin, end) in list order, within the middle third of the
     // arrays: an insertion moves a whole block's width of entries one place,
     // the margins take what moves past the ends. The f values lie apart from
-    // their nodes so that several are compared at once; the f values of
+    // their cells so that several are compared at once; the f values of
     // the entries fill one cache line.
     struct alignas(64) OpenBlock {
         int32_t f[3 * kOpenBlockSize] = {};
-        uint16_t node[3 * kOpenBlockSize] = {};
+        uint16_t cell[3 * kOpenBlockSize] = {};  // in the search's own grid
         int begin = 0, end = 0;
     };
 
@@ -75,14 +75,15 @@ private:
     bool legFree(int c0, int r0, int c1, int r1) const;
     void buildWaypoints();
 
-    // The running search's marks by cell: not reached, open node, closed; in
-    // a grid with a ring of closed cells around it, so that no step needs a
-    // bounds test; an open cell's cost so far is its node's.
+    // The running search's marks by cell, in a grid with a ring of shut
+    // cells around it, so that no step needs a bounds test: the node of an
+    // open cell, and the cost so far of every cell (see the search).
     std::vector<uint16_t> cellState;
+    std::vector<int32_t> cellCost;
     std::vector<OpenBlock> openBlocks;
     // The open list: its blocks in list order and for each at least the
     // largest f in it, blocks that were emptied during the search, and by
-    // node the block that holds it while open. The running search keeps the
+    // cell the block that holds it while open. The running search keeps the
     // counts (see OpenList).
     std::vector<uint16_t> openOrder;
     std::vector<int32_t> openMaxF;

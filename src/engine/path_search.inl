@@ -4,45 +4,65 @@
 
 constexpr int kBlockSize = PathFinder::kOpenBlockSize;
 
+// An entry goes in by moving a window of a block's width one place, whatever
+// lies in it beyond the entries: fixed-size moves cost less than counted
+// ones. The window is read and written back in the same four pieces, so
+// that the next entry put in at the same place reads what this one stored
+// without waiting for it to reach the cache.
+// Up: the window [at, at + width) takes the value and the entries from at on.
 template <typename T>
-void moveWindow(const T* from, T* to) {
+void putBeforeWindow(T* at, T value) {
 #if defined(__SSE2__)
-    // All loads before the stores, in registers: a window on the stack
-    // would be stored and never read.
     static_assert(sizeof(T) * kBlockSize == 32 || sizeof(T) * kBlockSize == 64);
-    const __m128i* source = reinterpret_cast<const __m128i*>(from);
-    __m128i* target = reinterpret_cast<__m128i*>(to);
-    const __m128i a = _mm_loadu_si128(source), b = _mm_loadu_si128(source + 1);
-    if constexpr (sizeof(T) * kBlockSize == 64) {
-        const __m128i c = _mm_loadu_si128(source + 2), d = _mm_loadu_si128(source + 3);
-        _mm_storeu_si128(target + 2, c);
-        _mm_storeu_si128(target + 3, d);
-    }
-    _mm_storeu_si128(target, a);
-    _mm_storeu_si128(target + 1, b);
+    constexpr int kSize = sizeof(T), kRegisters = sizeof(T) * kBlockSize / 16;
+    __m128i* window = reinterpret_cast<__m128i*>(at);
+    __m128i v[kRegisters];
+    for (int k = 0; k < kRegisters; ++k) v[k] = _mm_loadu_si128(window + k);
+    _mm_storeu_si128(window, _mm_or_si128(_mm_slli_si128(v[0], kSize), _mm_cvtsi32_si128(int(value))));
+    for (int k = 1; k < kRegisters; ++k) _mm_storeu_si128(window + k, _mm_or_si128(_mm_slli_si128(v[k], kSize), _mm_srli_si128(v[k - 1], 16 - kSize)));
 #else
     T window[kBlockSize];
-    std::memcpy(window, from, sizeof window);
-    std::memcpy(to, window, sizeof window);
+    std::memcpy(window, at, sizeof window);
+    std::memcpy(at + 1, window, sizeof window - sizeof(T));
+    *at = value;
+#endif
+}
+
+// Down: the window [end - width, end) takes the entries before end and the
+// value last.
+template <typename T>
+void putAfterWindow(T* end, T value) {
+#if defined(__SSE2__)
+    constexpr int kSize = sizeof(T), kRegisters = sizeof(T) * kBlockSize / 16;
+    __m128i* window = reinterpret_cast<__m128i*>(end - kBlockSize);
+    __m128i v[kRegisters];
+    for (int k = 0; k < kRegisters; ++k) v[k] = _mm_loadu_si128(window + k);
+    for (int k = 0; k + 1 < kRegisters; ++k) _mm_storeu_si128(window + k, _mm_or_si128(_mm_srli_si128(v[k], kSize), _mm_slli_si128(v[k + 1], 16 - kSize)));
+    _mm_storeu_si128(window + kRegisters - 1, _mm_or_si128(_mm_srli_si128(v[kRegisters - 1], kSize), _mm_slli_si128(_mm_cvtsi32_si128(int(value)), 16 - kSize)));
+#else
+    T window[kBlockSize];
+    std::memcpy(window, end - kBlockSize, sizeof window);
+    std::memcpy(end - kBlockSize, window + 1, sizeof window - sizeof(T));
+    end[-1] = value;
 #endif
 }
 
 #if QZT_WIDE_BLOCKS
-// A block's sixteen entries are one register of f values and one of nodes:
+// A block's sixteen entries are one register of f values and one of cells:
 // an entry goes in by moving lanes within them, and the margins stay unused.
 // The moved lanes take the lane before them or after them, then the lane
 // of the new entry takes it; lanes outside [begin, end) are not read.
-inline void putInBlock(int32_t* f, uint16_t* nodes, bool up, __mmask16 moved, int lane, int32_t value, uint16_t node) {
+inline void putInBlock(int32_t* f, uint16_t* cells, bool up, __mmask16 moved, int lane, int32_t value, uint16_t cell) {
     const __m512i fromF = up ? _mm512_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14)
                              : _mm512_setr_epi32(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 15);
-    const __m256i fromNode = up ? _mm256_setr_epi16(0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14)
+    const __m256i fromCell = up ? _mm256_setr_epi16(0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14)
                                 : _mm256_setr_epi16(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 15);
     const __mmask16 put = __mmask16(1u << lane);
     const __m512i values = _mm512_loadu_si512(f + kFirst);
     _mm512_storeu_si512(f + kFirst, _mm512_mask_set1_epi32(_mm512_mask_permutexvar_epi32(values, moved, fromF, values), put, value));
-    __m256i* ids = reinterpret_cast<__m256i*>(nodes + kFirst);
+    __m256i* ids = reinterpret_cast<__m256i*>(cells + kFirst);
     const __m256i idValues = _mm256_loadu_si256(ids);
-    _mm256_storeu_si256(ids, _mm256_mask_set1_epi16(_mm256_mask_permutexvar_epi16(idValues, moved, fromNode, idValues), put, short(node)));
+    _mm256_storeu_si256(ids, _mm256_mask_set1_epi16(_mm256_mask_permutexvar_epi16(idValues, moved, fromCell, idValues), put, short(cell)));
 }
 #endif
 
@@ -103,23 +123,23 @@ inline int firstInBlock(const int32_t* f, int begin, int end, int32_t limit) {
 #endif
 }
 
-// The place of a node among the entries; copies left outside them by earlier
+// The place of a cell among the entries; copies left outside them by earlier
 // moves are not taken.
-inline int positionInBlock(const uint16_t* nodes, int begin, int end, uint16_t node) {
+inline int positionInBlock(const uint16_t* cells, int begin, int end, uint16_t cell) {
 #if QZT_WIDE_BLOCKS
-    const unsigned match = unsigned(_mm256_cmpeq_epi16_mask(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(nodes + kFirst)), _mm256_set1_epi16(short(node)))) &
+    const unsigned match = unsigned(_mm256_cmpeq_epi16_mask(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells + kFirst)), _mm256_set1_epi16(short(cell)))) &
                            ((1u << (end - kFirst)) - 1u) & (~0u << (begin - kFirst));
     return match ? kFirst + __builtin_ctz(match) : begin;
 #elif defined(__SSE2__)
-    const __m128i key = _mm_set1_epi16(short(node));
-    const __m128i* lanes = reinterpret_cast<const __m128i*>(nodes + kFirst);
+    const __m128i key = _mm_set1_epi16(short(cell));
+    const __m128i* lanes = reinterpret_cast<const __m128i*>(cells + kFirst);
     const unsigned match = unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(_mm_loadu_si128(lanes), key),
                                                                       _mm_cmpeq_epi16(_mm_loadu_si128(lanes + 1), key)))) &
                            ((1u << (end - kFirst)) - 1u) & (~0u << (begin - kFirst));
-    return match ? kFirst + __builtin_ctz(match) : begin;  // an open node is always found
+    return match ? kFirst + __builtin_ctz(match) : begin;  // an open cell is always found
 #else
     for (int k = begin; k < end; ++k)
-        if (nodes[k] == node) return k;
+        if (cells[k] == cell) return k;
     return begin;
 #endif
 }
@@ -144,7 +164,7 @@ public:
 
     // Out of line: a copy in each of the eight unrolled steps costs more in
     // code than the call does.
-    [[gnu::noinline]] void push(uint16_t node, int32_t f) {
+    [[gnu::noinline]] void push(uint16_t cell, int32_t f) {
         int slot = firstAtLeast(maxF_, first_, f), at = 0;
         Block* block = nullptr;
         for (; slot < end_; slot = firstAtLeast(maxF_, slot + 1, f)) {
@@ -157,6 +177,7 @@ public:
             if (empty()) {
                 first_ = 0;
                 order_[0] = newBlock();
+                front_ = &blocks_[order_[0]];
                 maxF_[0] = INT32_MIN;
                 maxF_[1] = INT32_MAX;
                 end_ = 1;
@@ -165,29 +186,22 @@ public:
             block = &blocks_[order_[slot]];
             at = block->end;
         }
-        insert(slot, block, at, node, f);
+        insert(slot, block, at, cell, f);
     }
 
-    [[gnu::always_inline]] void update(uint16_t node, int32_t f) {
-        Block& block = blocks_[blockOf_[node]];
-        block.f[positionInBlock(block.node, block.begin, block.end, node)] = f;
+    [[gnu::always_inline]] void update(uint16_t cell, int32_t f) {
+        Block& block = blocks_[blockOf_[cell]];
+        block.f[positionInBlock(block.cell, block.begin, block.end, cell)] = f;
     }
 
     [[gnu::always_inline]] int pop() {
-        const uint16_t id = order_[first_];
-        Block& block = blocks_[id];
-        const int node = block.node[block.begin++];
+        Block& block = *front_;
+        const int cell = block.cell[block.begin++];
         if (block.begin == block.end) {
-            free_[freeCount_++] = id;
-            ++first_;
+            free_[freeCount_++] = order_[first_++];
+            front_ = &blocks_[order_[first_]];
         }
-        return node;
-    }
-
-    // The node that the next pop takes unless a push comes before it.
-    [[gnu::always_inline]] int front() const {
-        const Block& block = blocks_[order_[first_]];
-        return block.node[block.begin];
+        return cell;
     }
 
 private:
@@ -199,7 +213,7 @@ private:
         return id;
     }
 
-    [[gnu::always_inline]] void insert(int slot, Block* block, int at, uint16_t node, int32_t f) {
+    [[gnu::always_inline]] void insert(int slot, Block* block, int at, uint16_t cell, int32_t f) {
         if (block->end - block->begin == kBlockSize) {
             split(slot);
             if (at > kFirst + kBlockSize / 2) {
@@ -209,33 +223,28 @@ private:
             block = &blocks_[order_[slot]];
         }
         const uint16_t id = order_[slot];
-        // A window of a block's width moves, whatever lies in it beyond the
-        // entries: fixed-size moves cost less than counted ones.
 #if QZT_WIDE_BLOCKS
         if (block->end < kLast) {
-            putInBlock(block->f, block->node, true, __mmask16(~0u << (at - kFirst)), at - kFirst, f, node);
+            putInBlock(block->f, block->cell, true, __mmask16(~0u << (at - kFirst)), at - kFirst, f, cell);
             ++block->end;
         } else {
             --block->begin;
             --at;
-            putInBlock(block->f, block->node, false, __mmask16((1u << (at - kFirst)) - 1u), at - kFirst, f, node);
+            putInBlock(block->f, block->cell, false, __mmask16((1u << (at - kFirst)) - 1u), at - kFirst, f, cell);
         }
 #else
         if (block->end < kLast) {
-            moveWindow(block->f + at, block->f + at + 1);
-            moveWindow(block->node + at, block->node + at + 1);
+            putBeforeWindow(block->f + at, f);
+            putBeforeWindow(block->cell + at, cell);
             ++block->end;
         } else {
-            moveWindow(block->f + at - kBlockSize, block->f + at - kBlockSize - 1);
-            moveWindow(block->node + at - kBlockSize, block->node + at - kBlockSize - 1);
+            putAfterWindow(block->f + at, f);
+            putAfterWindow(block->cell + at, cell);
             --block->begin;
-            --at;
         }
-        block->f[at] = f;
-        block->node[at] = node;
 #endif
         maxF_[slot] = std::max(maxF_[slot], f);
-        blockOf_[node] = id;
+        blockOf_[cell] = id;
     }
 
     // Full: the upper half moves to a new block after this one. A split
@@ -247,12 +256,12 @@ private:
         const uint16_t upperId = newBlock();
         Block& upper = blocks_[upperId];
         std::copy(block.f + kFirst + half, block.f + kLast, upper.f + kFirst);
-        std::copy(block.node + kFirst + half, block.node + kLast, upper.node + kFirst);
+        std::copy(block.cell + kFirst + half, block.cell + kLast, upper.cell + kFirst);
         int32_t lowerMax = INT32_MIN, upperMax = INT32_MIN;
         for (int k = kFirst; k < kFirst + half; ++k) {
             upperMax = std::max(upperMax, upper.f[k]);
             lowerMax = std::max(lowerMax, block.f[k]);
-            blockOf_[upper.node[k]] = upperId;
+            blockOf_[upper.cell[k]] = upperId;
         }
         upper.begin = kFirst;
         upper.end = kFirst + half;
@@ -270,26 +279,31 @@ private:
     int32_t* maxF_;
     uint16_t* free_;
     uint16_t* blockOf_;
+    Block* front_ = nullptr;  // the block at first
     int first_ = 0, end_ = 0;
     int freeCount_ = 0, fresh_ = 0;
 };
 
-// The search keeps its visited, open and closed marks in the state grid
-// rather than in the path grid and the lists, so that no list has to be
-// searched: 0 for a cell not reached yet, the node number of an open cell,
-// kClosedCell for a closed one, a wall, a blocked cell or one outside the
-// grid. The closed list grows downwards from closedAt.
+// The search keeps its marks by cell rather than in the path grid and the
+// lists, so that no list has to be searched: the cost so far of an open
+// cell, kShutCost for a closed one, a wall, a blocked cell or one outside
+// the grid, kUnreachedCost for one not reached yet; and the node number of
+// an open cell. The open list holds cells, so that a cell taken from it is
+// expanded without waiting for its node. The closed list grows downwards
+// from closedAt.
 template <typename Block>
 SearchEnd search(const SearchArrays<Block>& arrays, int gc, int gr, int wc, int wr, int closedAt) {
     PathFinder::Node* const node = arrays.nodes;
     uint16_t* const state = arrays.state;
+    int32_t* const cost = arrays.cost;
     const int32_t* const estimate = kEstimates.data();
     uint16_t* const closed = arrays.closed;
     OpenList<Block> open(arrays);
     int count = 2;
     node[1] = PathFinder::Node{uint8_t(gc), uint8_t(gr), 0, 0, estimate[cellIndex(std::abs(gc - wc), std::abs(gr - wr))]};
     state[stateIndex(gc, gr)] = 1;
-    open.push(1, node[1].h);
+    cost[stateIndex(gc, gr)] = 0;
+    open.push(uint16_t(stateIndex(gc, gr)), node[1].h);
 
     // The estimate of a cell from its distances to the walker in columns
     // and rows, each from a small table of this search.
@@ -300,34 +314,35 @@ SearchEnd search(const SearchArrays<Block>& arrays, int gc, int gr, int wc, int 
     bool found = false;
     int current = 0;
     while (!open.empty()) {
-        current = open.pop();
-        // Its node is read at once when it is taken.
-        if (!open.empty()) __builtin_prefetch(node + open.front());
-        const PathFinder::Node here = node[current];
-        const int hereIndex = stateIndex(here.x, here.y);
+        const int hereIndex = open.pop();
+        current = state[hereIndex];
         if (hereIndex == walkerIndex) {
             found = true;
             break;
         }
+        const int32_t hereG = cost[hereIndex];
+        const int column = hereIndex / kStateRows - 1, row = hereIndex % kStateRows - 1;
 #pragma GCC unroll 8
         for (int i = 0; i < 8; ++i) {
             const int index = hereIndex + kStateStep[i];
-            const uint16_t mark = state[index];
+            const int32_t g = hereG + kCost[i];
             // Walls and blocked cells are skipped, but diagonal steps may cut their corners.
-            if (mark == kClosedCell) continue;
-            const int32_t g = here.g + kCost[i];
-            if (mark != 0) {
+            const int32_t before = cost[index];
+            if (g >= before) continue;
+            cost[index] = g;
+            if (before != kUnreachedCost) {
                 // A better way to an open cell keeps its place in the list.
-                PathFinder::Node& better = node[mark];
-                if (g < better.g) {
-                    better.parent = uint16_t(current);
-                    better.g = g;  // h stays: it is the same cell's estimate
-                    open.update(mark, g + better.h);
-                }
+                PathFinder::Node& better = node[state[index]];
+                better.parent = uint16_t(current);
+                better.g = g;  // h stays: it is the same cell's estimate
+                open.update(uint16_t(index), g + better.h);
                 continue;
             }
-            if (count >= kNodePool) continue;
-            const int c = here.x + kDx[i], r = here.y + kDy[i];
+            if (count >= kNodePool) {
+                cost[index] = kUnreachedCost;
+                continue;
+            }
+            const int c = column + kDx[i], r = row + kDy[i];
             const int added = count++;
             const int32_t h = estimate[columnDistance[c] + rowDistance[r]];
             PathFinder::Node& fresh = node[added];
@@ -337,10 +352,10 @@ SearchEnd search(const SearchArrays<Block>& arrays, int gc, int gr, int wc, int 
             fresh.g = g;
             fresh.h = h;
             state[index] = uint16_t(added);
-            open.push(uint16_t(added), g + h);
+            open.push(uint16_t(index), g + h);
         }
         closed[closedAt--] = uint16_t(current);
-        state[hereIndex] = kClosedCell;
+        cost[hereIndex] = kShutCost;
     }
     return SearchEnd{found, current, count, closedAt};
 }
