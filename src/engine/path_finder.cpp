@@ -444,7 +444,7 @@ bool PathFinder::aStar(int gc, int gr, int wc, int wr) {
         nodes.resize(kNodePool);
         list.resize(kNodePool);
         openBlocks.resize(kOpenBlockCount);
-        openOrder.resize(kOpenBlockCount);
+        openOrder.resize(kOpenBlockCount + 16);  // and the last few moved at once
         openMaxF.resize(kOpenBlockCount + 16);  // INT32_MAX after the last, and the last group read at once
         freeBlocks.resize(kOpenBlockCount);
         openBlockOf.resize(kStateCells);

@@ -8,18 +8,35 @@ constexpr int kBlockSize = PathFinder::kOpenBlockSize;
 // lies in it beyond the entries: fixed-size moves cost less than counted
 // ones. The window is read and written back in the same four pieces, so
 // that the next entry put in at the same place reads what this one stored
-// without waiting for it to reach the cache.
+// without waiting for it to reach the cache; the pieces stay in registers
+// (an array of them would be stored and never read).
+#if defined(__SSE2__)
+// Lanes one place up, the lane below coming in from the piece before.
+template <int kSize>
+__m128i movedUp(__m128i piece, __m128i before) {
+    return _mm_or_si128(_mm_slli_si128(piece, kSize), _mm_srli_si128(before, 16 - kSize));
+}
+template <int kSize>
+__m128i movedDown(__m128i piece, __m128i after) {
+    return _mm_or_si128(_mm_srli_si128(piece, kSize), _mm_slli_si128(after, 16 - kSize));
+}
+#endif
+
 // Up: the window [at, at + width) takes the value and the entries from at on.
 template <typename T>
 void putBeforeWindow(T* at, T value) {
 #if defined(__SSE2__)
     static_assert(sizeof(T) * kBlockSize == 32 || sizeof(T) * kBlockSize == 64);
-    constexpr int kSize = sizeof(T), kRegisters = sizeof(T) * kBlockSize / 16;
+    constexpr int kSize = sizeof(T);
     __m128i* window = reinterpret_cast<__m128i*>(at);
-    __m128i v[kRegisters];
-    for (int k = 0; k < kRegisters; ++k) v[k] = _mm_loadu_si128(window + k);
-    _mm_storeu_si128(window, _mm_or_si128(_mm_slli_si128(v[0], kSize), _mm_cvtsi32_si128(int(value))));
-    for (int k = 1; k < kRegisters; ++k) _mm_storeu_si128(window + k, _mm_or_si128(_mm_slli_si128(v[k], kSize), _mm_srli_si128(v[k - 1], 16 - kSize)));
+    const __m128i a = _mm_loadu_si128(window), b = _mm_loadu_si128(window + 1);
+    if constexpr (sizeof(T) * kBlockSize == 64) {
+        const __m128i c = _mm_loadu_si128(window + 2), d = _mm_loadu_si128(window + 3);
+        _mm_storeu_si128(window + 2, movedUp<kSize>(c, b));
+        _mm_storeu_si128(window + 3, movedUp<kSize>(d, c));
+    }
+    _mm_storeu_si128(window, movedUp<kSize>(a, _mm_slli_si128(_mm_cvtsi32_si128(int(value)), 16 - kSize)));
+    _mm_storeu_si128(window + 1, movedUp<kSize>(b, a));
 #else
     T window[kBlockSize];
     std::memcpy(window, at, sizeof window);
@@ -33,12 +50,20 @@ void putBeforeWindow(T* at, T value) {
 template <typename T>
 void putAfterWindow(T* end, T value) {
 #if defined(__SSE2__)
-    constexpr int kSize = sizeof(T), kRegisters = sizeof(T) * kBlockSize / 16;
+    constexpr int kSize = sizeof(T);
     __m128i* window = reinterpret_cast<__m128i*>(end - kBlockSize);
-    __m128i v[kRegisters];
-    for (int k = 0; k < kRegisters; ++k) v[k] = _mm_loadu_si128(window + k);
-    for (int k = 0; k + 1 < kRegisters; ++k) _mm_storeu_si128(window + k, _mm_or_si128(_mm_srli_si128(v[k], kSize), _mm_slli_si128(v[k + 1], 16 - kSize)));
-    _mm_storeu_si128(window + kRegisters - 1, _mm_or_si128(_mm_srli_si128(v[kRegisters - 1], kSize), _mm_slli_si128(_mm_cvtsi32_si128(int(value)), 16 - kSize)));
+    const __m128i a = _mm_loadu_si128(window), b = _mm_loadu_si128(window + 1);
+    const __m128i last = _mm_cvtsi32_si128(int(value));
+    if constexpr (sizeof(T) * kBlockSize == 64) {
+        const __m128i c = _mm_loadu_si128(window + 2), d = _mm_loadu_si128(window + 3);
+        _mm_storeu_si128(window, movedDown<kSize>(a, b));
+        _mm_storeu_si128(window + 1, movedDown<kSize>(b, c));
+        _mm_storeu_si128(window + 2, movedDown<kSize>(c, d));
+        _mm_storeu_si128(window + 3, movedDown<kSize>(d, last));
+    } else {
+        _mm_storeu_si128(window, movedDown<kSize>(a, b));
+        _mm_storeu_si128(window + 1, movedDown<kSize>(b, last));
+    }
 #else
     T window[kBlockSize];
     std::memcpy(window, end - kBlockSize, sizeof window);
@@ -174,14 +199,7 @@ public:
         }
         if (slot == end_) {
             // After every entry: at the end of the last block.
-            if (empty()) {
-                first_ = 0;
-                order_[0] = newBlock();
-                front_ = &blocks_[order_[0]];
-                maxF_[0] = INT32_MIN;
-                maxF_[1] = INT32_MAX;
-                end_ = 1;
-            }
+            if (empty()) start();
             slot = end_ - 1;
             block = &blocks_[order_[slot]];
             at = block->end;
@@ -205,6 +223,16 @@ public:
     }
 
 private:
+    // The first block, at the first push and when the list ran empty.
+    [[gnu::noinline, gnu::cold]] void start() {
+        first_ = 0;
+        order_[0] = newBlock();
+        front_ = &blocks_[order_[0]];
+        maxF_[0] = INT32_MIN;
+        maxF_[1] = INT32_MAX;
+        end_ = 1;
+    }
+
     uint16_t newBlock() {
         // Every block in use but the first is at least half full, so fresh
         // ones never run out.
@@ -243,14 +271,18 @@ private:
             --block->begin;
         }
 #endif
-        maxF_[slot] = std::max(maxF_[slot], f);
+        // Stored only when it rises: the next search for a place reads the
+        // bounds four at a time, and a read over a fresh narrower store waits.
+        if (f > maxF_[slot]) maxF_[slot] = f;
         blockOf_[cell] = id;
     }
 
     // Full: the upper half moves to a new block after this one. A split
     // takes eight entries that came in since the block was made, and a cell
     // enters the list once in a search, so end stays below kOpenBlockCount.
-    [[gnu::noinline]] void split(int slot) {
+    // Laid out apart from the push, as the start is: about one push in
+    // fourteen splits, and the push's own path runs faster without it.
+    [[gnu::noinline, gnu::cold]] void split(int slot) {
         constexpr int half = kBlockSize / 2;
         Block& block = blocks_[order_[slot]];
         const uint16_t upperId = newBlock();
@@ -266,8 +298,22 @@ private:
         upper.begin = kFirst;
         upper.end = kFirst + half;
         block.end = kFirst + half;
-        std::copy_backward(order_ + slot + 1, order_ + end_, order_ + end_ + 1);
-        std::copy_backward(maxF_ + slot + 1, maxF_ + end_ + 1, maxF_ + end_ + 2);  // with the INT32_MAX after the last
+        // The slots after it move up one, the bound after the last with them.
+#if defined(__SSE2__)
+        if (end_ - slot <= 8) {
+            // A few: in registers, whatever lies beyond them moving too.
+            __m128i* orders = reinterpret_cast<__m128i*>(order_ + slot + 1);
+            __m128i* bounds = reinterpret_cast<__m128i*>(maxF_ + slot + 1);
+            const __m128i o = _mm_loadu_si128(orders), b0 = _mm_loadu_si128(bounds), b1 = _mm_loadu_si128(bounds + 1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(order_ + slot + 2), o);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(maxF_ + slot + 2), b0);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(maxF_ + slot + 6), b1);
+        } else
+#endif
+        {
+            std::copy_backward(order_ + slot + 1, order_ + end_, order_ + end_ + 1);
+            std::copy_backward(maxF_ + slot + 1, maxF_ + end_ + 1, maxF_ + end_ + 2);
+        }
         ++end_;
         maxF_[slot] = lowerMax;
         order_[slot + 1] = upperId;
@@ -299,6 +345,8 @@ SearchEnd search(const SearchArrays<Block>& arrays, int gc, int gr, int wc, int 
     const int32_t* const estimate = kEstimates.data();
     uint16_t* const closed = arrays.closed;
     OpenList<Block> open(arrays);
+    // A cell gets one node in a search: the pool never runs out.
+    static_assert(kNodePool > kPathCells + 1);
     int count = 2;
     node[1] = PathFinder::Node{uint8_t(gc), uint8_t(gr), 0, 0, estimate[cellIndex(std::abs(gc - wc), std::abs(gr - wr))]};
     state[stateIndex(gc, gr)] = 1;
@@ -336,10 +384,6 @@ SearchEnd search(const SearchArrays<Block>& arrays, int gc, int gr, int wc, int 
                 better.parent = uint16_t(current);
                 better.g = g;  // h stays: it is the same cell's estimate
                 open.update(uint16_t(index), g + better.h);
-                continue;
-            }
-            if (count >= kNodePool) {
-                cost[index] = kUnreachedCost;
                 continue;
             }
             const int c = column + kDx[i], r = row + kDy[i];
