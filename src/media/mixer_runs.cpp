@@ -164,7 +164,10 @@ QZT_AVX2 double avx2Pairs(const uint8_t* data, size_t frames, double pos, double
 // being the step rounded to a multiple of u: the sums of the plain chain,
 // exactly, while they stay below 2^(e+1). A step halfway between two
 // multiples rounds by the position's last bit instead, so it takes the chain.
-inline size_t exactGroupsAfter(double first, double last, double step, int lanes, double& stride) {
+// Both are compiled into the wide loops that call them: called out of line,
+// their SSE code would run with the caller's wide registers still in use,
+// which some processors make hundreds of cycles slower.
+[[gnu::always_inline]] inline size_t exactGroupsAfter(double first, double last, double step, int lanes, double& stride) {
     if (!(first >= 1) || !(last < 0x1p52)) return 0;
     const double base = std::bit_cast<double>(std::bit_cast<uint64_t>(first) & 0x7ff0'0000'0000'0000u);
     const double limit = 2 * base, spacing = base * 0x1p-52;
@@ -180,7 +183,7 @@ inline size_t exactGroupsAfter(double first, double last, double step, int lanes
 // One group's positions from `pos` on by the plain chain, and how many groups
 // of the `frames` left may go on from it, each `stride` on from the one before.
 template <size_t kLanes>
-size_t firstGroup(double pos, double step, size_t frames, double (&lanes)[kLanes], double& stride) {
+[[gnu::always_inline]] inline size_t firstGroup(double pos, double step, size_t frames, double (&lanes)[kLanes], double& stride) {
     lanes[0] = pos;
     for (size_t k = 1; k < kLanes; ++k) lanes[k] = lanes[k - 1] + step;
     return std::min(frames / kLanes, 1 + exactGroupsAfter(lanes[0], lanes[kLanes - 1], step, int(kLanes), stride));
