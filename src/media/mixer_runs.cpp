@@ -189,15 +189,31 @@ template <size_t kLanes>
     return std::min(frames / kLanes, 1 + exactGroupsAfter(lanes[0], lanes[kLanes - 1], step, int(kLanes), stride));
 }
 
-// Four output frames at a time, their positions in one register. Each lane's
-// frames i0 and i0 + 1 are one read of just their bytes. 16-bit stereo is
-// mixed faster two frames at a time, a frame pair being a register there.
+// Four output frames at a time, their positions in one register. The lanes'
+// frames lie close together in the source, so one window of 16 bytes loaded
+// at lane 0's frame holds all of them where the steps are short and the
+// window ends inside the data; a byte shuffle picks each lane's samples out
+// of it. Elsewhere each lane's frames i0 and i0 + 1 are one read of just their
+// bytes. 16-bit stereo is mixed faster two frames at a time, a frame pair
+// being a register there.
 template <bool kEightBit, bool kStereo, bool kSend>
 struct Avx2Frames {
     static constexpr size_t kBytes = kFrameBytes<kEightBit, kStereo>;
     static_assert(kBytes < 4);
+    // Lane 3 reads frame i0 + 1 at most floor(3 step) + 2 frames on from
+    // lane 0's.
+    static constexpr double kWidestWindowStep = (16.0 / kBytes - 3) / 3;
     const uint8_t* data;
     __m256d gain, left, right, sendGain;
+    int64_t lastWindow;  // the last frame a window may start at; below 0 for none
+
+    QZT_AVX2 Avx2Frames(const uint8_t* data, size_t frames, double step, double gain, const SideGains& gains)
+        : data(data),
+          gain(_mm256_set1_pd(gain)),
+          left(_mm256_set1_pd(gains.left)),
+          right(_mm256_set1_pd(gains.right)),
+          sendGain(_mm256_set1_pd(gains.send)),
+          lastWindow(step <= kWidestWindowStep && frames * kBytes >= 16 ? int64_t(frames - 16 / kBytes) : -1) {}
 
     // The lanes' frame indices are 32-bit.
     static bool takes(double step, size_t frames) { return step > 0 && frames < (size_t(1) << 31); }
@@ -209,8 +225,17 @@ struct Avx2Frames {
     }
 
     // The bytes of frames i0 and i0 + 1 of each lane, in its low bytes.
-    // Loads one by one cost less here than a gather.
     QZT_AVX2 __m128i read(__m128i i0) const {
+        const int first = _mm_cvtsi128_si32(i0);
+        if (first <= lastWindow) {
+            const __m128i window = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + size_t(first) * kBytes));
+            __m128i offsets = _mm_sub_epi32(i0, _mm_shuffle_epi32(i0, 0));
+            if constexpr (kBytes == 2) offsets = _mm_slli_epi32(offsets, 1);
+            // Each lane's offset in all its bytes, then the bytes after it.
+            const __m128i spread = _mm_shuffle_epi8(offsets, _mm_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12));
+            return _mm_shuffle_epi8(window, _mm_add_epi8(spread, _mm_setr_epi8(0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3)));
+        }
+        // Loads one by one cost less here than a gather.
         alignas(16) int32_t k[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(k), i0);
         auto pair = [&](int lane) {
@@ -258,8 +283,7 @@ QZT_AVX2 double avx2Run(const uint8_t* data, size_t frames, double pos, double s
     size_t j = 0;
     if constexpr (kFrameBytes<kEightBit, kStereo> < 4) {
         using Frames = Avx2Frames<kEightBit, kStereo, kSend>;
-        const Frames mixer{data, _mm256_set1_pd(gain), _mm256_set1_pd(gains.left), _mm256_set1_pd(gains.right),
-                           _mm256_set1_pd(gains.send)};
+        const Frames mixer(data, frames, step, gain, gains);
         while (run - j >= 4 && Frames::takes(step, frames)) {
             alignas(32) double lanes[4];
             double stride = 0;
