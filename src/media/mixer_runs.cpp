@@ -1,10 +1,10 @@
 // The wider forms of the mixer's loops. Packed frames: SSE2 takes one frame's
-// left and right side by side, AVX2 four frames at a time (16-bit stereo two),
-// AVX-512 eight, read from one window of source bytes; the reverb runs both
-// sides in one SSE2 register, or all eight combs in one AVX-512 register. The
-// fastest form the processor has is chosen at run time. Each lane does the
-// very operations of the plain loop (no fused multiply-add, which would round
-// differently), so the sums match bit for bit.
+// left and right side by side, AVX2 four frames at a time (a run's last ones
+// two), AVX-512 eight, both read from one window of source bytes; the reverb
+// runs both sides in one SSE2 register, or all eight combs in one AVX-512
+// register. The fastest form the processor has is chosen at run time. Each
+// lane does the very operations of the plain loop (no fused multiply-add,
+// which would round differently), so the sums match bit for bit.
 #include "media/mixer_runs.h"
 
 #include <algorithm>
@@ -167,7 +167,8 @@ QZT_AVX2 double avx2Pairs(const uint8_t* data, size_t frames, double pos, double
 // Both are compiled into the wide loops that call them: called out of line,
 // their SSE code would run with the caller's wide registers still in use,
 // which some processors make hundreds of cycles slower.
-[[gnu::always_inline]] inline size_t exactGroupsAfter(double first, double last, double step, int lanes, double& stride) {
+[[gnu::always_inline]] inline size_t exactGroupsAfter(double first, double last, double step, int lanes,
+                                                      double& stride) {
     if (!(first >= 1) || !(last < 0x1p52)) return 0;
     const double base = std::bit_cast<double>(std::bit_cast<uint64_t>(first) & 0x7ff0'0000'0000'0000u);
     const double limit = 2 * base, spacing = base * 0x1p-52;
@@ -183,45 +184,60 @@ QZT_AVX2 double avx2Pairs(const uint8_t* data, size_t frames, double pos, double
 // One group's positions from `pos` on by the plain chain, and how many groups
 // of the `frames` left may go on from it, each `stride` on from the one before.
 template <size_t kLanes>
-[[gnu::always_inline]] inline size_t firstGroup(double pos, double step, size_t frames, double (&lanes)[kLanes], double& stride) {
+[[gnu::always_inline]] inline size_t firstGroup(double pos, double step, size_t frames, double (&lanes)[kLanes],
+                                                double& stride) {
     lanes[0] = pos;
     for (size_t k = 1; k < kLanes; ++k) lanes[k] = lanes[k - 1] + step;
     return std::min(frames / kLanes, 1 + exactGroupsAfter(lanes[0], lanes[kLanes - 1], step, int(kLanes), stride));
 }
 
 // Four output frames at a time, their positions in one register. The lanes'
-// frames lie close together in the source, so one window of 16 bytes loaded
-// at lane 0's frame holds all of them where the steps are short and the
-// window ends inside the data; a byte shuffle picks each lane's samples out
-// of it. Elsewhere each lane's frames i0 and i0 + 1 are one read of just their
-// bytes. 16-bit stereo is mixed faster two frames at a time, a frame pair
-// being a register there.
+// frames lie close together in the source, so one window loaded at lane 0's
+// frame holds all of them where the steps are short and the window ends
+// inside the data: 16 bytes, from which a byte shuffle picks each lane's
+// samples, or for 16-bit stereo 32 bytes, whose 32-bit lanes are its frames.
+// Elsewhere each lane's frames are read one by one.
 template <bool kEightBit, bool kStereo, bool kSend>
 struct Avx2Frames {
     static constexpr size_t kBytes = kFrameBytes<kEightBit, kStereo>;
-    static_assert(kBytes < 4);
+    static constexpr size_t kWindowBytes = kBytes == 4 ? 32 : 16;
     // Lane 3 reads frame i0 + 1 at most floor(3 step) + 2 frames on from
     // lane 0's.
-    static constexpr double kWidestWindowStep = (16.0 / kBytes - 3) / 3;
+    static constexpr double kWidestWindowStep = (double(kWindowBytes / kBytes) - 3) / 3;
+    // A power of two, so that every product and sum rounds as unscaled.
+    static constexpr double kSampleScale = 1.0 / 65536;
     const uint8_t* data;
     __m256d gain, left, right, sendGain;
     int64_t lastWindow;  // the last frame a window may start at; below 0 for none
 
     QZT_AVX2 Avx2Frames(const uint8_t* data, size_t frames, double step, double gain, const SideGains& gains)
         : data(data),
-          gain(_mm256_set1_pd(gain)),
+          gain(_mm256_set1_pd(gain * kSampleScale)),
           left(_mm256_set1_pd(gains.left)),
           right(_mm256_set1_pd(gains.right)),
           sendGain(_mm256_set1_pd(gains.send)),
-          lastWindow(step <= kWidestWindowStep && frames * kBytes >= 16 ? int64_t(frames - 16 / kBytes) : -1) {}
+          lastWindow(step <= kWidestWindowStep && frames * kBytes >= kWindowBytes
+                         ? int64_t(frames - kWindowBytes / kBytes)
+                         : -1) {}
 
     // The lanes' frame indices are 32-bit.
     static bool takes(double step, size_t frames) { return step > 0 && frames < (size_t(1) << 31); }
 
-    // (byte - 128) x 256 of the low byte of each lane.
-    QZT_AVX2 static __m256d byteSamples(__m128i x) {
-        const __m128i byte = _mm_and_si128(x, _mm_set1_epi32(0xff));
-        return _mm256_cvtepi32_pd(_mm_slli_epi32(_mm_sub_epi32(byte, _mm_set1_epi32(128)), 8));
+    QZT_AVX2 static __m128i signedBytes(__m128i x) {
+        return kEightBit ? _mm_xor_si128(x, _mm_set1_epi8(char(0x80))) : x;  // byte - 128
+    }
+    // Sample k of each lane's frames, moved to the top of the lane: x 65536
+    // of the sample as mixed, which the gain takes back.
+    template <int kSample>
+    QZT_AVX2 static __m256d sample(__m128i x) {
+        constexpr int kSize = kEightBit ? 1 : 2, kFirst = kSample * kSize;
+        const auto at = [](int lane, int byte) {
+            return char(byte < 4 - kSize ? -1 : 4 * lane + kFirst + byte - (4 - kSize));
+        };
+        const __m128i pick =
+            _mm_setr_epi8(at(0, 0), at(0, 1), at(0, 2), at(0, 3), at(1, 0), at(1, 1), at(1, 2), at(1, 3), at(2, 0),
+                          at(2, 1), at(2, 2), at(2, 3), at(3, 0), at(3, 1), at(3, 2), at(3, 3));
+        return _mm256_cvtepi32_pd(_mm_shuffle_epi8(x, pick));
     }
 
     // The bytes of frames i0 and i0 + 1 of each lane, in its low bytes.
@@ -232,8 +248,10 @@ struct Avx2Frames {
             __m128i offsets = _mm_sub_epi32(i0, _mm_shuffle_epi32(i0, 0));
             if constexpr (kBytes == 2) offsets = _mm_slli_epi32(offsets, 1);
             // Each lane's offset in all its bytes, then the bytes after it.
-            const __m128i spread = _mm_shuffle_epi8(offsets, _mm_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12));
-            return _mm_shuffle_epi8(window, _mm_add_epi8(spread, _mm_setr_epi8(0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3)));
+            const __m128i spread =
+                _mm_shuffle_epi8(offsets, _mm_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12));
+            const __m128i after = _mm_setr_epi8(0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3);
+            return _mm_shuffle_epi8(window, _mm_add_epi8(spread, after));
         }
         // Loads one by one cost less here than a gather.
         alignas(16) int32_t k[4];
@@ -246,23 +264,49 @@ struct Avx2Frames {
         return _mm_setr_epi32(pair(0), pair(1), pair(2), pair(3));
     }
 
+    // 16-bit stereo: frames i0 of the lanes in the low half, frames i0 + 1 in
+    // the high one.
+    QZT_AVX2 __m256i readFrames(__m128i i0) const {
+        const int first = _mm_cvtsi128_si32(i0);
+        if (first <= lastWindow) {
+            const __m256i window = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + size_t(first) * kBytes));
+            const __m128i offsets = _mm_sub_epi32(i0, _mm_shuffle_epi32(i0, 0));
+            return _mm256_permutevar8x32_epi32(window,
+                                               _mm256_set_m128i(_mm_add_epi32(offsets, _mm_set1_epi32(1)), offsets));
+        }
+        alignas(16) int32_t k[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(k), i0);
+        auto frame = [&](int lane, int next) {
+            uint32_t v;
+            std::memcpy(&v, data + (size_t(k[lane]) + next) * kBytes, sizeof v);
+            return int(v);
+        };
+        return _mm256_setr_epi32(frame(0, 0), frame(1, 0), frame(2, 0), frame(3, 0), frame(0, 1), frame(1, 1),
+                                 frame(2, 1), frame(3, 1));
+    }
+
     QZT_AVX2 void mix(__m256d pos, double* acc, double* send) const {
         const __m128i i0 = _mm256_cvttpd_epi32(pos);
         const __m256d f = _mm256_sub_pd(pos, _mm256_cvtepi32_pd(i0));
         const __m256d g = _mm256_sub_pd(_mm256_set1_pd(1.0), f);
-        const __m128i x = read(i0);
         __m256d l0, l1, r0, r1;  // left and right of frames i0 and i0 + 1
-        if constexpr (!kStereo && !kEightBit) {
-            l0 = _mm256_cvtepi32_pd(_mm_srai_epi32(_mm_slli_epi32(x, 16), 16));
-            l1 = _mm256_cvtepi32_pd(_mm_srai_epi32(x, 16));
+        if constexpr (kBytes == 4) {
+            const __m256i x = readFrames(i0);
+            const __m256i lefts = _mm256_slli_epi32(x, 16), rights = _mm256_and_si256(x, _mm256_set1_epi32(~0xffff));
+            l0 = _mm256_cvtepi32_pd(_mm256_castsi256_si128(lefts));
+            l1 = _mm256_cvtepi32_pd(_mm256_extracti128_si256(lefts, 1));
+            r0 = _mm256_cvtepi32_pd(_mm256_castsi256_si128(rights));
+            r1 = _mm256_cvtepi32_pd(_mm256_extracti128_si256(rights, 1));
         } else if constexpr (!kStereo) {
-            l0 = byteSamples(x);
-            l1 = byteSamples(_mm_srli_epi32(x, 8));
+            const __m128i x = signedBytes(read(i0));
+            l0 = sample<0>(x);
+            l1 = sample<1>(x);
         } else {
-            l0 = byteSamples(x);
-            r0 = byteSamples(_mm_srli_epi32(x, 8));
-            l1 = byteSamples(_mm_srli_epi32(x, 16));
-            r1 = byteSamples(_mm_srli_epi32(x, 24));
+            const __m128i x = signedBytes(read(i0));
+            l0 = sample<0>(x);
+            r0 = sample<1>(x);
+            l1 = sample<2>(x);
+            r1 = sample<3>(x);
         }
         const __m256d leftScaled = _mm256_mul_pd(_mm256_add_pd(_mm256_mul_pd(l0, g), _mm256_mul_pd(l1, f)), gain);
         __m256d rightScaled = leftScaled;
@@ -281,20 +325,18 @@ template <bool kEightBit, bool kStereo, bool kSend>
 QZT_AVX2 double avx2Run(const uint8_t* data, size_t frames, double pos, double step, double gain,
                         const SideGains& gains, double* acc, double* send, size_t run) {
     size_t j = 0;
-    if constexpr (kFrameBytes<kEightBit, kStereo> < 4) {
-        using Frames = Avx2Frames<kEightBit, kStereo, kSend>;
-        const Frames mixer(data, frames, step, gain, gains);
-        while (run - j >= 4 && Frames::takes(step, frames)) {
-            alignas(32) double lanes[4];
-            double stride = 0;
-            const size_t groups = firstGroup(pos, step, run - j, lanes, stride);
-            __m256d p = _mm256_load_pd(lanes);
-            for (size_t k = 0; k < groups; ++k, j += 4) {
-                if (k > 0) p = _mm256_add_pd(p, _mm256_set1_pd(stride));
-                mixer.mix(p, acc + 2 * j, send + j);
-            }
-            pos = _mm_cvtsd_f64(_mm_unpackhi_pd(_mm256_extractf128_pd(p, 1), _mm256_extractf128_pd(p, 1))) + step;
+    using Frames = Avx2Frames<kEightBit, kStereo, kSend>;
+    const Frames mixer(data, frames, step, gain, gains);
+    while (run - j >= 4 && Frames::takes(step, frames)) {
+        alignas(32) double lanes[4];
+        double stride = 0;
+        const size_t groups = firstGroup(pos, step, run - j, lanes, stride);
+        __m256d p = _mm256_load_pd(lanes);
+        for (size_t k = 0; k < groups; ++k, j += 4) {
+            if (k > 0) p = _mm256_add_pd(p, _mm256_set1_pd(stride));
+            mixer.mix(p, acc + 2 * j, send + j);
         }
+        pos = _mm_cvtsd_f64(_mm_unpackhi_pd(_mm256_extractf128_pd(p, 1), _mm256_extractf128_pd(p, 1))) + step;
     }
     if (j < run)
         pos = avx2Pairs<kEightBit, kStereo, kSend>(data, frames, pos, step, gain, gains, acc + 2 * j, send + j,

@@ -26,19 +26,19 @@ TEST(MixerRuns, EveryFormMixesThePlainLoopsBits) {
         mixRun<false, false, true>,  mixRun<true, false, true>,  mixRun<false, true, true>,  mixRun<true, true, true>,
     };
     // Steps near and at 2; 5/3 and 13/3 are the longest whose four frames
-    // one window of 16 bytes of 16-bit or 8-bit frames holds; 4.6 and 12.5
-    // span more frames than the wider windows hold; 1 + 2^-43 from an odd
-    // multiple of 2^-42 past 1024 lies halfway between two positions, and
-    // the plain chain rounds up and down by turns. Starts: a random one with
-    // a fraction (negative), zero, below one frame, and just below 1024,
-    // where the spacing of positions doubles.
+    // one window of the AVX2 form holds (13/3 of 8-bit mono frames, 5/3 of
+    // the others); 4.6 and 12.5 span more frames than the wider windows
+    // hold; 1 + 2^-43 from an odd multiple of 2^-42 past 1024 lies halfway
+    // between two positions, and the plain chain rounds up and down by
+    // turns. Starts: a random one with a fraction (negative), zero, below one
+    // frame, and just below 1024, where the spacing of positions doubles.
     struct Case {
         double step, start;
     };
     const Case cases[] = {
         {0.3627, -1}, {1.0, -1}, {1.000001, -1}, {0.8616780045351474, -1}, {1.9, -1}, {1.99, -1}, {2.0, -1},
-        {2.5, -1}, {3.9, -1}, {5.0 / 3, -1}, {13.0 / 3, -1}, {4.6, -1}, {12.5, -1}, {0.3627, 0}, {1.1583673469387756, 0.3}, {1.000001, 1023.75},
-        {1.99, 1023.9}, {1 + 0x1p-43, 1500.25 + 0x1p-42},
+        {2.5, -1}, {3.9, -1}, {5.0 / 3, -1}, {13.0 / 3, -1}, {4.6, -1}, {12.5, -1}, {0.3627, 0},
+        {1.1583673469387756, 0.3}, {1.000001, 1023.75}, {1.99, 1023.9}, {1 + 0x1p-43, 1500.25 + 0x1p-42},
     };
     const SideGains gains{0.731, 1.0 / 3, 0.2};
     for (unsigned kind = 0; kind < kKinds; ++kind) {
