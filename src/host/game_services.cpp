@@ -14,6 +14,7 @@
 #include "host/platform.h"
 #include "media/code_page.h"
 #include "media/font.h"
+#include "render/presenter.h"
 
 #include <SDL3/SDL.h>
 
@@ -29,7 +30,8 @@ namespace {
 constexpr int kButtonYes = 6, kButtonNo = 7;
 constexpr size_t kNameChars = 29;
 
-bool askYesNo(const Options& options, SDL_Window* window, const std::string& text, const std::string& caption) {
+bool askYesNo(const Options& options, HostLoop& loop, SDL_Window* window, ShowMessageBox showBox,
+              const std::string& text, const std::string& caption) {
     const std::string message = cp1252ToUtf8(text);
     const std::string title = cp1252ToUtf8(caption);
     if (options.hidden) {
@@ -48,7 +50,11 @@ bool askYesNo(const Options& options, SDL_Window* window, const std::string& tex
     box.numbuttons = 2;
     box.buttons = buttons;
     int chosen = -1;
-    if (!SDL_ShowMessageBox(&box, &chosen)) {
+    const bool shown = showBox(&box, &chosen);
+    // Without a compositor the box's picture stays in the window when it
+    // closes, and the room behind it may stand still.
+    if (loop.presenter) loop.presenter->invalidate();
+    if (!shown) {
         std::fprintf(stderr, "Dialog: %s\n", SDL_GetError());
         return false;
     }
@@ -73,6 +79,7 @@ bool enterName(const Options& options, HostLoop& loop, SDL_Window* window, Surfa
         loop.showScreen();
         SDL_Event event;
         if (!SDL_WaitEvent(&event)) break;
+        loop.redrawWhenLost(event);
         switch (event.type) {
         case SDL_EVENT_KEY_DOWN:
             if (event.key.key == SDLK_BACKSPACE) {
@@ -171,9 +178,9 @@ bool requestFirstGame(GameContext& ctx, const Options& options) {
 }
 
 void installDialogHooks(GameContext& ctx, const Options& options, HostLoop& loop, SDL_Window* window,
-                        Surface565& screen, const Font& textFont) {
-    ctx.askYesNo = [&options, window](const std::string& text, const std::string& caption) {
-        return askYesNo(options, window, text, caption);
+                        Surface565& screen, const Font& textFont, ShowMessageBox showBox) {
+    ctx.askYesNo = [&options, &loop, window, showBox](const std::string& text, const std::string& caption) {
+        return askYesNo(options, loop, window, showBox, text, caption);
     };
     ctx.enterName = [&options, &loop, window, &screen, &textFont](const Rect& r, std::string& name) {
         return enterName(options, loop, window, screen, textFont, r, name);

@@ -44,6 +44,27 @@ bool startsWith(const char*& text, const char* prefix) {
     return true;
 }
 
+// The window's contents are gone and must be drawn anew. The presenters see
+// a change of the pixel size themselves, but not a window uncovered, shown
+// again or moved to another display at the same size.
+bool windowPictureLost(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_EVENT_WINDOW_EXPOSED:
+    case SDL_EVENT_WINDOW_SHOWN:
+    case SDL_EVENT_WINDOW_RESTORED:
+    case SDL_EVENT_WINDOW_RESIZED:
+    case SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED:
+    case SDL_EVENT_WINDOW_DISPLAY_CHANGED:
+    case SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED:
+    case SDL_EVENT_WINDOW_ENTER_FULLSCREEN:
+    case SDL_EVENT_WINDOW_LEAVE_FULLSCREEN:
+    case SDL_EVENT_RENDER_TARGETS_RESET:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 void makeScriptedEvent(const char* keySpec, unsigned windowId, SDL_Event& event) {
@@ -74,6 +95,12 @@ void makeScriptedEvent(const char* keySpec, unsigned windowId, SDL_Event& event)
     event.key.repeat = false;
 }
 
+void HostLoop::redrawWhenLost(const SDL_Event& event) {
+    // Without a compositor nobody keeps the window's picture: what covered
+    // it stays there until the game draws, and a still room draws nothing.
+    if (presenter && windowPictureLost(event)) presenter->invalidate();
+}
+
 Scene& HostLoop::inputScene() const {
     if (globals.menuOpen && ctx.menuScene) return *ctx.menuScene;
     return *ctx.scene;
@@ -95,6 +122,7 @@ int HostLoop::pumpEvents() {
     }
     SDL_Event event;
     if (!SDL_PollEvent(&event)) return kPumpIdle;
+    redrawWhenLost(event);
     if (overlay && overlay->handleEvent(event)) return kPumpEvent;
 
     Scene& scene = inputScene();

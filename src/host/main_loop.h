@@ -44,6 +44,9 @@ struct HostLoop {
 
     int pumpEvents();
     void stepFrame();
+    // The window's picture was lost (uncovered, resized, moved to another
+    // display): the next frame is drawn again though it did not change.
+    void redrawWhenLost(const SDL_Event& event);
     void updateCursor(int x, int y);
     // The screen surface to the window, through the overlay when there is one.
     void showScreen();

@@ -2,7 +2,8 @@
 // a scripted command, a slot loaded by scripted clicks in the menu, and the
 // first request of --play (a given save, the automatic save, a new game).
 // The modal name entry and yes/no question through their hooks, with input
-// pushed into SDL's queue.
+// pushed into SDL's queue and a stand-in for the message box, and the window
+// drawn again once they have covered it.
 #include "host/game_services.h"
 
 #include "kit/fake_host.h"
@@ -15,6 +16,7 @@
 #include "kit/sdl_events.h"
 #include "kit/synthetic_cd.h"
 #include "kit/temp_dir.h"
+#include "kit/test_window.h"
 
 #include "data/file_system.h"
 #include "host/game_overlay.h"
@@ -22,6 +24,7 @@
 #include "host/main_loop.h"
 #include "host/options.h"
 #include "media/font.h"
+#include "render/sdl_presenter.h"
 
 #include <gtest/gtest.h>
 
@@ -290,6 +293,100 @@ TEST(GameServices, YesNoQuestionHeadlessOrWithoutAMessageBox) {
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(answer, c.answer) << c.hidden;
         EXPECT_EQ(err.rfind(c.line, 0), 0u) << err;
+    }
+}
+
+// The name entry on the plain renderer, which like the player's window draws
+// only when something changed: a window that lost its picture while the entry
+// waits gets the box drawn again, though nothing was typed.
+TEST(GameServices, NameEntryDrawsItsBoxAgainWhenTheWindowLostIt) {
+    const struct {
+        const char* label;
+        SDL_EventType type;
+        uint64_t presents;  // the box, once more when lost, the frame without it
+    } cases[] = {
+        {"aufgedeckt", SDL_EVENT_WINDOW_EXPOSED, 3},
+        {"Fokus", SDL_EVENT_WINDOW_FOCUS_GAINED, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::TestWindow window(640, 480, SDL_WindowFlags{0});
+        ASSERT_TRUE(window) << SDL_GetError();
+        std::string note;
+        std::unique_ptr<Presenter> presenter = Presenter::create(window.get(), false, &note);
+        ASSERT_NE(presenter, nullptr) << note;
+        test::ScopedSdlEvents events;  // made after the window, so what its making queued is gone
+        ASSERT_TRUE(events) << SDL_GetError();
+        test::FakeHost host;
+        Options options;
+        Surface565 screen{640, 480};
+        Font font;
+        HostLoop loop{.options = options,
+                      .ctx = host.ctx,
+                      .globals = host.globals,
+                      .sceneSurface = host.surface,
+                      .screen = screen,
+                      .window = window.get(),
+                      .presenter = presenter.get(),
+                      .gameMode = true};
+        installDialogHooks(host.ctx, options, loop, window.get(), screen, font);
+        SDL_Event lost{};
+        lost.type = c.type;
+        ASSERT_TRUE(test::ScopedSdlEvents::push(lost)) << SDL_GetError();
+        ASSERT_TRUE(test::ScopedSdlEvents::push(key("Return"))) << SDL_GetError();
+        std::string name = "Rev";
+        EXPECT_TRUE(host.ctx.enterName(Rect{100, 300, 200, 320}, name));
+        EXPECT_EQ(static_cast<SdlPresenter&>(*presenter).presentCount(), c.presents);
+    }
+}
+
+// What the stand-in message box answers, as the player would.
+int boxAnswer = 0;
+bool answeringBox(const SDL_MessageBoxData*, int* buttonId) {
+    *buttonId = boxAnswer;
+    return true;
+}
+bool failingBox(const SDL_MessageBoxData*, int*) { return SDL_SetError("kein Bildschirm"); }
+
+// The question's box covers the still room (the quit question of the game
+// menu asks through this hook); once it has closed, whatever the answer, the
+// room is drawn exactly once more, so no picture of the box stays behind.
+TEST(GameServices, YesNoQuestionAnswersAndTheRoomIsDrawnAgainAfterIt) {
+    const struct {
+        const char* label;
+        ShowMessageBox box;
+        int button;
+        bool answer;
+    } cases[] = {
+        {"Nein", answeringBox, 7, false},
+        {"Ja", answeringBox, 6, true},
+        {"Fenster zu", answeringBox, -1, false},
+        {"kein Dialog", failingBox, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::FakeHost host;
+        Options options;
+        Surface565 screen{640, 480};
+        Font font;
+        test::FakePresenter presenter;
+        HostLoop loop{.options = options,
+                      .ctx = host.ctx,
+                      .globals = host.globals,
+                      .sceneSurface = host.surface,
+                      .screen = screen,
+                      .presenter = &presenter};
+        installDialogHooks(host.ctx, options, loop, nullptr, screen, font, c.box);
+        for (int i = 0; i < 3; ++i) loop.stepFrame();
+        const int drawn = presenter.drawn;
+
+        boxAnswer = c.button;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(host.ctx.askYesNo("Wirklich beenden?", "Borkwin"), c.answer);
+        testing::internal::GetCapturedStderr();
+        for (int i = 0; i < 5; ++i) loop.stepFrame();
+        EXPECT_EQ(presenter.drawn, drawn + 1);
+        EXPECT_EQ(presenter.frames, 1);  // the room stood still all the while
     }
 }
 

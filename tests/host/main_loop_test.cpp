@@ -143,6 +143,54 @@ TEST(HostLoop, WhatTheOverlayShowedGoesWithOneMoreFrameOfAStillRoom) {
     }
 }
 
+// A window event that says the window's picture was lost draws the still
+// room once more, through the overlay as the program shows it; the steps
+// after it draw nothing again. Other window events draw nothing.
+TEST(HostLoop, AWindowThatLostItsPictureGetsOneMoreFrameOfAStillRoom) {
+    const struct {
+        const char* label;
+        SDL_EventType type;
+        int more;
+    } cases[] = {
+        {"aufgedeckt", SDL_EVENT_WINDOW_EXPOSED, 1},
+        {"gezeigt", SDL_EVENT_WINDOW_SHOWN, 1},
+        {"wiederhergestellt", SDL_EVENT_WINDOW_RESTORED, 1},
+        {"Größe", SDL_EVENT_WINDOW_RESIZED, 1},
+        {"Pixelgröße", SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED, 1},
+        {"anderer Bildschirm", SDL_EVENT_WINDOW_DISPLAY_CHANGED, 1},
+        {"Bildschirmskalierung", SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED, 1},
+        {"Vollbild an", SDL_EVENT_WINDOW_ENTER_FULLSCREEN, 1},
+        {"Vollbild aus", SDL_EVENT_WINDOW_LEAVE_FULLSCREEN, 1},
+        {"Ausgabe zurückgesetzt", SDL_EVENT_RENDER_TARGETS_RESET, 1},
+        {"verschoben", SDL_EVENT_WINDOW_MOVED, 0},
+        {"Fokus", SDL_EVENT_WINDOW_FOCUS_GAINED, 0},
+        {"Maus im Fenster", SDL_EVENT_WINDOW_MOUSE_ENTER, 0},
+    };
+    test::HeadlessUi ui;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::ScopedSdlEvents events;
+        ASSERT_TRUE(events) << SDL_GetError();
+        LoopRig rig;
+        test::TempDir home;
+        LauncherSettings settings;
+        GameOverlay overlay(nullptr, rig.presenter, settings, home / "launcher.ini");
+        rig.loop->overlay = &overlay;
+        for (int i = 0; i < 3; ++i) rig.step();
+        const int drawn = rig.presenter.drawn;
+
+        SDL_Event event{};
+        event.type = c.type;
+        ASSERT_TRUE(test::ScopedSdlEvents::push(event)) << SDL_GetError();
+        EXPECT_EQ(rig.loop->pumpEvents(), kPumpEvent);
+        EXPECT_EQ(rig.loop->pumpEvents(), kPumpIdle);
+        for (int i = 0; i < 5; ++i) rig.step();
+        EXPECT_EQ(rig.presenter.drawn, drawn + c.more);
+        EXPECT_FALSE(rig.presenter.uiShown);
+        EXPECT_EQ(rig.presenter.frames, 1);  // the room stood still all the while
+    }
+}
+
 struct PumpRig {
     test::ScopedSdlEvents events;
     test::FakeHost host;
