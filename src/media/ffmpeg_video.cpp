@@ -88,11 +88,8 @@ const FfmpegCalls* loadFfmpeg(std::string* error) {
         Loaded result;
         void* handles[kFfmpegLibraries] = {};
         for (int i = 0; i < kFfmpegLibraries; ++i) {
-            handles[i] = dlopen(kFfmpegLibraryNames[i], RTLD_NOW | RTLD_LOCAL);
-            if (!handles[i]) {
-                result.reason = std::string("FFmpeg-Bibliothek ") + kFfmpegLibraryNames[i] + " nicht ladbar";
-                return result;
-            }
+            handles[i] = openFfmpegLibrary(kFfmpegLibraryNames[i], &result.reason);
+            if (!handles[i]) return result;
         }
 #define QZT_FFMPEG_LOOKUP(library, name)                                                                         \
     result.calls.name = reinterpret_cast<decltype(&::name)>(dlsym(handles[library], #name));                      \
@@ -393,6 +390,16 @@ int FfmpegVideo::next(std::vector<uint16_t>& frameOut) {
 
 }  // namespace
 
+void* openFfmpegLibrary(const char* fileName, std::string* error) {
+    void* handle = dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
+    if (!handle && error) {
+        // The loader says which: missing, of the wrong machine, or short of a library of its own.
+        const char* why = dlerror();
+        *error = std::string("FFmpeg-Bibliothek ") + fileName + " nicht ladbar: " + (why ? why : "unbekannter Fehler");
+    }
+    return handle;
+}
+
 std::unique_ptr<VideoDecoder> openFfmpegVideo(std::vector<uint8_t> bytes, std::string* error) {
     const FfmpegCalls* calls = loadFfmpeg(error);
     if (!calls) return nullptr;
@@ -465,7 +472,8 @@ __attribute__((target("ssse3"))) void convertSsse3(const uint8_t* in, uint16_t* 
                                         _mm_shuffle_epi8(c, blue2));
         // The 16-bit shifts spill bits into the neighbouring byte; the masks drop them.
         const __m128i high = _mm_or_si128(_mm_and_si128(r, top5), _mm_and_si128(_mm_srli_epi16(g, 5), low3));
-        const __m128i low = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(g, 3), top3), _mm_and_si128(_mm_srli_epi16(bl, 3), low5));
+        const __m128i low =
+            _mm_or_si128(_mm_and_si128(_mm_slli_epi16(g, 3), top3), _mm_and_si128(_mm_srli_epi16(bl, 3), low5));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(low, high));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(low, high));
     }

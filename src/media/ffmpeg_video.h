@@ -17,6 +17,10 @@ namespace qzt {
 // Takes the file bytes over; null with a German reason on failure.
 std::unique_ptr<VideoDecoder> openFfmpegVideo(std::vector<uint8_t> bytes, std::string* error);
 
+// One of FFmpeg's libraries by its file name, loaded with dlopen; null with
+// the German reason, which names the file and carries the loader's message.
+void* openFfmpegLibrary(const char* fileName, std::string* error);
+
 // Transparency masks waiting for their frame, by the time stamp of their packet.
 using VideoMasks = std::map<int64_t, std::vector<uint8_t>>;
 

@@ -151,7 +151,9 @@ TEST(Run, WithoutFfmpegTheProgramStartsAndAVideoLayerFailsWithItsReason) {
         std::string line;
     } cases[] = {
         {true, "LOC01/S0001: 1 animierte Ebenen"},
-        {false, "S0001_Film.AVI nicht geladen: FFmpeg-Bibliothek " + library + " nicht ladbar\n"},
+        // With the loader's own reason for the file it found.
+        {false, "S0001_Film.AVI nicht geladen: FFmpeg-Bibliothek " + library + " nicht ladbar: " +
+                    pathToUtf8(fakeLibraries / library) + ": file too short\n"},
     };
     for (const Case& c : cases) {
         TempDir home;

@@ -6,10 +6,12 @@
 
 #include "kit/avi_writer.h"
 #include "kit/indeo5_packet_writer.h"
+#include "kit/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <random>
 
 namespace {
@@ -68,7 +70,8 @@ TEST(FfmpegVideo, OpenFailuresNameTheStep) {
     for (auto& b : garbage) b = static_cast<uint8_t>(random());
     auto unknownCodec = makeAvi({.codec = "mpeg4", .frames = 3});
     for (size_t at = 0; at + 4 <= unknownCodec.size(); ++at)
-        if (std::equal(unknownCodec.begin() + at, unknownCodec.begin() + at + 4, "FMP4")) std::copy_n("QZTX", 4, unknownCodec.begin() + at);
+        if (std::equal(unknownCodec.begin() + at, unknownCodec.begin() + at + 4, "FMP4"))
+            std::copy_n("QZTX", 4, unknownCodec.begin() + at);
     const std::vector<uint8_t> small = makeAvi({.frames = 2});
     auto resized = [&small](int width, int height) {
         std::vector<uint8_t> avi = small;
@@ -95,6 +98,28 @@ TEST(FfmpegVideo, OpenFailuresNameTheStep) {
         EXPECT_EQ(openFfmpegVideo(c.bytes, &error), nullptr) << c.name;
         EXPECT_EQ(error, c.error) << c.name;
         EXPECT_EQ(openFfmpegVideo(c.bytes, nullptr), nullptr) << c.name;
+    }
+}
+
+// A library that cannot be loaded is named by its file with the loader's own
+// message, which tells a missing file from one that is no library.
+TEST(FfmpegVideo, ALibraryThatCannotBeLoadedIsNamedWithTheLoadersReason) {
+    qzt::test::TempDir dir;
+    const std::string notALibrary = (dir / "libavutil.so.99").string();
+    std::ofstream(notALibrary) << std::string(1024, 'x');
+    const struct {
+        std::string file;
+        const char* why;
+    } cases[] = {
+        {"libavnirgends.so.99", "libavnirgends.so.99: cannot open shared object file"},
+        {notALibrary, "invalid ELF header"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(qzt::openFfmpegLibrary(c.file.c_str(), &error), nullptr) << c.file;
+        EXPECT_EQ(error.rfind("FFmpeg-Bibliothek " + c.file + " nicht ladbar: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+        EXPECT_EQ(qzt::openFfmpegLibrary(c.file.c_str(), nullptr), nullptr) << c.file;
     }
 }
 
@@ -125,7 +150,8 @@ TEST(FfmpegVideo, ReturnsEachFrameOnceThenTheEnd) {
             if (!c.exact) continue;
             for (int y = 0; y < 48; ++y)
                 for (int x = 0; x < 64; ++x)
-                    ASSERT_EQ(frame[size_t(y) * 64 + x], expected565(n, x, y)) << "frame " << n << " at " << x << "," << y;
+                    ASSERT_EQ(frame[size_t(y) * 64 + x], expected565(n, x, y))
+                        << "frame " << n << " at " << x << "," << y;
         }
         EXPECT_EQ(video->next(frame), kVideoEnd);
         EXPECT_EQ(video->next(frame), kVideoEnd);
@@ -211,7 +237,8 @@ TEST(FfmpegVideo, CutFilesEndOrFailWithoutHarm) {
     for (const char* codec : {"rawvideo", "mpeg4"}) {
         const auto full = makeAvi({.codec = codec, .frames = 12});
         for (const size_t percent : {10u, 40u, 75u, 99u}) {
-            const std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(full.size() * percent / 100));
+            const auto end = full.begin() + static_cast<std::ptrdiff_t>(full.size() * percent / 100);
+            const std::vector<uint8_t> cut(full.begin(), end);
             auto video = openFfmpegVideo(cut, nullptr);
             if (!video) continue;
             std::vector<uint16_t> frame;
@@ -278,7 +305,8 @@ TEST(FfmpegVideoMasks, BlackenOnlyTheirFrameAndLiveUntilIt) {
 }
 
 TEST(FfmpegVideo, Rgb565KeepsTheHighBitsOfEachChannel) {
-    const std::vector<uint8_t> rgb = {0, 0, 0, 255, 255, 255, 0xF8, 0, 0, 0, 0xFC, 0, 0, 0, 0xF8, 0x07, 0x03, 0x07, 0x9C, 0x5A, 0x3E};
+    const std::vector<uint8_t> rgb = {0, 0, 0, 255, 255, 255, 0xF8, 0, 0, 0, 0xFC, 0,
+                                      0, 0, 0xF8, 0x07, 0x03, 0x07, 0x9C, 0x5A, 0x3E};
     std::vector<uint16_t> out(rgb.size() / 3);
     qzt::convertRgb24To565(rgb, out);
     EXPECT_EQ(out, (std::vector<uint16_t>{0x0000, 0xFFFF, 0xF800, 0x07E0, 0x001F, 0x0000, 0x9AC7}));
