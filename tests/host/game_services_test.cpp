@@ -208,11 +208,11 @@ struct DialogRig {
                   .gameMode = true,
                   .overlay = &overlay};
 
-    explicit DialogRig(bool hidden) {
+    explicit DialogRig(bool hidden, ShowMessageBox box = SDL_ShowMessageBox) {
         options.hidden = hidden;
         overlay.toastText = "Hinweis";
         overlay.toastUntil = std::numeric_limits<uint64_t>::max();
-        installDialogHooks(host.ctx, options, loop, nullptr, screen, font);
+        installDialogHooks(host.ctx, options, loop, nullptr, screen, font, box);
     }
 };
 
@@ -365,28 +365,19 @@ TEST(GameServices, YesNoQuestionAnswersAndTheRoomIsDrawnAgainAfterIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        test::FakeHost host;
-        Options options;
-        Surface565 screen{640, 480};
-        Font font;
-        test::FakePresenter presenter;
-        HostLoop loop{.options = options,
-                      .ctx = host.ctx,
-                      .globals = host.globals,
-                      .sceneSurface = host.surface,
-                      .screen = screen,
-                      .presenter = &presenter};
-        installDialogHooks(host.ctx, options, loop, nullptr, screen, font, c.box);
-        for (int i = 0; i < 3; ++i) loop.stepFrame();
-        const int drawn = presenter.drawn;
+        DialogRig rig(false, c.box);
+        rig.overlay.toastText.clear();  // nothing over the room: it is drawn only when something changed
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 3; ++i) rig.loop.stepFrame();
+        const int drawn = rig.presenter.drawn;
 
         boxAnswer = c.button;
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(host.ctx.askYesNo("Wirklich beenden?", "Borkwin"), c.answer);
+        EXPECT_EQ(rig.host.ctx.askYesNo("Wirklich beenden?", "Borkwin"), c.answer);
+        for (int i = 0; i < 5; ++i) rig.loop.stepFrame();
         testing::internal::GetCapturedStderr();
-        for (int i = 0; i < 5; ++i) loop.stepFrame();
-        EXPECT_EQ(presenter.drawn, drawn + 1);
-        EXPECT_EQ(presenter.frames, 1);  // the room stood still all the while
+        EXPECT_EQ(rig.presenter.drawn, drawn + 1);
+        EXPECT_EQ(rig.presenter.frames, 1);  // the room stood still all the while
+        EXPECT_EQ(rig.presenter.uiPresents, 0);
     }
 }
 
