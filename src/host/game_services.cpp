@@ -165,7 +165,7 @@ bool requestFirstGame(GameContext& ctx, const Options& options) {
     // A save that cannot be loaded counts as none, with its reason: loading
     // it would leave the game without a location.
     std::string error;
-    if (checkSaveFile(save.path, ctx.hasLocation, &error)) save.request = kRequestLoad;
+    if (checkSaveFile(save.path, ctx.locationScenes, &error)) save.request = kRequestLoad;
     else std::fprintf(stderr, "Spielstand %s nicht geladen: %s – neues Spiel\n", save.path.c_str(), error.c_str());
     return true;
 }
