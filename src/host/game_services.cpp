@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <system_error>
 
 namespace qzt {
@@ -26,8 +27,25 @@ namespace qzt {
 namespace {
 
 // Button ids of the yes/no question, as the game's dialog had them.
-constexpr int kButtonYes = 6, kButtonNo = 7;
+constexpr int kButtonYes = 6, kButtonNo = 7, kButtonOk = 1;
+constexpr const char* kNoteTitle = "Borkwin";
 constexpr size_t kNameChars = 29;
+
+// The game's own boxes: SDL's, over the window. False, with SDL's reason on
+// standard error, when none can be shown.
+bool showBox(SDL_Window* window, const std::string& title, const std::string& message,
+             std::span<const SDL_MessageBoxButtonData> buttons, int* chosen) {
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_INFORMATION;
+    box.window = window;
+    box.title = title.c_str();
+    box.message = message.c_str();
+    box.numbuttons = static_cast<int>(buttons.size());
+    box.buttons = buttons.data();
+    if (SDL_ShowMessageBox(&box, chosen)) return true;
+    std::fprintf(stderr, "Dialog: %s\n", SDL_GetError());
+    return false;
+}
 
 bool askYesNo(const Options& options, SDL_Window* window, const std::string& text, const std::string& caption) {
     const std::string message = cp1252ToUtf8(text);
@@ -40,19 +58,20 @@ bool askYesNo(const Options& options, SDL_Window* window, const std::string& tex
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kButtonYes, "Ja"},
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kButtonNo, "Nein"},
     };
-    SDL_MessageBoxData box{};
-    box.flags = SDL_MESSAGEBOX_INFORMATION;
-    box.window = window;
-    box.title = title.c_str();
-    box.message = message.c_str();
-    box.numbuttons = 2;
-    box.buttons = buttons;
     int chosen = -1;
-    if (!SDL_ShowMessageBox(&box, &chosen)) {
-        std::fprintf(stderr, "Dialog: %s\n", SDL_GetError());
-        return false;
+    return showBox(window, title, message, buttons, &chosen) && chosen == kButtonYes;
+}
+
+void showNote(const Options& options, SDL_Window* window, const std::string& text) {
+    if (options.hidden) {
+        std::fprintf(stderr, "Hinweis: %s (kopflos)\n", text.c_str());
+        return;
     }
-    return chosen == kButtonYes;
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kButtonOk, "OK"},
+    };
+    int chosen = -1;
+    showBox(window, kNoteTitle, text, buttons, &chosen);
 }
 
 bool enterName(const Options& options, HostLoop& loop, SDL_Window* window, Surface565& screen, const Font& font,
@@ -175,6 +194,7 @@ void installDialogHooks(GameContext& ctx, const Options& options, HostLoop& loop
     ctx.askYesNo = [&options, window](const std::string& text, const std::string& caption) {
         return askYesNo(options, window, text, caption);
     };
+    ctx.showNote = [&options, window](const std::string& text) { showNote(options, window, text); };
     ctx.enterName = [&options, &loop, window, &screen, &textFont](const Rect& r, std::string& name) {
         return enterName(options, loop, window, screen, textFont, r, name);
     };

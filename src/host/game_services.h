@@ -48,8 +48,9 @@ void setUpGameServices(GameServices& services, GameContext& ctx, const Options& 
 // there is one, else a new game. False when --play was not given.
 bool requestFirstGame(GameContext& ctx, const Options& options);
 
-// The yes/no question and the name entry; the entry runs its own event loop
-// and shows its frames through the loop's overlay like every other frame.
+// The yes/no question, the note and the name entry; the entry runs its own
+// event loop and shows its frames through the loop's overlay like every
+// other frame.
 void installDialogHooks(GameContext& ctx, const Options& options, HostLoop& loop, SDL_Window* window,
                         Surface565& screen, const Font& textFont);
 
