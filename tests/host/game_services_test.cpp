@@ -149,7 +149,8 @@ TEST(GameServices, PlayWithAnUnusableSaveStartsANewGame) {
     }
 }
 
-// The game menu's load of a cut slot says why and the game goes on where it was.
+// The game menu's load of a cut slot says why, in a box and on standard
+// error, and the game goes on where it was.
 TEST(GameServices, CutSlotLoadedInTheGameMenuLeavesTheGame) {
     Program p;
     p.writeSave("first.qzt", 10, 38);
@@ -166,6 +167,11 @@ TEST(GameServices, CutSlotLoadedInTheGameMenuLeavesTheGame) {
     const std::string refused = "Spielstand " + pathToUtf8(p.saves / "SaveGame05.qzt") +
                                 " nicht geladen: Datei zu kurz: 10 statt 17122 Bytes\n";
     EXPECT_NE(result.err.find(refused), std::string::npos) << result.err;
+    // The player is told in a box, here in its headless form.
+    EXPECT_NE(result.err.find("Hinweis: Spielstand " + pathToUtf8(p.saves / "SaveGame05.qzt") +
+                              " nicht ladbar: Datei zu kurz: 10 statt 17122 Bytes (kopflos)\n"),
+              std::string::npos)
+        << result.err;
     // Only the first location came up: nothing was shut down for the slot.
     const size_t first = result.err.find("Schauplatz 10 / Szene 38\n");
     EXPECT_NE(first, std::string::npos) << result.err;
