@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static test::FakeHost& h = [] () -> test::FakeHost& {
         auto* host = new test::FakeHost;
         static ZMap walkMap = test::openWalkMap();  // nothing here writes to it
-        host->ctx.hasLocation = &hasLocationClass;
+        host->ctx.locationScenes = &locationScenes;
         host->ctx.testLocations = [host](GameContext& c, int location, int scene, int from) -> std::unique_ptr<Game> {
             if (!hasLocationClass(location)) return nullptr;
             if (Actor* hero = host->addHero(200, 250, &walkMap)) {

@@ -11,6 +11,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,9 @@ struct GameContext {
     int32_t menuMode = 0;
     std::function<bool(const std::string& text, const std::string& caption)> askYesNo;
     std::function<bool(const Rect&, std::string& name)> enterName;
+    // A note for the player in a box, as the questions come; the text is
+    // UTF-8, the host's own like the paths it names.
+    std::function<void(const std::string& text)> showNote;
     std::function<std::string(uint32_t address)> exeString;
     std::function<bool()> mouseHeld;
     int32_t command = 0;
@@ -100,10 +105,11 @@ struct GameContext {
     std::function<std::unique_ptr<Game>(GameContext&, int location, int scene, int from)> locations;
     // Only tests set it: their own location classes, asked before the built-in ones.
     std::function<std::unique_ptr<Game>(GameContext&, int location, int scene, int from)> testLocations;
-    // Which numbers `locations` has a class for, so that a save naming
-    // another is refused before the running game is shut down. Unset, every
-    // number counts as one (tests whose classes are their own).
-    std::function<bool(int location)> hasLocation;
+    // The scenes each class of `locations` starts in (none for a number
+    // without a class), so that a save naming another place is refused
+    // before the running game is shut down. Unset, every location and scene
+    // counts as one (tests whose classes are their own).
+    std::function<std::optional<std::span<const int>>(int location)> locationScenes;
 };
 
 }  // namespace qzt

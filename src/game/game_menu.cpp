@@ -3,6 +3,7 @@
 // point where it can be saved.
 #include "game/game_menu.h"
 
+#include "data/host_file.h"
 #include "engine/actor.h"
 #include "engine/area.h"
 #include "engine/audio_buffer.h"
@@ -228,12 +229,38 @@ void GameMenu::readSlots() {
         Area* area = slotAreas[i];
         if (!area) continue;
         area->text = kEmptySlotLabel;
+        slotNames[static_cast<size_t>(i)] = area->text;
         if (ctx.save.folder.empty()) continue;
-        const auto header = readSaveHeader(savePath(slotPath(ctx.save, i)));
-        if (!header || !header->versionRead || header->version != kSaveVersion) continue;
-        const auto end = std::find(header->name.begin(), header->name.begin() + header->nameLength, '\0');
-        area->text.assign(header->name.begin(), end);
+        const std::string path = slotPath(ctx.save, i);
+        if (hostFileKind(savePath(path)) == HostFileKind::kMissing) continue;
+        // Labelled as the start menu marks it: the slot is taken, but a load
+        // would bring back no game.
+        const std::optional<std::vector<uint8_t>> bytes = readSaveBytes(path, nullptr);
+        const SaveHeader header = bytes ? readSaveHeader(*bytes) : SaveHeader();
+        std::string name;
+        if (header.versionRead && header.version == kSaveVersion) {
+            const auto end = std::find(header.name.begin(), header.name.begin() + header.nameLength, '\0');
+            name.assign(header.name.begin(), end);
+        }
+        if (bytes && checkSaveBytes(*bytes, ctx.locationScenes, nullptr)) {
+            area->text = name;
+            slotNames[static_cast<size_t>(i)] = name;
+        } else {
+            area->text = name.empty() ? std::string(kDamagedSlotMark) : name + " " + kDamagedSlotMark;
+            if (!name.empty()) slotNames[static_cast<size_t>(i)] = name;
+        }
     }
+}
+
+// A file that cannot be loaded is refused while the menu is open: once the
+// menu has closed, the failed load would look like the game going on.
+bool GameMenu::loadRefused(int slot) const {
+    const std::string path = slotPath(ctx.save, slot);
+    std::string error;
+    if (checkSaveFile(path, ctx.locationScenes, &error)) return false;
+    std::fprintf(stderr, "Spielstand %s nicht geladen: %s\n", path.c_str(), error.c_str());
+    if (ctx.showNote) ctx.showNote("Spielstand " + path + " nicht ladbar: " + error);
+    return true;
 }
 
 Area* GameMenu::currentSlot() const {
@@ -332,6 +359,7 @@ void GameMenu::onEvent(Event& event, int) {
         return;
     case kEventLoad: {
         const Area* area = currentSlot();
+        if ((!area || area->text != kEmptySlotLabel) && loadRefused(save.slot)) return;
         copySaveName(std::span<char, kSaveNameBytes>(save.name), area ? area->text : std::string());
         if (saveName(std::span<const char, kSaveNameBytes>(save.name)) == kEmptySlotLabel) return;
         save.path = slotPath(save, save.slot);
@@ -342,7 +370,7 @@ void GameMenu::onEvent(Event& event, int) {
     case kEventSave: {
         Area* area = currentSlot();
         if (!area || !ctx.enterName) return;
-        std::string name = area->text;
+        std::string name = slotNames[static_cast<size_t>(save.slot)];
         if (!ctx.enterName(area->rect, name)) return;
         // The name only fills the name field: the file is the slot's.
         if (name.size() > kSaveNameBytes - 1) name.resize(kSaveNameBytes - 1);

@@ -5,7 +5,9 @@
 
 #include "game/game.h"
 
+#include <array>
 #include <memory>
+#include <string>
 
 namespace qzt {
 
@@ -20,6 +22,9 @@ constexpr uint32_t kTextQuitQuestion = 0x476A44;
 constexpr uint32_t kTextQuestionCaption = 0x470914;
 
 inline constexpr const char* kEmptySlotLabel = "Leer...";
+// Behind the name of a slot whose file cannot be loaded, in the game's code
+// page like every label: the area font draws it.
+inline constexpr const char* kDamagedSlotMark = "(besch\xE4" "digt)";
 
 class GameMenu : public Game {
 public:
@@ -61,6 +66,9 @@ public:
     Area* newGameArea = nullptr;
     Area* quitArea = nullptr;
     Area* slotAreas[9] = {};
+    // What the name entry of a slot starts with: its label, but for a damaged
+    // slot the name without the mark ("Leer..." when it had none).
+    std::array<std::string, 9> slotNames;
     std::unique_ptr<AudioBuffer> clickSound;
     std::unique_ptr<AudioBuffer> toggleSound;
     std::unique_ptr<AudioBuffer> fireSound;
@@ -72,6 +80,7 @@ public:
 
 private:
     bool confirm(uint32_t question) const;
+    bool loadRefused(int slot) const;
     void postCommand(int id) const;
 };
 

@@ -2,7 +2,6 @@
 // menu, the host and the last location record for the end of a frame step.
 #include "game/saved_games.h"
 
-#include "data/file_system.h"
 #include "data/host_file.h"
 #include "engine/actor.h"
 #include "engine/engine_globals.h"
@@ -14,6 +13,7 @@
 #include "game/save_file.h"
 #include "media/z_map.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <system_error>
 
@@ -67,28 +67,43 @@ std::filesystem::path savePath(std::string_view utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-bool checkSaveBytes(std::span<const uint8_t> bytes, const HasLocation& hasLocation, std::string* error) {
+bool checkSaveBytes(std::span<const uint8_t> bytes, const LocationScenes& scenes, std::string* error) {
     SaveFile file;
     if (!decodeSave(bytes, file, error)) return false;
     // The game itself loads a cut file over the running values; what comes
     // of it is a request for location 0 or a state half from another game.
+    // A scene its location does not start in opens a room without a hero.
+    const std::optional<std::span<const int>> known = scenes ? scenes(file.location) : std::nullopt;
     char reason[80] = "";
     if (bytes.size() < kSaveFileBytes)
         std::snprintf(reason, sizeof reason, "Datei zu kurz: %zu statt %zu Bytes", bytes.size(), kSaveFileBytes);
     else if (file.stateSize != kSaveStateBytes)
         std::snprintf(reason, sizeof reason, "Zustandsgröße %d statt %d", file.stateSize, kSaveStateBytes);
-    else if (hasLocation && !hasLocation(file.location))
+    else if (scenes && !known)
         std::snprintf(reason, sizeof reason, "Schauplatz %d nicht vorhanden", file.location);
+    else if (known && std::ranges::find(*known, file.scene) == known->end())
+        std::snprintf(reason, sizeof reason, "Szene %d in Schauplatz %d nicht vorhanden", file.scene, file.location);
     if (reason[0] == '\0') return true;
     if (error) *error = reason;
     return false;
 }
 
-bool checkSaveFile(const std::string& path, const HasLocation& hasLocation, std::string* error,
+std::optional<std::vector<uint8_t>> readSaveBytes(const std::string& path, std::string* error) {
+    HostFile file;
+    if (!file.open(savePath(path), error)) return std::nullopt;
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(file.size(), kSaveFileBytes)));
+    if (!file.readAt(0, bytes.data(), bytes.size())) {
+        if (error) *error = "nicht ganz lesbar";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool checkSaveFile(const std::string& path, const LocationScenes& scenes, std::string* error,
                    std::vector<uint8_t>* bytes) {
     std::string reason;
-    std::optional<std::vector<uint8_t>> read = readFile(savePath(path), &reason);
-    if (!read || !checkSaveBytes(*read, hasLocation, &reason)) {
+    std::optional<std::vector<uint8_t>> read = readSaveBytes(path, &reason);
+    if (!read || !checkSaveBytes(*read, scenes, &reason)) {
         if (error) *error = reason;
         return false;
     }
@@ -158,18 +173,12 @@ bool saveReadBytes(GameContext& ctx, std::span<const uint8_t> bytes, std::string
 bool loadSaveBytes(GameContext& ctx, std::span<const uint8_t> bytes, std::string* error) {
     // Checked before anything is shut down: a file that cannot be loaded
     // leaves the running game as it is.
-    if (!checkSaveBytes(bytes, ctx.hasLocation, error)) return false;
+    if (!checkSaveBytes(bytes, ctx.locationScenes, error)) return false;
     retireRunning(ctx);
     if (!saveReadBytes(ctx, bytes, error)) return false;
     if (switchLocation(ctx)) return true;
     if (error) *error = "kein Schauplatz gestartet";
     return false;
-}
-
-bool saveRead(GameContext& ctx, std::string* error) {
-    const auto bytes = readFile(savePath(ctx.save.path), error);
-    if (!bytes) return false;
-    return saveReadBytes(ctx, *bytes, error);
 }
 
 void saveProcess(GameContext& ctx) {
@@ -185,7 +194,7 @@ void saveProcess(GameContext& ctx) {
     switch (request) {
     case kRequestLoad: {
         std::string error;
-        const std::optional<std::vector<uint8_t>> bytes = readFile(savePath(save.path), &error);
+        const std::optional<std::vector<uint8_t>> bytes = readSaveBytes(save.path, &error);
         if (!bytes || !loadSaveBytes(ctx, *bytes, &error)) report("geladen", save.path, error);
         return;
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,9 +29,8 @@ std::filesystem::path savePath(std::string_view utf8);
 
 // Writes SaveGlobals::path; needs a running location with a visible hero.
 bool saveWrite(GameContext& ctx, std::string* error = nullptr);
-// Reads SaveGlobals::path over the running game's values.
-bool saveRead(GameContext& ctx, std::string* error = nullptr);
-// Applies a checked file's bytes as saveRead does.
+// Applies a checked file's bytes over the running game's values, as the
+// game has always read a save.
 bool saveReadBytes(GameContext& ctx, std::span<const uint8_t> bytes, std::string* error = nullptr);
 // A load as the menu asks for one: the bytes checked, then the running
 // location replaced by the saved one. A refused file changes nothing.
@@ -39,15 +39,20 @@ bool loadSaveBytes(GameContext& ctx, std::span<const uint8_t> bytes, std::string
 // Carries out SaveGlobals::request unless the game menu is open.
 void saveProcess(GameContext& ctx);
 
-// Which location numbers have a class; unset, every number counts as one.
-using HasLocation = std::function<bool(int location)>;
+// The scenes the class of a location number starts in, none for a number
+// without a class; unset, every location and scene counts as one.
+using LocationScenes = std::function<std::optional<std::span<const int>>(int location)>;
 
 // Whether the bytes are a saved game that a load can apply: the whole fixed
 // layout (a longer file is read by its first 17122 bytes), version 1, the
-// state size 16656 and a location that has a class. The reason is German.
-bool checkSaveBytes(std::span<const uint8_t> bytes, const HasLocation& hasLocation, std::string* error);
-// The same for a file; its bytes on the way.
-bool checkSaveFile(const std::string& path, const HasLocation& hasLocation, std::string* error,
+// state size 16656, a location that has a class and a scene that its class
+// starts in. The reason is German.
+bool checkSaveBytes(std::span<const uint8_t> bytes, const LocationScenes& scenes, std::string* error);
+// The bytes of a save file that its layout holds: a longer file is read by
+// its first 17122 bytes, never whole.
+std::optional<std::vector<uint8_t>> readSaveBytes(const std::string& path, std::string* error);
+// checkSaveBytes for a file read so; its bytes on the way.
+bool checkSaveFile(const std::string& path, const LocationScenes& scenes, std::string* error,
                    std::vector<uint8_t>* bytes = nullptr);
 
 }  // namespace qzt

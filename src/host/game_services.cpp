@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <system_error>
 
 namespace qzt {
@@ -27,10 +28,30 @@ namespace qzt {
 namespace {
 
 // Button ids of the yes/no question, as the game's dialog had them.
-constexpr int kButtonYes = 6, kButtonNo = 7;
+constexpr int kButtonYes = 6, kButtonNo = 7, kButtonOk = 1;
+constexpr const char* kNoteTitle = "Borkwin";
 constexpr size_t kNameChars = 29;
 
-bool askYesNo(const Options& options, HostLoop& loop, SDL_Window* window, ShowMessageBox showBox,
+// The game's own boxes over the window. False, with SDL's reason on
+// standard error, when none can be shown.
+bool showBox(HostLoop& loop, SDL_Window* window, ShowMessageBox show, const std::string& title,
+             const std::string& message, std::span<const SDL_MessageBoxButtonData> buttons, int* chosen) {
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_INFORMATION;
+    box.window = window;
+    box.title = title.c_str();
+    box.message = message.c_str();
+    box.numbuttons = static_cast<int>(buttons.size());
+    box.buttons = buttons.data();
+    const bool shown = show(&box, chosen);
+    // Without a compositor the box's picture stays in the window when it
+    // closes, and the room behind it may stand still.
+    if (loop.presenter) loop.presenter->invalidate();
+    if (!shown) std::fprintf(stderr, "Dialog: %s\n", SDL_GetError());
+    return shown;
+}
+
+bool askYesNo(const Options& options, HostLoop& loop, SDL_Window* window, ShowMessageBox show,
               const std::string& text, const std::string& caption) {
     const std::string message = cp1252ToUtf8(text);
     const std::string title = cp1252ToUtf8(caption);
@@ -42,23 +63,21 @@ bool askYesNo(const Options& options, HostLoop& loop, SDL_Window* window, ShowMe
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kButtonYes, "Ja"},
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kButtonNo, "Nein"},
     };
-    SDL_MessageBoxData box{};
-    box.flags = SDL_MESSAGEBOX_INFORMATION;
-    box.window = window;
-    box.title = title.c_str();
-    box.message = message.c_str();
-    box.numbuttons = 2;
-    box.buttons = buttons;
     int chosen = -1;
-    const bool shown = showBox(&box, &chosen);
-    // Without a compositor the box's picture stays in the window when it
-    // closes, and the room behind it may stand still.
-    if (loop.presenter) loop.presenter->invalidate();
-    if (!shown) {
-        std::fprintf(stderr, "Dialog: %s\n", SDL_GetError());
-        return false;
+    return showBox(loop, window, show, title, message, buttons, &chosen) && chosen == kButtonYes;
+}
+
+void showNote(const Options& options, HostLoop& loop, SDL_Window* window, ShowMessageBox show,
+              const std::string& text) {
+    if (options.hidden) {
+        std::fprintf(stderr, "Hinweis: %s (kopflos)\n", text.c_str());
+        return;
     }
-    return chosen == kButtonYes;
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kButtonOk, "OK"},
+    };
+    int chosen = -1;
+    showBox(loop, window, show, kNoteTitle, text, buttons, &chosen);
 }
 
 bool enterName(const Options& options, HostLoop& loop, SDL_Window* window, Surface565& screen, const Font& font,
@@ -172,7 +191,7 @@ bool requestFirstGame(GameContext& ctx, const Options& options) {
     // A save that cannot be loaded counts as none, with its reason: loading
     // it would leave the game without a location.
     std::string error;
-    if (checkSaveFile(save.path, ctx.hasLocation, &error)) save.request = kRequestLoad;
+    if (checkSaveFile(save.path, ctx.locationScenes, &error)) save.request = kRequestLoad;
     else std::fprintf(stderr, "Spielstand %s nicht geladen: %s – neues Spiel\n", save.path.c_str(), error.c_str());
     return true;
 }
@@ -181,6 +200,9 @@ void installDialogHooks(GameContext& ctx, const Options& options, HostLoop& loop
                         Surface565& screen, const Font& textFont, ShowMessageBox showBox) {
     ctx.askYesNo = [&options, &loop, window, showBox](const std::string& text, const std::string& caption) {
         return askYesNo(options, loop, window, showBox, text, caption);
+    };
+    ctx.showNote = [&options, &loop, window, showBox](const std::string& text) {
+        showNote(options, loop, window, showBox, text);
     };
     ctx.enterName = [&options, &loop, window, &screen, &textFont](const Rect& r, std::string& name) {
         return enterName(options, loop, window, screen, textFont, r, name);

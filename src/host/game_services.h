@@ -51,9 +51,9 @@ bool requestFirstGame(GameContext& ctx, const Options& options);
 // SDL's, or a stand-in that answers for the player.
 using ShowMessageBox = bool (*)(const SDL_MessageBoxData* box, int* buttonId);
 
-// The yes/no question and the name entry; the entry runs its own event loop
-// and shows its frames through the loop's overlay like every other frame.
-// The window is drawn again once the question's box has closed.
+// The yes/no question, the note and the name entry; the entry runs its own
+// event loop and shows its frames through the loop's overlay like every
+// other frame. The window is drawn again once a box has closed.
 void installDialogHooks(GameContext& ctx, const Options& options, HostLoop& loop, SDL_Window* window,
                         Surface565& screen, const Font& textFont, ShowMessageBox showBox = SDL_ShowMessageBox);
 

@@ -54,7 +54,7 @@ void Launcher::start(LaunchChoice::Kind kind, std::string save) {
     // Checked here, while the menu can still say why: once the game has
     // started a failed load leaves it without a location.
     std::string error;
-    if (kind != LaunchChoice::kNewGame && !checkSaveFile(save, &hasLocationClass, &error)) {
+    if (kind != LaunchChoice::kNewGame && !checkSaveFile(save, &locationScenes, &error)) {
         note = "Spielstand " + save + " nicht ladbar: " + error;
         return;
     }

@@ -63,7 +63,7 @@ SaveEntry readSaveEntry(const std::string& path) {
                    status.type() != std::filesystem::file_type::not_found;
     if (!entry.exists) return entry;
     std::vector<uint8_t> bytes;
-    entry.damaged = !checkSaveFile(path, &hasLocationClass, nullptr, &bytes);
+    entry.damaged = !checkSaveFile(path, &locationScenes, nullptr, &bytes);
     // A damaged file's bytes are no name; they would show as one.
     if (!entry.damaged) entry.name = cp1252ToUtf8(saveName(readSaveHeader(bytes).name));
     entry.date = lastWriteText(path);

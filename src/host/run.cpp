@@ -305,7 +305,7 @@ int run(int argc, char** argv) {
     globals.subtitles = options.subtitles;
     GameContext ctx(&globals, &gamePaths, &scene);
     ctx.locations = &makeLocation;
-    ctx.hasLocation = &hasLocationClass;
+    ctx.locationScenes = &locationScenes;
     ctx.state.reset();
     scene.location = options.loc;
 

@@ -152,6 +152,11 @@ Loc02::Loc02(GameContext& context, int sceneNo, int fromScene) : Location(contex
 
 Loc02::~Loc02() { shutdown(); }
 
+std::span<const int> Loc02::scenes() {
+    static constexpr int kScenes[] = {kEntrance, kTaproom, kBackRoom, kCounter, kStranger};
+    return kScenes;
+}
+
 void Loc02::start() {
     if (music) music->fadeIn(80, 2000);
     scene.disableAll();

@@ -17,6 +17,8 @@ public:
     ~Loc05() override;
 
     void start() override;
+    // The scenes start builds, as entries and saved games name them.
+    static std::span<const int> scenes();
     void destroyLocal() override;
 
     // The poses of "S10_LouiTalk": frames kFrom[n] to kTo[n], ending in posture kPose[n].

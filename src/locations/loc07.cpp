@@ -152,6 +152,11 @@ Loc07::~Loc07() {
     destroyLocal();
 }
 
+std::span<const int> Loc07::scenes() {
+    static constexpr int kScenes[] = {47, 48, 49, 50, 51, 52, 53, 54, 55, 56};
+    return kScenes;
+}
+
 void Loc07::start() {
     if (music) music->fadeIn(80, 2000);
     scene.disableAll();

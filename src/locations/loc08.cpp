@@ -105,6 +105,11 @@ Loc08::~Loc08() {
     destroyLocal();
 }
 
+std::span<const int> Loc08::scenes() {
+    static constexpr int kScenes[] = {99, 100};
+    return kScenes;
+}
+
 void Loc08::start() {
     if (music) music->fadeIn(80, 2000);
     scene.disableAll();

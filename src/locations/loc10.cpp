@@ -12,8 +12,10 @@
 #include "engine/layer.h"
 #include "engine/scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 
 namespace qzt {
 
@@ -176,7 +178,9 @@ constexpr Arrival kArrivals[] = {
 };
 
 // The clearings and the chase; any other number loads no description.
-bool knownScene(int scene) { return (scene >= 37 && scene <= 44) || scene == kChaseScene; }
+constexpr int kScenes[] = {37, 38, 39, 40, 41, 42, 43, 44, kChaseScene};
+
+bool knownScene(int scene) { return std::ranges::find(kScenes, scene) != std::end(kScenes); }
 
 }  // namespace
 
@@ -333,6 +337,8 @@ void Loc10::loadSounds() {
         fly2 = loadSfx("Sfx_Fly2");
     }
 }
+
+std::span<const int> Loc10::scenes() { return kScenes; }
 
 void Loc10::start() {
     if (music) {

@@ -16,6 +16,8 @@ public:
     ~Loc14() override;
 
     void start() override;
+    // The scenes start builds, as entries and saved games name them.
+    static std::span<const int> scenes();
     void destroyLocal() override;
 
 private:

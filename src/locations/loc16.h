@@ -18,6 +18,8 @@ public:
     ~Loc16() override;
 
     void start() override;
+    // The scenes start builds, as entries and saved games name them.
+    static std::span<const int> scenes();
     void destroyLocal() override;
 
     // The dragon's poses: index 2k-1 takes him from rest into posture k,

@@ -100,6 +100,11 @@ void Loc17::loadBirds(bool withHomes) {
     }
 }
 
+std::span<const int> Loc17::scenes() {
+    static constexpr int kScenes[] = {kSkeletonScene, kSkullScene};
+    return kScenes;
+}
+
 void Loc17::start() {
     if (music) music->fadeIn(80, 2000);
     scene.disableAll();

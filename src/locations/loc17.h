@@ -18,6 +18,8 @@ public:
     ~Loc17() override;
 
     void start() override;
+    // The scenes start builds, as entries and saved games name them.
+    static std::span<const int> scenes();
     void destroyLocal() override;
 
     static constexpr int kBirds = 7;

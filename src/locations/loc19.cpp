@@ -166,6 +166,11 @@ void Loc19::loadGate() {
     for (const auto& cue : cues) soundAt(cue.anim, cue.frame, cue.sound);
 }
 
+std::span<const int> Loc19::scenes() {
+    static constexpr int kScenes[] = {kApproach, kGate, kApproachAtNight};
+    return kScenes;
+}
+
 void Loc19::start() {
     scene.disableAll();
     if (scene.background) scene.background->enable();

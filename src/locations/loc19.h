@@ -17,6 +17,8 @@ public:
     ~Loc19() override;
 
     void start() override;
+    // The scenes start builds, as entries and saved games name them.
+    static std::span<const int> scenes();
     void destroyLocal() override;
 
 private:

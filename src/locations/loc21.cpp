@@ -235,6 +235,11 @@ void Loc21::addDrillCues(AnimLayer* anim) {
                       .volume = c.volume, .x = c.x, .y = 0.0f, .z = c.z});
 }
 
+std::span<const int> Loc21::scenes() {
+    static constexpr int kScenes[] = {71, 72, 73, 74, 75, 76, 77, 78, 79, 80};
+    return kScenes;
+}
+
 void Loc21::start() {
     if (music) music->fadeIn(80, 2000);
     scene.disableAll();

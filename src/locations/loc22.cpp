@@ -74,6 +74,11 @@ Loc22::~Loc22() {
     release(enterFilm, exitFilm, toStoneFilm, dangerStrings, doorOpened, mobileDown, stoneSound);
 }
 
+std::span<const int> Loc22::scenes() {
+    static constexpr int kScenes[] = {kCaveScene, kStoneScene};
+    return kScenes;
+}
+
 void Loc22::start() {
     if (music) music->fadeIn(80, 2000);
     setEventProc(&Loc22::onEvent);

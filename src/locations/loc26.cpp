@@ -93,6 +93,11 @@ Loc26::~Loc26() {
     release(breathEvent, ambienceEvent, wings, seagull, wind, wind2, ocean);
 }
 
+std::span<const int> Loc26::scenes() {
+    static constexpr int kScenes[] = {kBeachScene, kPitScene};
+    return kScenes;
+}
+
 void Loc26::start() {
     if (music) music->fadeIn(80, 2000);
     scene.disableAll();

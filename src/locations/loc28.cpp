@@ -177,6 +177,12 @@ void Loc28::destroyLocal() {
     for (auto& sound : ambienceSounds) sound.reset();
 }
 
+// The shaft out of the prison (36) and the old number of the gate (30) are the gate.
+std::span<const int> Loc28::scenes() {
+    static constexpr int kScenes[] = {kGateSceneOld, kGateScene, kStreetScene, kWindowScene, kGateFromPrison};
+    return kScenes;
+}
+
 void Loc28::start() {
     if (music) music->fadeIn(80, 2000);
     scene.disableAll();

@@ -256,6 +256,11 @@ Loc40::Loc40(GameContext& ctx, int scene, int fromScene) : Location(ctx, 40, sce
 
 Loc40::~Loc40() { shutdown(); }
 
+std::span<const int> Loc40::scenes() {
+    static constexpr int kScenes[] = {kPart1, kPart2, kPart3};
+    return kScenes;
+}
+
 void Loc40::start() {
     if (!introAnim || !partOf(sceneNumber)) {
         // Nothing to play: the introduction goes on, so that the player is

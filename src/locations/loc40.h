@@ -19,6 +19,8 @@ public:
     ~Loc40() override;
 
     void start() override;
+    // The scenes start builds, as entries and saved games name them.
+    static std::span<const int> scenes();
     void destroyLocal() override;
 
 private:

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <span>
 
 namespace qzt {
 
@@ -14,5 +16,9 @@ std::unique_ptr<Game> makeLocation(GameContext& ctx, int location, int scene, in
 
 // Whether makeLocation has a class for the number, without making one.
 bool hasLocationClass(int location);
+
+// The scenes the class of the number starts in; none for a number that has
+// no class. A save naming another scene would open an empty room.
+std::optional<std::span<const int>> locationScenes(int location);
 
 }  // namespace qzt

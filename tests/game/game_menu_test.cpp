@@ -7,12 +7,14 @@
 #include "engine/area.h"
 #include "engine/audio_manager.h"
 #include "engine/engine_globals.h"
+#include "engine/inventory_bar.h"
 #include "engine/layer.h"
 #include "engine/menu_commands.h"
 #include "engine/scene.h"
 #include "game/game_context.h"
 #include "game/save_file.h"
 #include "game/saved_games.h"
+#include "kit/anim_fixtures.h"
 #include "kit/fake_host.h"
 #include "kit/menu_scene.h"
 #include "kit/save_writer.h"
@@ -285,10 +287,13 @@ TEST(GameMenu, SavesIntoTheSelectedSlotAndLoadsItBack) {
     rig.command(kCmdMenuSaves);
     EXPECT_EQ(rig.menu().slotAreas[3]->text, "Game 3");
     EXPECT_EQ(rig.menu().slotAreas[5]->text, "Am Turm");
-    EXPECT_EQ(rig.menu().slotAreas[6]->text, "Leer...");
-    rig.click(MenuScene::slot(6));
-    rig.clickLayer(rig.menu().loadButton);
-    EXPECT_TRUE(rig.h.globals.menuOpen) << "an empty slot does not load";
+    EXPECT_EQ(rig.menu().slotAreas[6]->text, "(besch\xE4" "digt)");
+    EXPECT_EQ(rig.menu().slotAreas[7]->text, "Leer...");
+    for (int refused : {6, 7}) {
+        rig.click(MenuScene::slot(refused));
+        rig.clickLayer(rig.menu().loadButton);
+        EXPECT_TRUE(rig.h.globals.menuOpen) << "slot " << refused << " does not load";
+    }
     rig.click(MenuScene::slot(5));
     rig.clickLayer(rig.menu().loadButton);
     rig.h.run(3);
@@ -296,6 +301,81 @@ TEST(GameMenu, SavesIntoTheSelectedSlotAndLoadsItBack) {
     ASSERT_TRUE(rig.h.running());
     EXPECT_EQ(rig.h.running()->location, 12);
     EXPECT_EQ(rig.h.running()->sceneNumber, 40);
+}
+
+// A slot whose file a load would refuse shows its name (when one could be
+// read) and the mark; loading it is refused while the menu stays open, the
+// running game as it was and the reason in a note and on standard error.
+// Saved over, the name entry starts with the name without the mark.
+TEST(GameMenu, DamagedSlotIsMarkedAndNotLoaded) {
+    test::SaveFields fields;
+    fields.name = "B\xFC" "ro 1";
+    fields.location = 12;
+    fields.scene = 40;
+    const std::vector<uint8_t> whole = test::saveFileBytes(fields);
+    test::SaveFields unknownScene = fields;
+    unknownScene.scene = 2147483647;
+    const std::vector<int> known = {40};
+    const struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::string label, entered, reason;
+    } cases[] = {
+        {"10 Bytes", {whole.begin(), whole.begin() + 10}, "B\xFC" "ro 1 (besch\xE4" "digt)", "B\xFC" "ro 1",
+         "Datei zu kurz: 10 statt 17122 Bytes"},
+        {"halb", {whole.begin(), whole.begin() + whole.size() / 2}, "B\xFC" "ro 1 (besch\xE4" "digt)", "B\xFC" "ro 1",
+         "Datei zu kurz: 8561 statt 17122 Bytes"},
+        {"2 Bytes", {1, 0}, "(besch\xE4" "digt)", "Leer...", "Datei zu kurz für einen Spielstand"},
+        {"Szene", test::saveFileBytes(unknownScene), "B\xFC" "ro 1 (besch\xE4" "digt)", "B\xFC" "ro 1",
+         "Szene 2147483647 in Schauplatz 12 nicht vorhanden"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MenuRig rig;
+        rig.h.ctx.locationScenes = [&known](int location) -> std::optional<std::span<const int>> {
+            if (location != 11 && location != 12) return std::nullopt;
+            return known;
+        };
+        std::vector<std::string> notes;
+        rig.h.ctx.showNote = [&notes](const std::string& text) { notes.push_back(text); };
+        std::string entered;
+        rig.h.ctx.enterName = [&entered](const Rect&, std::string& name) {
+            entered = name;
+            return false;
+        };
+        rig.h.files.add("GAME/COMMONCD/Item003.A16", test::numberedA16(2));
+        rig.h.request(11, 38);
+        rig.h.run(1);
+        ScriptedLocation* running = rig.h.running();
+        ASSERT_TRUE(running);
+        rig.h.ctx.state.flag(20) = 7;
+        ASSERT_TRUE(rig.h.scene.inventory->add(3));
+        const GameState state = rig.h.ctx.state;
+        const std::string path = pathToUtf8(rig.dir.write("SaveGame03.qzt", c.bytes));
+
+        rig.command(kCmdMenuSaves);
+        EXPECT_EQ(rig.menu().slotAreas[3]->text, c.label);
+        rig.click(MenuScene::slot(3));
+        testing::internal::CaptureStderr();
+        rig.clickLayer(rig.menu().loadButton);
+        rig.h.run(3);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Spielstand " + path + " nicht geladen: " + c.reason + "\n");
+        EXPECT_EQ(notes, std::vector<std::string>{"Spielstand " + path + " nicht ladbar: " + c.reason});
+        EXPECT_TRUE(rig.h.globals.menuOpen);
+        EXPECT_EQ(rig.h.ctx.save.request, kRequestNone);
+        ASSERT_EQ(rig.h.running(), running);
+        EXPECT_EQ(running->destroyed, 0);
+        EXPECT_EQ(running->location, 11);
+        EXPECT_EQ(running->sceneNumber, 38);
+        EXPECT_EQ(rig.h.ctx.request.location, 11);
+        EXPECT_EQ(rig.h.ctx.request.scene, 38);
+        EXPECT_EQ(rig.h.ctx.state.values, state.values);
+        EXPECT_TRUE(rig.h.scene.inventory->has(3));
+        EXPECT_EQ(rig.h.scene.inventory->count, 1);
+
+        rig.clickLayer(rig.menu().saveButton);
+        EXPECT_EQ(entered, c.entered);
+    }
 }
 
 TEST(GameMenu, QuitAsksTheQuestionThatFitsTheHero) {

@@ -17,7 +17,8 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <map>
+#include <vector>
 
 namespace qzt {
 namespace {
@@ -54,9 +55,16 @@ struct SaveRig {
         h.run(1);
     }
     std::string slot(int i) const { return slotPath(h.ctx.save, i); }
-    // Location numbers without a class are refused by a load, as the host's are.
-    void onlyClassesFor(std::set<int> numbers) {
-        h.ctx.hasLocation = [numbers](int location) { return numbers.count(location) != 0; };
+    // Only these locations have a class, starting in these scenes; a load
+    // refuses other places, as the host's table makes it.
+    std::map<int, std::vector<int>> places;
+    void onlyPlaces(std::map<int, std::vector<int>> known) {
+        places = std::move(known);
+        h.ctx.locationScenes = [this](int location) -> std::optional<std::span<const int>> {
+            const auto it = places.find(location);
+            if (it == places.end()) return std::nullopt;
+            return it->second;
+        };
     }
 };
 
@@ -151,7 +159,7 @@ TEST(SavedGames, FailedWriteLeavesThePreviousSave) {
 
 TEST(SavedGames, LoadThatCannotWorkLeavesTheRunningGame) {
     SaveRig rig;
-    rig.onlyClassesFor({11, 12});
+    rig.onlyPlaces({{11, {38}}, {12, {0, 40}}});
     rig.enter(11, 38);
     test::SaveFields other;
     other.version = 2;
@@ -176,7 +184,7 @@ TEST(SavedGames, LoadThatCannotWorkLeavesTheRunningGame) {
         testing::internal::CaptureStderr();
         rig.ask(kRequestLoad, path);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "Spielstand " + path + " nicht geladen: " + c.reason + "\n");
+                  "Spielstand " + path + " nicht geladen: " + *c.reason + "\n");
         ASSERT_TRUE(rig.h.running()) << c.name;
         EXPECT_EQ(rig.h.running()->location, 11);
         EXPECT_EQ(rig.h.running()->destroyed, 0);
@@ -187,10 +195,11 @@ TEST(SavedGames, LoadThatCannotWorkLeavesTheRunningGame) {
     EXPECT_TRUE(rig.h.running());
 }
 
-// A file longer than the layout is read by its first 17122 bytes, as before.
+// A file longer than the layout is read by its first 17122 bytes, as before,
+// and no further.
 TEST(SavedGames, LongerFileStillLoads) {
     SaveRig rig;
-    rig.onlyClassesFor({11, 12});
+    rig.onlyPlaces({{11, {38}}, {12, {0, 40}}});
     rig.enter(11, 38);
     test::SaveFields f;
     f.location = 12;
@@ -202,6 +211,13 @@ TEST(SavedGames, LongerFileStillLoads) {
     ASSERT_TRUE(rig.h.running());
     EXPECT_EQ(rig.h.running()->location, 12);
     EXPECT_EQ(rig.h.ctx.state.values[4005], 77);
+
+    // Only the layout's bytes are read of a file far longer than it.
+    const std::filesystem::path huge = rig.dir.write("huge.qzt", test::saveFileBytes(f));
+    std::filesystem::resize_file(huge, 64 << 20);
+    std::vector<uint8_t> read;
+    ASSERT_TRUE(checkSaveFile(pathToUtf8(huge), rig.h.ctx.locationScenes, nullptr, &read));
+    EXPECT_EQ(read, test::saveFileBytes(f));
 }
 
 // Numbers at the int limits load without overflowing anywhere (run under

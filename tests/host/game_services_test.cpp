@@ -73,7 +73,7 @@ TEST(GameServices, ScriptedCommandOpensTheMenu) {
 
 TEST(GameServices, SlotLoadedThroughTheMenuArrivesAtItsLocation) {
     Program p;
-    p.writeSave("SaveGame05.qzt", 2, 10);
+    p.writeSave("SaveGame05.qzt", 2, 13);
     const Rect slot = MenuScene::slot(5);
     const int loadY = MenuScene::kButtonY + MenuScene::kButtonH / 2 + 60;
     const auto result = p.run({"--game", "11", "38", "--frame-ms", "20", "--key-at", "2", "40094",
@@ -82,7 +82,7 @@ TEST(GameServices, SlotLoadedThroughTheMenuArrivesAtItsLocation) {
                                std::to_string(loadY), "--frames", "90"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.err.find("Schauplatz 11 / Szene 38 noch nicht portiert\n"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("Schauplatz 2 / Szene 10\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Schauplatz 2 / Szene 13\n"), std::string::npos) << result.err;
 }
 
 TEST(GameServices, PlayStartsTheGivenSaveTheAutomaticSaveOrANewGame) {
@@ -98,13 +98,13 @@ TEST(GameServices, PlayStartsTheGivenSaveTheAutomaticSaveOrANewGame) {
     p.writeSave("SaveGameExit.qzt", 10, 38);
     arrives({"--play", "--frames", "2"}, "Schauplatz 10 / Szene 38\n");
     arrives({"--play", "--no-auto-load", "--frames", "2"}, "Schauplatz 40 / Szene 114\n");
-    p.writeSave("other.qzt", 2, 10);
-    arrives({"--play", "--load", pathToUtf8(p.saves / "other.qzt"), "--frames", "2"}, "Schauplatz 2 / Szene 10\n");
-    p.writeSave("broken.qzt", 2, 10, 7);
+    p.writeSave("other.qzt", 2, 13);
+    arrives({"--play", "--load", pathToUtf8(p.saves / "other.qzt"), "--frames", "2"}, "Schauplatz 2 / Szene 13\n");
+    p.writeSave("broken.qzt", 2, 13, 7);
     const std::string broken = pathToUtf8(p.saves / "broken.qzt");
     const std::string err = arrives({"--play", "--load", broken, "--frames", "2"},
                                     "Spielstand " + broken + " nicht geladen: Spielstand-Version 7 statt 1 – neues Spiel\n");
-    EXPECT_EQ(err.find("Schauplatz 2 / Szene 10"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Schauplatz 2 / Szene 13"), std::string::npos) << err;
 
     // What is no saved game in a given save's or the automatic save's place:
     // its reason, and the program goes on (an automatic save that cannot be
@@ -122,8 +122,9 @@ TEST(GameServices, PlayStartsTheGivenSaveTheAutomaticSaveOrANewGame) {
 }
 
 // A given save that cannot be played (cut short, a state of another size, a
-// location without a class, missing) is named with its reason and a new game
-// starts in its place; a longer file is read by its first 17122 bytes.
+// location without a class or a scene it does not start in, missing) is
+// named with its reason and a new game starts in its place; a longer file is
+// read by its first 17122 bytes.
 TEST(GameServices, PlayWithAnUnusableSaveStartsANewGame) {
     Program p;
     test::SaveFields fields;
@@ -140,7 +141,7 @@ TEST(GameServices, PlayWithAnUnusableSaveStartsANewGame) {
         const auto result = p.run({"--play", "--load", path, "--frames", "3"});
         EXPECT_EQ(result.exitCode, 0) << c.name << result.err;
         if (c.reason) {
-            EXPECT_NE(result.err.find("Spielstand " + path + " nicht geladen: " + c.reason + " – neues Spiel\n"),
+            EXPECT_NE(result.err.find("Spielstand " + path + " nicht geladen: " + *c.reason + " – neues Spiel\n"),
                       std::string::npos)
                 << c.name << result.err;
             EXPECT_NE(result.err.find("Schauplatz 40 / Szene 114\n"), std::string::npos) << c.name << result.err;
@@ -151,11 +152,12 @@ TEST(GameServices, PlayWithAnUnusableSaveStartsANewGame) {
     }
 }
 
-// The game menu's load of a cut slot says why and the game goes on where it was.
+// The game menu's load of a cut slot says why, in a box and on standard
+// error, and the game goes on where it was.
 TEST(GameServices, CutSlotLoadedInTheGameMenuLeavesTheGame) {
     Program p;
     p.writeSave("first.qzt", 10, 38);
-    p.writeSave("SaveGame05.qzt", 2, 10);
+    p.writeSave("SaveGame05.qzt", 2, 13);
     std::filesystem::resize_file(p.saves / "SaveGame05.qzt", 10);
     const Rect slot = MenuScene::slot(5);
     const int loadY = MenuScene::kButtonY + MenuScene::kButtonH / 2 + 60;
@@ -168,6 +170,11 @@ TEST(GameServices, CutSlotLoadedInTheGameMenuLeavesTheGame) {
     const std::string refused = "Spielstand " + pathToUtf8(p.saves / "SaveGame05.qzt") +
                                 " nicht geladen: Datei zu kurz: 10 statt 17122 Bytes\n";
     EXPECT_NE(result.err.find(refused), std::string::npos) << result.err;
+    // The player is told in a box, here in its headless form.
+    EXPECT_NE(result.err.find("Hinweis: Spielstand " + pathToUtf8(p.saves / "SaveGame05.qzt") +
+                              " nicht ladbar: Datei zu kurz: 10 statt 17122 Bytes (kopflos)\n"),
+              std::string::npos)
+        << result.err;
     // Only the first location came up: nothing was shut down for the slot.
     const size_t first = result.err.find("Schauplatz 10 / Szene 38\n");
     EXPECT_NE(first, std::string::npos) << result.err;
@@ -379,6 +386,18 @@ TEST(GameServices, YesNoQuestionAnswersAndTheRoomIsDrawnAgainAfterIt) {
         EXPECT_EQ(rig.presenter.frames, 1);  // the room stood still all the while
         EXPECT_EQ(rig.presenter.uiPresents, 0);
     }
+}
+
+TEST(GameServices, TheRoomIsDrawnAgainAfterANote) {
+    DialogRig rig(false, answeringBox);
+    rig.overlay.toastText.clear();
+    for (int i = 0; i < 3; ++i) rig.loop.stepFrame();
+    const int drawn = rig.presenter.drawn;
+    boxAnswer = 1;
+    rig.host.ctx.showNote("Spielstand nicht ladbar");
+    for (int i = 0; i < 5; ++i) rig.loop.stepFrame();
+    EXPECT_EQ(rig.presenter.drawn, drawn + 1);
+    EXPECT_EQ(rig.presenter.frames, 1);
 }
 
 }  // namespace

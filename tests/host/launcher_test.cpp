@@ -166,8 +166,9 @@ TEST(StartMenu, AutomationRefusals) {
 }
 
 // A slot or automatic save that holds no saved game to play shows as damaged
-// (cut short, another version, a location without a class); asked for all
-// the same, the menu says why and no game starts.
+// (cut short, another version, a location without a class, a scene its
+// location does not start in); asked for all the same, the menu says why
+// and no game starts.
 TEST(StartMenu, DamagedSlotIsNotLoaded) {
     test::SaveFields fields;
     fields.location = 10;
@@ -182,10 +183,11 @@ TEST(StartMenu, DamagedSlotIsNotLoaded) {
         const char* reason;
     } cases[] = {
         {"SaveGame02.qzt", "load:2", test::saveFileBytes(other), "Spielstand-Version 2 statt 1"},
-        {"SaveGame02.qzt", "load:2", variants[0].bytes, variants[0].reason},
-        {"SaveGame04.qzt", "load:4", variants[1].bytes, variants[1].reason},
-        {"SaveGame04.qzt", "load:4", variants[4].bytes, variants[4].reason},
-        {"SaveGameExit.qzt", "continue", variants[0].bytes, variants[0].reason},
+        {"SaveGame02.qzt", "load:2", variants[0].bytes, variants[0].reason->c_str()},
+        {"SaveGame04.qzt", "load:4", variants[1].bytes, variants[1].reason->c_str()},
+        {"SaveGame04.qzt", "load:4", variants[4].bytes, variants[4].reason->c_str()},
+        {"SaveGameExit.qzt", "continue", variants[0].bytes, variants[0].reason->c_str()},
+        {"SaveGameExit.qzt", "continue", variants[5].bytes, variants[5].reason->c_str()},
     };
     for (const auto& c : cases) {
         TempDir home, cd, shots;

@@ -27,6 +27,7 @@ TEST(SaveScan, SlotsNamesDatesAndFolders) {
     test::SaveFields named;
     named.name = "H\xF6hle am See";
     named.location = 1;
+    named.scene = 7;
     saves.write("SaveGame03.qzt", test::saveFileBytes(named));
     test::SaveFields version2;
     version2.version = 2;
@@ -36,6 +37,7 @@ TEST(SaveScan, SlotsNamesDatesAndFolders) {
     saves.makeDir("SaveGame05.qzt");
     test::SaveFields unnamed;
     unnamed.location = 1;
+    unnamed.scene = 7;
     saves.write("SaveGame06.qzt", test::saveFileBytes(unnamed));
     saves.write("SaveGame07.qzt", std::string_view("\x01\x00", 2));  // shorter than a header
     saves.write("SaveGameExit.qzt", test::saveFileBytes(unnamed));
@@ -84,10 +86,10 @@ TEST(SaveScan, SlotsNamesDatesAndFolders) {
     }
 }
 
-// A save cut short, with a state of another size or naming a location
-// without a class is damaged as a slot and as the automatic save (its row
-// shows "(beschädigt)" and cannot be chosen); a longer one is read by its
-// first 17122 bytes.
+// A save cut short, with a state of another size, naming a location without
+// a class or a scene its location does not start in is damaged as a slot
+// and as the automatic save (its row shows "(beschädigt)" and cannot be
+// chosen); a longer one is read by its first 17122 bytes.
 TEST(SaveScan, CutOrUnusableSavesAreDamaged) {
     test::SaveFields fields;
     fields.name = "Am Fluss";
@@ -97,14 +99,14 @@ TEST(SaveScan, CutOrUnusableSavesAreDamaged) {
     test::SaveFields version2 = fields;
     version2.version = 2;
     cases.push_back({"Version 2", test::saveFileBytes(version2), "Spielstand-Version 2 statt 1"});
-    cases.push_back({"ganz", test::saveFileBytes(fields), nullptr});
+    cases.push_back({"ganz", test::saveFileBytes(fields), std::nullopt});
     for (const auto& c : cases) {
         TempDir saves;
         saves.write("SaveGame00.qzt", c.bytes);
         saves.write("SaveGameExit.qzt", c.bytes);
         SaveEntry autoSave;
         const std::vector<SaveEntry> slots = scanSaves(pathToUtf8(saves.path()), autoSave);
-        const bool damaged = c.reason != nullptr;
+        const bool damaged = c.reason.has_value();
         for (const SaveEntry* entry : {&slots[0], static_cast<const SaveEntry*>(&autoSave)}) {
             EXPECT_TRUE(entry->exists) << c.name;
             EXPECT_EQ(entry->damaged, damaged) << c.name;

@@ -49,6 +49,8 @@ LocationHarness::LocationHarness(const StandinFiles& standin, HarnessSound sound
     ::testing::internal::CaptureStderr();
     host.clock.ms = kStartClock;
     host.ctx.locations = &makeLocation;
+    // A load judges a save as the program does: what the game writes must pass.
+    host.ctx.locationScenes = &locationScenes;
     host.ctx.testLocations = [this, scripted = host.ctx.testLocations](GameContext& ctx, int loc, int sceneNumber,
                                                                       int from) -> std::unique_ptr<Game> {
         switches_.push_back({loc, sceneNumber, from});
@@ -293,7 +295,12 @@ std::vector<std::string> LocationHarness::debugLines() {
 bool LocationHarness::saveInto(const std::filesystem::path& folder, std::string* error) {
     host.ctx.save.folder = folder.string() + "/";
     host.ctx.save.path = (folder / "SaveGame01.qzt").string();
-    return saveWrite(host.ctx, error);
+    if (!saveWrite(host.ctx, error)) return false;
+    // A save of the game's own must load again.
+    std::string refused;
+    if (!checkSaveFile(host.ctx.save.path, host.ctx.locationScenes, &refused))
+        ADD_FAILURE() << "Spielstand nicht ladbar: " << refused;
+    return true;
 }
 
 std::vector<std::string> LocationHarness::missingKeys() const {

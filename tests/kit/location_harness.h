@@ -141,7 +141,8 @@ public:
     std::vector<std::string> debugLines();
 
     // A save into the folder's "SaveGame01.qzt" as the menu asks for it now;
-    // false, with the German reason, when the running location has none.
+    // false, with the German reason, when the running location has none. A
+    // save that a load would refuse fails the test.
     bool saveInto(const std::filesystem::path& folder, std::string* error);
 
     // Keys the location asked for and the stand-in does not have, one line

@@ -28,6 +28,8 @@ std::vector<SaveVariant> saveVariants(const SaveFields& playable) {
     size.stateSize = 400;
     SaveFields elsewhere = playable;
     elsewhere.location = 13;
+    SaveFields unknownScene = playable;
+    unknownScene.scene = 2147483647;
     std::vector<uint8_t> longer = whole;
     longer.resize(whole.size() + 100, 0xAB);
     return {
@@ -36,7 +38,9 @@ std::vector<SaveVariant> saveVariants(const SaveFields& playable) {
         {"ein Byte zu kurz", cut(whole.size() - 1), "Datei zu kurz: 17121 statt 17122 Bytes"},
         {"Zustand 400", saveFileBytes(size), "Zustandsgröße 400 statt 16656"},
         {"Schauplatz 13", saveFileBytes(elsewhere), "Schauplatz 13 nicht vorhanden"},
-        {"länger", longer, nullptr},
+        {"Szene 2147483647", saveFileBytes(unknownScene),
+         "Szene 2147483647 in Schauplatz " + std::to_string(playable.location) + " nicht vorhanden"},
+        {"länger", longer, std::nullopt},
     };
 }
 

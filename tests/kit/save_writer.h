@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,12 +32,13 @@ std::vector<uint8_t> saveFileBytes(const SaveFields& fields);
 
 // One whole save of `playable` made unusable in each way a load refuses
 // (cut to 10 bytes, to half, one byte short, a state size of 400, location
-// 13, which has no class), and once made longer, which still loads. Each
-// with the load's German reason; none for the longer one.
+// 13, which has no class, scene 2147483647, which no location starts in),
+// and once made longer, which still loads. Each with the load's German
+// reason; none for the longer one.
 struct SaveVariant {
     const char* name;
     std::vector<uint8_t> bytes;
-    const char* reason;
+    std::optional<std::string> reason;
 };
 std::vector<SaveVariant> saveVariants(const SaveFields& playable);
 

@@ -506,8 +506,9 @@ TEST(Loc10Variants, NightHasItsBackgroundMusicAndDarkerHero) {
     }
 }
 
-// A saved game may carry any scene number; the night background's name is
-// built to its full length and simply not found.
+// A scene number outside the forest (a load refuses a save naming one) loads
+// nothing; the night background's name is built to its full length and
+// simply not found.
 TEST(Loc10Variants, SceneNumbersOutsideTheForestLoadNothing) {
     struct Case {
         int scene;
