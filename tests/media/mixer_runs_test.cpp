@@ -43,8 +43,9 @@ TEST(MixerRuns, EveryFormMixesThePlainLoopsBits) {
         {5.0 / 3, -1}, {13.0 / 3, -1}, {4.6, -1}, {12.5, -1}, {0.3627, 0}, {1.1583673469387756, 0.3},
         {1.000001, 1023.75}, {1.99, 1023.9}, {1 + 0x1p-43, 1500.25 + 0x1p-42},
     };
-    // Gains whose products with the samples fall below the normal numbers,
-    // and none at all; the side gains are as one voice has them.
+    // Gains: an ordinary one, one below 2^-1006 (a sample scale of 2^-16
+    // taken into it would leave the normal numbers), one whose products fall
+    // below them, and none; the side gains are as one voice has them.
     const double voiceGains[] = {0.9, 0.9 * 0x1p-1010, 0x1.8p-1060, 0.0};
     const SideGains gains{0.731, 1.0 / 3, 0.2};
     for (unsigned kind = 0; kind < kKinds; ++kind) {
