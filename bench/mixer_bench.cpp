@@ -1,6 +1,8 @@
 // The mixer's cost per output frame of mix(1024) for 1, 8 and 32 voices of
 // each sample format, plain or positional, with reverb off or on; also the
 // ratio to real time (1024 frames are 46 ms) and heap allocations per call.
+// Goal: 32 voices with reverb at least 200 x real time in every variant (the
+// game needs 1 x).
 #include "media/mixer.h"
 
 #include "kit/wave_writer.h"
@@ -83,6 +85,8 @@ void BM_Mix1024(benchmark::State& state) {
     for (int i = 0; i < kCounted; ++i) mixer.mix(out.data(), kFrames);
     state.counters["allocs/mix"] = double(allocations.load() - before) / kCounted;
 }
-BENCHMARK(BM_Mix1024)->ArgsProduct({{1, 8, 32}, {0, 1, 2, 3}, {0, 1}, {0, 1}})->ArgNames({"voices", "format", "pos", "reverb"});
+BENCHMARK(BM_Mix1024)
+    ->ArgsProduct({{1, 8, 32}, {0, 1, 2, 3}, {0, 1}, {0, 1}})
+    ->ArgNames({"voices", "format", "pos", "reverb"});
 
 }  // namespace

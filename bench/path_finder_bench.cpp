@@ -6,8 +6,8 @@
 // once. A search after a change pays for finding the regions again; the
 // repeated search beside it in the same run is its comparator.
 // BM_WorstRoom searches every room once per iteration after a change and
-// names the slowest by measurement; goal: its rate above 2,000 searches/s
-// (under 500 us).
+// names the slowest by measurement; goal: its time below 1 ms (a rate above
+// 1,000 searches/s), a search running on a click within a 16.7 ms frame.
 #include "engine/path_finder.h"
 
 #include "kit/walk_map.h"

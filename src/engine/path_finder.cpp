@@ -9,14 +9,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <immintrin.h>
-#endif
-// The open list in AVX-512 registers is built beside the plain one and
-// chosen at run time; GCC builds it for one region of this file.
-#if defined(__x86_64__) && defined(__SSE2__) && defined(__GNUC__) && !defined(__clang__)
-#define QZT_HAS_WIDE_BLOCKS 1
-#else
-#define QZT_HAS_WIDE_BLOCKS 0
+#include <emmintrin.h>
 #endif
 
 namespace qzt {
@@ -43,7 +36,8 @@ constexpr int kCost[8] = {1000, 1414, 1000, 1414, 1000, 1414, 1000, 1414};
 // The search's own grid has a ring of closed cells around the path grid.
 constexpr int kStateRows = kPathRows + 2;
 constexpr int kStateCells = (kPathColumns + 2) * kStateRows;
-constexpr int kStateStep[8] = {-1, kStateRows - 1, kStateRows, kStateRows + 1, 1, 1 - kStateRows, -kStateRows, -kStateRows - 1};
+constexpr int kStateStep[8] = {-1, kStateRows - 1, kStateRows,  kStateRows + 1,
+                               1,  1 - kStateRows, -kStateRows, -kStateRows - 1};
 
 bool inGrid(int column, int row) { return column >= 0 && column < kPathColumns && row >= 0 && row < kPathRows; }
 
@@ -168,7 +162,8 @@ void markWalls(const PathGrid& grid, int32_t* costs) {
         const __m128i unreached = _mm_set1_epi32(kUnreachedCost);
         for (int r = 0;; r = std::min(r + 16, kPathRows - 16)) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + r));
-            const __m128i shut = _mm_xor_si128(_mm_cmpeq_epi8(_mm_and_si128(v, notFree), _mm_setzero_si128()), _mm_set1_epi8(-1));
+            const __m128i isFree = _mm_cmpeq_epi8(_mm_and_si128(v, notFree), _mm_setzero_si128());
+            const __m128i shut = _mm_xor_si128(isFree, _mm_set1_epi8(-1));
             const __m128i low = _mm_unpacklo_epi8(shut, shut), high = _mm_unpackhi_epi8(shut, shut);
             __m128i* out = reinterpret_cast<__m128i*>(column + r);
             _mm_storeu_si128(out, _mm_xor_si128(_mm_unpacklo_epi16(low, low), unreached));
@@ -193,31 +188,7 @@ void setBlocked(PathGrid& grid, int x0, int y0, int x1, int y1, bool blocked) {
         }
 }
 
-namespace narrow {
-#define QZT_WIDE_BLOCKS 0
 #include "engine/path_search.inl"
-#undef QZT_WIDE_BLOCKS
-}  // namespace narrow
-
-#if QZT_HAS_WIDE_BLOCKS
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw,avx512vl")
-namespace wide {
-#define QZT_WIDE_BLOCKS 1
-#include "engine/path_search.inl"
-#undef QZT_WIDE_BLOCKS
-}  // namespace wide
-#pragma GCC pop_options
-#endif
-
-bool hasWideBlocks() {
-#if QZT_HAS_WIDE_BLOCKS
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
-#else
-    return false;
-#endif
-}
 
 }  // namespace
 
@@ -233,7 +204,8 @@ void pathBlockRect(PathGrid& grid, int x0, int y0, int x1, int y1) { setBlocked(
 void pathUnblockRect(PathGrid& grid, int x0, int y0, int x1, int y1) { setBlocked(grid, x0, y0, x1, y1, false); }
 
 PathFinder::PathFinder(PathGrid& pathGrid, const ZMap& map)
-    : grid(pathGrid), walkMap(map), wideBlocks(hasWideBlocks()), cellState(kStateCells, 0), cellCost(kStateCells, kShutCost), regionGrid(kPathCells, 0xFF), runStarts(2 * kPathColumns), runsBefore(kPathColumns),
+    : grid(pathGrid), walkMap(map), cellState(kStateCells, 0), cellCost(kStateCells, kShutCost),
+      regionGrid(kPathCells, 0xFF), runStarts(2 * kPathColumns), runsBefore(kPathColumns),
       notFreeSums((kPathColumns + 1) * (kPathRows + 1)) {
     grid.fill(0);
     for (int c = 0; c < columns; ++c)
@@ -367,7 +339,8 @@ void PathFinder::findRegions() {
     }
     // Every label's parent is a smaller label, so one pass upwards leaves
     // each pointing at its root: a run's region is its label's parent.
-    for (size_t label = 1; label < regionParent.size(); ++label) regionParent[label] = regionParent[regionParent[label]];
+    for (size_t label = 1; label < regionParent.size(); ++label)
+        regionParent[label] = regionParent[regionParent[label]];
 }
 
 // A free cell lies in the run that begins at the last start above or at it;
@@ -450,13 +423,10 @@ bool PathFinder::aStar(int gc, int gr, int wc, int wr) {
         openBlockOf.resize(kStateCells);
     }
     markWalls(grid, cellCost.data());
-    const SearchArrays<OpenBlock> arrays{openBlocks.data(), openOrder.data(), openMaxF.data(), freeBlocks.data(),
-                                         openBlockOf.data(), nodes.data(), cellState.data(), cellCost.data(), list.data()};
-#if QZT_HAS_WIDE_BLOCKS
-    const SearchEnd end = wideBlocks ? wide::search(arrays, gc, gr, wc, wr, closedTop) : narrow::search(arrays, gc, gr, wc, wr, closedTop);
-#else
-    const SearchEnd end = narrow::search(arrays, gc, gr, wc, wr, closedTop);
-#endif
+    const SearchArrays<OpenBlock> arrays{openBlocks.data(), openOrder.data(), openMaxF.data(),
+                                         freeBlocks.data(), openBlockOf.data(), nodes.data(),
+                                         cellState.data(), cellCost.data(), list.data()};
+    const SearchEnd end = search(arrays, gc, gr, wc, wr, closedTop);
     goalNode = end.goalNode;
     nodeCount = end.nodeCount;
     closedEnd = end.closedEnd;

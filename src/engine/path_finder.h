@@ -41,9 +41,6 @@ public:
 
     PathGrid& grid;
     const ZMap& walkMap;
-    // The open list's blocks as AVX-512 registers, where the processor has
-    // them; both forms search alike.
-    bool wideBlocks = false;
     int columns = kPathColumns;
     int rows = kPathRows;
     int goalNode = 0;

@@ -1,6 +1,5 @@
-// The open list and the A* search over it, included twice by path_finder.cpp:
-// as the target builds, and with QZT_WIDE_BLOCKS for processors with AVX-512,
-// where a block's sixteen entries are a register each. Both search alike.
+// The open list and the A* search over it, for path_finder.cpp: SSE2 where
+// the build has it, plain loops elsewhere; both search alike.
 
 constexpr int kBlockSize = PathFinder::kOpenBlockSize;
 
@@ -72,38 +71,11 @@ void putAfterWindow(T* end, T value) {
 #endif
 }
 
-#if QZT_WIDE_BLOCKS
-// A block's sixteen entries are one register of f values and one of cells:
-// an entry goes in by moving lanes within them, and the margins stay unused.
-// The moved lanes take the lane before them or after them, then the lane
-// of the new entry takes it; lanes outside [begin, end) are not read.
-inline void putInBlock(int32_t* f, uint16_t* cells, bool up, __mmask16 moved, int lane, int32_t value, uint16_t cell) {
-    const __m512i fromF = up ? _mm512_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14)
-                             : _mm512_setr_epi32(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 15);
-    const __m256i fromCell = up ? _mm256_setr_epi16(0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14)
-                                : _mm256_setr_epi16(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 15);
-    const __mmask16 put = __mmask16(1u << lane);
-    const __m512i values = _mm512_loadu_si512(f + kFirst);
-    _mm512_storeu_si512(f + kFirst, _mm512_mask_set1_epi32(_mm512_mask_permutexvar_epi32(values, moved, fromF, values), put, value));
-    __m256i* ids = reinterpret_cast<__m256i*>(cells + kFirst);
-    const __m256i idValues = _mm256_loadu_si256(ids);
-    _mm256_storeu_si256(ids, _mm256_mask_set1_epi16(_mm256_mask_permutexvar_epi16(idValues, moved, fromCell, idValues), put, short(cell)));
-}
-#endif
-
 // The first of f[from, ...) that is at least the limit; a last value of
 // INT32_MAX ends the search without a bound. Entries that are out of order
 // after an improvement are taken as they lie.
 inline int firstAtLeast(const int32_t* f, int from, int32_t limit) {
-#if QZT_WIDE_BLOCKS
-    const __m512i bound = _mm512_set1_epi32(limit);
-    unsigned before = (1u << (from & 15)) - 1u;
-    for (int k = from & ~15;; k += 16) {
-        const unsigned below = unsigned(_mm512_cmplt_epi32_mask(_mm512_loadu_si512(f + k), bound)) | before;
-        if (below != 0xFFFFu) return k + __builtin_ctz(~below);
-        before = 0;
-    }
-#elif defined(__SSE2__)
+#if defined(__SSE2__)
     // Four at a time from from on, unaligned: no lanes before it to mask.
     const __m128i bound = _mm_set1_epi32(limit);
     for (int k = from;; k += 4) {
@@ -125,20 +97,18 @@ static_assert(kBlockSize == 16);
 #if defined(__SSE2__)
 // One bit for each of a block's sixteen lanes whose mask is set.
 inline unsigned laneBits(__m128i lanes0, __m128i lanes1, __m128i lanes2, __m128i lanes3) {
-    return unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(lanes0, lanes1), _mm_packs_epi32(lanes2, lanes3))));
+    const __m128i low = _mm_packs_epi32(lanes0, lanes1), high = _mm_packs_epi32(lanes2, lanes3);
+    return unsigned(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
 }
 #endif
 
 // The first entry whose f is at least the limit, end when none is.
 inline int firstInBlock(const int32_t* f, int begin, int end, int32_t limit) {
-#if QZT_WIDE_BLOCKS
-    const unsigned below = _mm512_cmplt_epi32_mask(_mm512_loadu_si512(f + kFirst), _mm512_set1_epi32(limit));
-    return kFirst + __builtin_ctz((~below & (~0u << (begin - kFirst))) | (1u << (end - kFirst)));
-#elif defined(__SSE2__)
+#if defined(__SSE2__)
     const __m128i bound = _mm_set1_epi32(limit);
     const __m128i* lanes = reinterpret_cast<const __m128i*>(f + kFirst);
-    const unsigned below = laneBits(_mm_cmplt_epi32(_mm_loadu_si128(lanes), bound), _mm_cmplt_epi32(_mm_loadu_si128(lanes + 1), bound),
-                                    _mm_cmplt_epi32(_mm_loadu_si128(lanes + 2), bound), _mm_cmplt_epi32(_mm_loadu_si128(lanes + 3), bound));
+    auto below4 = [&](int k) { return _mm_cmplt_epi32(_mm_loadu_si128(lanes + k), bound); };
+    const unsigned below = laneBits(below4(0), below4(1), below4(2), below4(3));
     // The bit of end stands for every entry from it on.
     return kFirst + __builtin_ctz((~below & (~0u << (begin - kFirst))) | (1u << (end - kFirst)));
 #else
@@ -151,16 +121,13 @@ inline int firstInBlock(const int32_t* f, int begin, int end, int32_t limit) {
 // The place of a cell among the entries; copies left outside them by earlier
 // moves are not taken.
 inline int positionInBlock(const uint16_t* cells, int begin, int end, uint16_t cell) {
-#if QZT_WIDE_BLOCKS
-    const unsigned match = unsigned(_mm256_cmpeq_epi16_mask(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells + kFirst)), _mm256_set1_epi16(short(cell)))) &
-                           ((1u << (end - kFirst)) - 1u) & (~0u << (begin - kFirst));
-    return match ? kFirst + __builtin_ctz(match) : begin;
-#elif defined(__SSE2__)
+#if defined(__SSE2__)
     const __m128i key = _mm_set1_epi16(short(cell));
     const __m128i* lanes = reinterpret_cast<const __m128i*>(cells + kFirst);
-    const unsigned match = unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(_mm_loadu_si128(lanes), key),
-                                                                      _mm_cmpeq_epi16(_mm_loadu_si128(lanes + 1), key)))) &
-                           ((1u << (end - kFirst)) - 1u) & (~0u << (begin - kFirst));
+    const __m128i equal = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_loadu_si128(lanes), key),
+                                          _mm_cmpeq_epi16(_mm_loadu_si128(lanes + 1), key));
+    const unsigned match =
+        unsigned(_mm_movemask_epi8(equal)) & ((1u << (end - kFirst)) - 1u) & (~0u << (begin - kFirst));
     return match ? kFirst + __builtin_ctz(match) : begin;  // an open cell is always found
 #else
     for (int k = begin; k < end; ++k)
@@ -181,7 +148,11 @@ template <typename Block>
 class OpenList {
 public:
     explicit OpenList(const SearchArrays<Block>& arrays)
-        : blocks_(arrays.blocks), order_(arrays.order), maxF_(arrays.maxF), free_(arrays.free), blockOf_(arrays.blockOf) {
+        : blocks_(arrays.blocks),
+          order_(arrays.order),
+          maxF_(arrays.maxF),
+          free_(arrays.free),
+          blockOf_(arrays.blockOf) {
         maxF_[0] = INT32_MAX;
     }
 
@@ -251,16 +222,6 @@ private:
             block = &blocks_[order_[slot]];
         }
         const uint16_t id = order_[slot];
-#if QZT_WIDE_BLOCKS
-        if (block->end < kLast) {
-            putInBlock(block->f, block->cell, true, __mmask16(~0u << (at - kFirst)), at - kFirst, f, cell);
-            ++block->end;
-        } else {
-            --block->begin;
-            --at;
-            putInBlock(block->f, block->cell, false, __mmask16((1u << (at - kFirst)) - 1u), at - kFirst, f, cell);
-        }
-#else
         if (block->end < kLast) {
             putBeforeWindow(block->f + at, f);
             putBeforeWindow(block->cell + at, cell);
@@ -270,7 +231,6 @@ private:
             putAfterWindow(block->cell + at, cell);
             --block->begin;
         }
-#endif
         // Stored only when it rises: the next search for a place reads the
         // bounds four at a time, and a read over a fresh narrower store waits.
         if (f > maxF_[slot]) maxF_[slot] = f;
@@ -348,7 +308,8 @@ SearchEnd search(const SearchArrays<Block>& arrays, int gc, int gr, int wc, int 
     // A cell gets one node in a search: the pool never runs out.
     static_assert(kNodePool > kPathCells + 1);
     int count = 2;
-    node[1] = PathFinder::Node{uint8_t(gc), uint8_t(gr), 0, 0, estimate[cellIndex(std::abs(gc - wc), std::abs(gr - wr))]};
+    const int32_t startEstimate = estimate[cellIndex(std::abs(gc - wc), std::abs(gr - wr))];
+    node[1] = PathFinder::Node{uint8_t(gc), uint8_t(gr), 0, 0, startEstimate};
     state[stateIndex(gc, gr)] = 1;
     cost[stateIndex(gc, gr)] = 0;
     open.push(uint16_t(stateIndex(gc, gr)), node[1].h);

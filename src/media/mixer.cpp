@@ -165,14 +165,15 @@ void mixVoice(Mixer::Voice& voice, double* acc, double* send, size_t frames) {
     const bool packed = wave->blockAlign == (stereo ? 2u : 1u) * (eightBit ? 1u : 2u);
     const size_t kind = size_t(eightBit) | size_t(stereo) << 1 | size_t(gains.send > 0) << 2 | size_t(packed) << 3;
     const mixer_runs::PackedRun packedRun =
-        packed ? mixer_runs::fastestRun(mixer_runs::kindOf(eightBit, stereo, gains.send > 0)) : nullptr;
+        packed ? mixer_runs::packedForm(mixer_runs::kindOf(eightBit, stereo, gains.send > 0)) : nullptr;
     kMixFunctions[kind](voice, frameCount, gains, acc, send, frames, packedRun);
 }
 
 // The reverb over a whole call, in stretches up to the next wrap of any delay
 // line, so that the inner loop tests no indices.
-void runReverb(std::array<std::array<Mixer::Comb, 4>, 2>& combs, std::array<std::array<Mixer::AllPass, 2>, 2>& allPasses,
-               double damp, double wet, const double* send, double* acc, size_t frames) {
+void runReverb(std::array<std::array<Mixer::Comb, 4>, 2>& combs,
+               std::array<std::array<Mixer::AllPass, 2>, 2>& allPasses, double damp, double wet, const double* send,
+               double* acc, size_t frames) {
     using mixer_runs::kAllPasses, mixer_runs::kCombs, mixer_runs::kReverbSides;
     mixer_runs::ReverbStretch stretch;
     for (size_t s = 0; s < kReverbSides; ++s) {
@@ -209,10 +210,6 @@ void runReverb(std::array<std::array<Mixer::Comb, 4>, 2>& combs, std::array<std:
     }
     for (size_t s = 0; s < kReverbSides; ++s)
         for (size_t k = 0; k < kCombs; ++k) combs[s][k].filterStore = stretch.store[s][k];
-}
-
-double* lineAligned(double* p) {
-    return reinterpret_cast<double*>((reinterpret_cast<uintptr_t>(p) + 63) & ~uintptr_t(63));
 }
 
 // Resizes a delay line only when its length changes, so a running tail survives
@@ -339,13 +336,10 @@ void Mixer::configureReverbLocked() {
 void Mixer::mix(int16_t* out, int frames) {
     const size_t count = frames > 0 ? size_t(frames) : 0;
     std::lock_guard scratchLock(scratchMutex);
-    // Cleared with a cache line to spare, so that both can start on one: the
-    // wide loops then never split a load across two lines.
-    constexpr size_t kLine = 64 / sizeof(double);
-    accumulator.assign(2 * count + kLine, 0.0);
-    send.assign(count + kLine, 0.0);
-    double* const acc = lineAligned(accumulator.data());
-    double* const sendAt = lineAligned(send.data());
+    accumulator.assign(2 * count, 0.0);
+    send.assign(count, 0.0);
+    double* const acc = accumulator.data();
+    double* const sendAt = send.data();
 
     bool reverb = false;
     {

@@ -1,14 +1,13 @@
 // The mixer's innermost loops: a stretch of one voice's packed frames (no
 // padding between frames) added into the accumulator and the reverb send, a
 // stretch of the reverb, and the rounding to 16-bit samples. Each has a plain
-// form and a wider one that does the same operations in the same order, so
-// every form mixes the same bits.
+// form and an SSE2 one that does the same operations in the same order, so
+// both mix the same bits.
 #pragma once
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace qzt::mixer_runs {
 
@@ -83,12 +82,8 @@ struct ReverbStretch {
 // side and adds the wet signal into `acc`. `keep` is 1 - `damp`.
 void reverbStretchPlain(ReverbStretch& r, double keep, double damp, double wet, const double* send, double* acc,
                         size_t run);
-// The same in the fastest form this processor runs.
+// The same, both sides side by side where the build has SSE2.
 void reverbStretch(ReverbStretch& r, double keep, double damp, double wet, const double* send, double* acc, size_t run);
-using ReverbRun = void (*)(ReverbStretch& r, double keep, double damp, double wet, const double* send, double* acc,
-                           size_t run);
-// Every form of it this processor runs, the plain one first and the fastest last.
-std::vector<ReverbRun> runnableReverbForms();
 
 // Rounds halves away from zero and clips. Clipping first gives the same
 // result, the bounds being whole numbers, and adding just under one half
@@ -102,15 +97,9 @@ inline int16_t roundToSample(double value) {
 
 // `roundToSample` over a buffer, several values at a time where it can.
 void roundToSamples(const double* in, int16_t* out, size_t count);
-using Rounding = void (*)(const double* in, int16_t* out, size_t count);
-// Every form of it this processor runs, the fastest last.
-std::vector<Rounding> runnableRoundings();
 
-// The form every processor of the build's architecture runs.
-PackedRun basicRun(unsigned kind);
-// The fastest form this processor runs (the basic one when it has no other).
-PackedRun fastestRun(unsigned kind);
-// Every form this processor runs, the basic one first and the fastest last.
-std::vector<PackedRun> runnableForms(unsigned kind);
+// The packed frames' form of a kind: SSE2 where the build has it, else the
+// plain loop.
+PackedRun packedForm(unsigned kind);
 
 }  // namespace qzt::mixer_runs

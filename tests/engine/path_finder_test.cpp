@@ -128,7 +128,8 @@ ModelSearch modelSearch(const PathGrid& grid, int gc, int gr, int wc, int wr) {
         }
         for (int i = 0; i < 8; ++i) {
             const int c = here.c + kDx[i], r = here.r + kDy[i], index = c * kPathRows + r;
-            if (index < 0 || index >= kPathCells || grid[size_t(index)] >= kCellBlocked || closed[size_t(index)]) continue;
+            if (index < 0 || index >= kPathCells || grid[size_t(index)] >= kCellBlocked || closed[size_t(index)])
+                continue;
             const int g = here.g + kCost[i];
             if (const int n = cellNode[size_t(index)]) {
                 if (g < nodes[size_t(n)].g) {
@@ -206,39 +207,6 @@ TEST(PathFinder, SearchesAsThePlainModel) {
         }
     }
     EXPECT_GT(searched, 60) << "too few rooms let a way be found";
-}
-
-// Where the processor has AVX-512 the open list's blocks live in its
-// registers; the plain form must take every node, parent and closed entry
-// the same way.
-TEST(PathFinder, WideBlocksSearchAsThePlainOnes) {
-    const std::function<ZMap()> rooms[] = {
-        [] { return test::openWalkMap(); }, test::mazeWalkMap,     test::zigzagWalkMap,
-        test::serpentineWalkMap,           test::uWallWalkMap,    [] { return test::randomWallWalkMap(10, 55); },
-        [] { return test::randomWallWalkMap(30, 9); },
-    };
-    std::mt19937 random(11);
-    for (size_t room = 0; room < std::size(rooms); ++room) {
-        PathGrid wideGrid{}, plainGrid{};
-        const ZMap map = rooms[room]();
-        PathFinder wide(wideGrid, map), plain(plainGrid, map);
-        if (!wide.wideBlocks) GTEST_SKIP() << "no AVX-512 here";
-        plain.wideBlocks = false;
-        for (int k = 0; k < 6; ++k) {
-            const int sx = int(random() % 640), sy = int(random() % 360), tx = int(random() % 640), ty = int(random() % 360);
-            SCOPED_TRACE(testing::Message() << "room " << room << ": " << sx << "," << sy << " to " << tx << "," << ty);
-            ASSERT_EQ(wide.find(sx, sy, tx, ty), plain.find(sx, sy, tx, ty));
-            ASSERT_EQ(wide.nodeCount, plain.nodeCount);
-            EXPECT_EQ(wide.goalNode, plain.goalNode);
-            ASSERT_EQ(wide.closedEnd, plain.closedEnd);
-            for (int n = 1; n < wide.nodeCount; ++n) {
-                const PathFinder::Node &a = wide.nodes[size_t(n)], &b = plain.nodes[size_t(n)];
-                ASSERT_TRUE(a.x == b.x && a.y == b.y && a.parent == b.parent && a.g == b.g && a.h == b.h) << "node " << n;
-            }
-            for (int at = wide.closedTop; at > wide.closedEnd; --at) ASSERT_EQ(wide.list[size_t(at)], plain.list[size_t(at)]) << at;
-            EXPECT_EQ(handedOut(wide), handedOut(plain));
-        }
-    }
 }
 
 // The estimates come from a table of integer square roots; each must be

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -10,9 +11,10 @@
 namespace qzt::mixer_runs {
 namespace {
 
-// Each form must give the plain loop's accumulator, send and end position
-// bit for bit, for every sample format, odd and even run lengths, steps below,
-// at and above one frame, and runs that end at the data's end.
+// The packed form must give the plain loop's accumulator, send and end
+// position bit for bit, for every sample format, odd and even run lengths,
+// steps below, at and above one frame, gains down to none, and runs that end
+// at the data's end.
 TEST(MixerRuns, EveryFormMixesThePlainLoopsBits) {
     uint32_t seed = 7;
     auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
@@ -25,21 +27,26 @@ TEST(MixerRuns, EveryFormMixesThePlainLoopsBits) {
         mixRun<false, false, false>, mixRun<true, false, false>, mixRun<false, true, false>, mixRun<true, true, false>,
         mixRun<false, false, true>,  mixRun<true, false, true>,  mixRun<false, true, true>,  mixRun<true, true, true>,
     };
-    // Steps near and at 2; 5/3 and 13/3 are the longest whose four frames
-    // one window of the AVX2 form holds (13/3 of 8-bit mono frames, 5/3 of
-    // the others); 4.6 and 12.5 span more frames than the wider windows
-    // hold; 1 + 2^-43 from an odd multiple of 2^-42 past 1024 lies halfway
-    // between two positions, and the plain chain rounds up and down by
-    // turns. Starts: a random one with a fraction (negative), zero, below one
-    // frame, and just below 1024, where the spacing of positions doubles.
+    // The steps a run is given: the slowest one the mixer hands to a run,
+    // those of the slowest and fastest rates the callers allow (100 and
+    // 100000 Hz), steps near and at 1 and 2, and ones far beyond the rates;
+    // 1 + 2^-43 from an odd multiple of 2^-42 past 1024 lies halfway between
+    // two positions, and the plain chain rounds up and down by turns. Starts:
+    // a random one with a fraction (negative), zero, below one frame, and
+    // just below 1024, where the spacing of positions doubles.
     struct Case {
         double step, start;
     };
     const Case cases[] = {
-        {0.3627, -1}, {1.0, -1}, {1.000001, -1}, {0.8616780045351474, -1}, {1.9, -1}, {1.99, -1}, {2.0, -1},
-        {2.5, -1}, {3.9, -1}, {5.0 / 3, -1}, {13.0 / 3, -1}, {4.6, -1}, {12.5, -1}, {0.3627, 0},
-        {1.1583673469387756, 0.3}, {1.000001, 1023.75}, {1.99, 1023.9}, {1 + 0x1p-43, 1500.25 + 0x1p-42},
+        {0.004, -1}, {100.0 / 22050, -1}, {100000.0 / 22050, -1}, {100000.0 / 22050, 0.75}, {0.3627, -1},
+        {1.0, -1}, {1.000001, -1}, {0.8616780045351474, -1}, {1.9, -1}, {1.99, -1}, {2.0, -1}, {2.5, -1}, {3.9, -1},
+        {5.0 / 3, -1}, {13.0 / 3, -1}, {4.6, -1}, {12.5, -1}, {0.3627, 0}, {1.1583673469387756, 0.3},
+        {1.000001, 1023.75}, {1.99, 1023.9}, {1 + 0x1p-43, 1500.25 + 0x1p-42},
     };
+    // Gains: an ordinary one, one below 2^-1006 (a sample scale of 2^-16
+    // taken into it would leave the normal numbers), one whose products fall
+    // below them, and none; the side gains are as one voice has them.
+    const double voiceGains[] = {0.9, 0.9 * 0x1p-1010, 0x1.8p-1060, 0.0};
     const SideGains gains{0.731, 1.0 / 3, 0.2};
     for (unsigned kind = 0; kind < kKinds; ++kind) {
         const size_t frameBytes = (kind & 1 ? 1 : 2) * (kind & 2 ? 2 : 1);
@@ -56,36 +63,41 @@ TEST(MixerRuns, EveryFormMixesThePlainLoopsBits) {
                     }
                     // Exactly as long, so that reading past it is caught.
                     const std::vector<uint8_t> sound(data.begin(), data.begin() + std::ptrdiff_t(frames * frameBytes));
-                    std::vector<double> wantAcc(2 * run), wantSend(run);
-                    for (double& v : wantAcc) v = double(int32_t(next())) / 7;
-                    for (double& v : wantSend) v = double(int32_t(next())) / 11;
-                    const std::vector<double> startAcc = wantAcc, startSend = wantSend;
-                    const double wantPos = plain[kind](sound.data(), frameBytes, start, c.step, 0.9, gains,
-                                                       wantAcc.data(), wantSend.data(), run);
-
-                    const std::vector<PackedRun> forms = runnableForms(kind);
-                    for (size_t form = 0; form < forms.size(); ++form) {
-                        std::vector<double> acc = startAcc, send = startSend;
-                        const double pos = forms[form](sound.data(), frames, start, c.step, 0.9, gains, acc.data(),
-                                                       send.data(), run);
-                        const auto label = ::testing::Message() << "form " << form << ", kind " << kind << ", step "
-                                                                << c.step << ", start " << start << ", run " << run
-                                                                << (atEnd ? ", at the end" : "");
-                        EXPECT_EQ(std::memcmp(&pos, &wantPos, sizeof pos), 0) << label;
-                        EXPECT_EQ(std::memcmp(acc.data(), wantAcc.data(), acc.size() * sizeof(double)), 0) << label;
-                        EXPECT_EQ(std::memcmp(send.data(), wantSend.data(), send.size() * sizeof(double)), 0)
-                            << label;
+                    std::vector<double> startAcc(2 * run), startSend(run);
+                    for (double& v : startAcc) v = double(int32_t(next())) / 7;
+                    for (double& v : startSend) v = double(int32_t(next())) / 11;
+                    for (const double gain : voiceGains) {
+                        // Starting from nothing too, where the smallest products are all there is.
+                        for (const bool fromZero : {false, true}) {
+                            std::vector<double> wantAcc = startAcc, wantSend = startSend;
+                            if (fromZero) {
+                                std::fill(wantAcc.begin(), wantAcc.end(), 0.0);
+                                std::fill(wantSend.begin(), wantSend.end(), 0.0);
+                            }
+                            std::vector<double> acc = wantAcc, send = wantSend;
+                            const double wantPos = plain[kind](sound.data(), frameBytes, start, c.step, gain, gains,
+                                                               wantAcc.data(), wantSend.data(), run);
+                            const double pos = packedForm(kind)(sound.data(), frames, start, c.step, gain, gains,
+                                                                acc.data(), send.data(), run);
+                            const auto label = ::testing::Message()
+                                               << "kind " << kind << ", step " << c.step << ", start " << start
+                                               << ", run " << run << (atEnd ? ", at the end" : "") << ", gain "
+                                               << gain << (fromZero ? ", from zero" : "");
+                            EXPECT_EQ(std::memcmp(&pos, &wantPos, sizeof pos), 0) << label;
+                            EXPECT_EQ(std::memcmp(acc.data(), wantAcc.data(), acc.size() * sizeof(double)), 0)
+                                << label;
+                            EXPECT_EQ(std::memcmp(send.data(), wantSend.data(), send.size() * sizeof(double)), 0)
+                                << label;
+                        }
                     }
-                    EXPECT_EQ(forms.back(), fastestRun(kind));
                 }
             }
         }
     }
 }
 
-// Every form of the reverb (both sides in one register, or all eight combs)
-// takes the plain loop's steps: the same lines, filter states and wet signal,
-// bit for bit, also over the frames short of a whole block.
+// The reverb with both sides side by side takes the plain loop's steps: the
+// same lines, filter states and wet signal, bit for bit.
 TEST(MixerRuns, ReverbSideBySideMatchesThePlainLoop) {
     uint32_t seed = 11;
     auto next = [&seed] { return double(int32_t(seed = seed * 1664525u + 1013904223u)) / 65536.0; };
@@ -121,16 +133,12 @@ TEST(MixerRuns, ReverbSideBySideMatchesThePlainLoop) {
 
     Rig want = rig();
     reverbStretchPlain(want.stretch, 0.8, 0.2, 0.45, send.data(), want.acc.data(), kRun);
-    const std::vector<ReverbRun> forms = runnableReverbForms();
-    for (size_t form = 0; form < forms.size(); ++form) {
-        Rig got = rig();
-        forms[form](got.stretch, 0.8, 0.2, 0.45, send.data(), got.acc.data(), kRun);
-        EXPECT_EQ(std::memcmp(got.acc.data(), want.acc.data(), want.acc.size() * sizeof(double)), 0) << "form " << form;
-        EXPECT_EQ(std::memcmp(got.stretch.store, want.stretch.store, sizeof want.stretch.store), 0) << "form " << form;
-        for (size_t n = 0; n < want.lines.size(); ++n)
-            EXPECT_EQ(std::memcmp(got.lines[n].data(), want.lines[n].data(), kRun * sizeof(double)), 0)
-                << "form " << form << ", line " << n;
-    }
+    Rig got = rig();
+    reverbStretch(got.stretch, 0.8, 0.2, 0.45, send.data(), got.acc.data(), kRun);
+    EXPECT_EQ(std::memcmp(got.acc.data(), want.acc.data(), want.acc.size() * sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(got.stretch.store, want.stretch.store, sizeof want.stretch.store), 0);
+    for (size_t n = 0; n < want.lines.size(); ++n)
+        EXPECT_EQ(std::memcmp(got.lines[n].data(), want.lines[n].data(), kRun * sizeof(double)), 0) << "line " << n;
 }
 
 TEST(MixerRuns, RoundingABufferRoundsEachValueAlone) {
@@ -142,22 +150,19 @@ TEST(MixerRuns, RoundingABufferRoundsEachValueAlone) {
     for (int i = 0; i < 61; ++i) in.push_back(double(int32_t(seed = seed * 1664525u + 1013904223u)) / 30000.0);
     const int16_t want[] = {1,      -1,    3,      -3,    0,      0, 0, 32767, 32767, -32768,
                             -32768, 32767, -32768, 32767, -32768, 0, 0, 7,     -8};
-    const std::vector<Rounding> forms = runnableRoundings();
-    for (size_t form = 0; form < forms.size(); ++form) {
-        for (const size_t count : {in.size(), in.size() - 5}) {  // also a part of a block at the end
-            std::vector<int16_t> out(in.size(), 12345);
-            forms[form](in.data(), out.data(), count);
-            for (size_t k = 0; k < in.size(); ++k) {
-                const auto label = ::testing::Message() << "form " << form << ", count " << count << ", " << in[k];
-                if (k >= count) {
-                    EXPECT_EQ(out[k], 12345) << label;
-                    continue;
-                }
-                if (k < std::size(want)) {
-                    EXPECT_EQ(out[k], want[k]) << label;
-                }
-                EXPECT_EQ(out[k], roundToSample(in[k])) << label;
+    for (const size_t count : {in.size(), in.size() - 5}) {  // also a part of a block at the end
+        std::vector<int16_t> out(in.size(), 12345);
+        roundToSamples(in.data(), out.data(), count);
+        for (size_t k = 0; k < in.size(); ++k) {
+            const auto label = ::testing::Message() << "count " << count << ", " << in[k];
+            if (k >= count) {
+                EXPECT_EQ(out[k], 12345) << label;
+                continue;
             }
+            if (k < std::size(want)) {
+                EXPECT_EQ(out[k], want[k]) << label;
+            }
+            EXPECT_EQ(out[k], roundToSample(in[k])) << label;
         }
     }
 }
