@@ -2,6 +2,7 @@
 // class table, and the watch for keys the stand-in lacks.
 #include "kit/location_harness.h"
 
+#include "engine/actor.h"
 #include "engine/anim_layer.h"
 #include "engine/area.h"
 #include "engine/inventory_bar.h"
@@ -28,6 +29,9 @@ namespace {
 // The clock of a real run is never 0; Game::random is seeded from it.
 constexpr uint32_t kStartClock = 123457;
 constexpr int kItemStripY = 450;  // the middle of the strip, in frame rows
+// The room's first row in the frame, and the frame's height.
+constexpr int kRoomTop = 60;
+constexpr int kFrameHeight = 480;
 constexpr std::string_view kMissingSpeech = "Sorry, but Speech [";
 // The stand-in's subtitle of a voice line is this and its key.
 constexpr std::string_view kStandinLinePrefix = "Text ";
@@ -100,7 +104,34 @@ void LocationHarness::onFrame() {
         clicks_.pop_front();
         Scene& input = host.globals.menuOpen && host.ctx.menuScene ? *host.ctx.menuScene : host.scene;
         input.onMouseMove(click.x, click.y);
+        if (!clickTaken) {
+            input.onClick(click.x, click.y);
+            continue;
+        }
+        // The hit test the click itself makes next; the click reached it when
+        // it marked that area's click event.
+        const bool inRoom = click.y >= kRoomTop && click.y < kFrameHeight;
+        Area* hit = inRoom ? input.hitTest(click.x, click.y - kRoomTop) : nullptr;
+        const auto clickMark = [](const Area* area) {
+            return area && area->event->pending && area->event->reason == kAreaClick;
+        };
+        const bool markedBefore = clickMark(hit);
+        ClickTaken taken;
+        taken.at = click;
+        taken.inputOn = input.inputEnabled;
         input.onClick(click.x, click.y);
+        if (hit && !markedBefore && clickMark(hit)) {
+            const Event& event = *hit->event;
+            taken.area = hit->name;
+            taken.live = event.enabled && (event.number != 0 || event.handler);
+            const InventoryBar* bar = input.inventory.get();
+            taken.strip = bar && hit == bar->area.get();
+            taken.hero = input.actors[0] && hit == input.actors[0]->area;
+            // The cell the strip's own click handler picks.
+            const int cell = taken.strip ? bar->scroll + click.x / kInventoryCellWidth : -1;
+            if (cell >= 0 && cell < bar->count) taken.item = bar->entries[cell].item;
+        }
+        clickTaken(taken);
     }
     const Game* game = host.ctx.game.get();
     // A line that follows another in the same frame step may take its memory;

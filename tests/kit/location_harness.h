@@ -95,6 +95,21 @@ public:
     void standIn(int location);
     // Called at the start of every frame step, also inside a script's waits.
     std::function<void(int frame)> duringFrame;
+    // What a click of clickAt came to as the frame step took it, before its
+    // events fire: the area whose click event it marked, as the scene's hit
+    // test found it. No area when input was off, a film or the free-click
+    // event took the click, or it fell on the floor.
+    struct ClickTaken {
+        ClickPoint at;
+        std::string area;    // its name; empty for none
+        bool live = false;   // its event is bound, so that firing it reaches a receiver
+        bool strip = false;  // the inventory strip's area
+        bool hero = false;   // the hero's own area
+        int item = 0;        // the strip's item under the click, 0 elsewhere
+        bool inputOn = false;
+    };
+    // Called for each of them, before duringFrame of that frame step.
+    std::function<void(const ClickTaken&)> clickTaken;
 
     // What the run came to.
     int flag(int index) const { return host.ctx.state.flag(index); }

@@ -1,6 +1,6 @@
 // The location harness: a small location class on the example stand-in is
-// started, clicked and left as a player would, with and without sound, and
-// keys its stand-in lacks are reported.
+// started, clicked and left as a player would, with and without sound, what
+// each click hit is told, and keys its stand-in lacks are reported.
 #include "kit/location_harness.h"
 
 #include "engine/actor.h"
@@ -130,6 +130,48 @@ TEST(LocationHarness, QuitEndsAWaitingScript) {
     ASSERT_TRUE(h.clickArea("090_Tuer"));
     EXPECT_FALSE(waited);
     EXPECT_NE(h.host.scene.actors[0]->footX, kWalkX);
+}
+
+TEST(LocationHarness, TellsWhatEachClickHit) {
+    LocationHarness h(test::exampleManifest());
+    // The window can be hit, but nothing is bound to it.
+    install(h, [](KitRoom& room) { room.scene.getArea("090_Fenster")->active = true; });
+    ASSERT_TRUE(h.startGame(9, 90, 0, {}, {3, 5}));
+    auto middle = [&](const char* name) {
+        const Rect r = h.area(name)->rect;
+        return test::ClickPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2 + 60};
+    };
+    struct Case {
+        const char* what;
+        test::ClickPoint at;
+        bool inputOn;
+        std::string area;
+        bool live = false, strip = false;
+        int item = 0;
+    } cases[] = {
+        {"the door", middle("090_Tuer"), true, "090_Tuer", true},
+        {"the window without an event", middle("090_Fenster"), true, "090_Fenster"},
+        {"the floor", {630, 400}, true, ""},
+        {"an item", *h.itemCell(5), true, "Inventory", true, true, 5},
+        {"the door while input is off", middle("090_Tuer"), false, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<LocationHarness::ClickTaken> taken;
+        h.clickTaken = [&](const LocationHarness::ClickTaken& click) { taken.push_back(click); };
+        h.host.scene.inputEnabled = c.inputOn;
+        h.clickAt(c.at.x, c.at.y);
+        // The item's description is spoken inside the frame step of its click.
+        h.runUntil([&] { return !taken.empty(); }, 500);
+        h.clickTaken = nullptr;
+        h.host.scene.inputEnabled = true;
+        ASSERT_EQ(taken.size(), 1u) << c.what;
+        EXPECT_EQ(taken[0].area, c.area) << c.what;
+        EXPECT_EQ(taken[0].live, c.live) << c.what;
+        EXPECT_EQ(taken[0].strip, c.strip) << c.what;
+        EXPECT_EQ(taken[0].item, c.item) << c.what;
+        EXPECT_EQ(taken[0].inputOn, c.inputOn) << c.what;
+        EXPECT_FALSE(taken[0].hero) << c.what;
+    }
 }
 
 TEST(LocationHarness, ListsKeysTheStandinLacks) {

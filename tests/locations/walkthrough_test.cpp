@@ -1,8 +1,10 @@
 // The story on the stand-in of every location, played as a player would from
 // a new game: one row a click and what it leads to, checked along the road
-// (every switch where the row names it, no key missing, no unknown event, no
-// wait left taken by a location that was left), saved and loaded again on
-// the way; the real program then plays the last stretch from the last save.
+// (each click on the area or item its row names, what the row waits for
+// coming from its own click, every switch where the row names it, no key
+// missing, no unknown event, no wait left taken by a location that was
+// left), saved and loaded again on the way; the real program then plays the
+// last stretch from the last save.
 #include "kit/game_standin.h"
 #include "kit/location_harness.h"
 #include "kit/run_program.h"
@@ -12,8 +14,10 @@
 #include "data/file_system.h"
 #include "engine/actor.h"
 #include "engine/area.h"
+#include "engine/inventory_bar.h"
 #include "engine/scene.h"
 #include "game/game.h"
+#include "game/game_state.h"
 #include "game/save_file.h"
 #include "game/saved_games.h"
 #include "locations/location.h"
@@ -22,7 +26,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -78,6 +85,10 @@ struct Step {
     // otherwise the row waits until no line is spoken.
     bool throughLines = false;
     int frames = 3000;
+    // What the click leads to comes about while the frame step that took it
+    // runs, its script waits and all, or the row fails at once; for these
+    // rows later, through an event its script set going.
+    bool later = false;
 };
 
 // Saves are taken between rows, at these places on the road.
@@ -96,6 +107,12 @@ Step amid(const char* where, Click click, Until until) { return {where, click, u
 Step ends(const char* where, Click click) { return {where, click, Quits{}, false, 20000}; }
 Step film(const char* where, Click click, int location, int scene) {
     return {where, click, To{location, scene}, true, 20000};
+}
+// The switch comes from an event the click's script set going: the end of a
+// tween, a glider's pass.
+Step later(Step step) {
+    step.later = true;
+    return step;
 }
 
 constexpr Point kRoom{320, 240};
@@ -123,7 +140,7 @@ const std::vector<Row> kRoad = [] {
         // The introduction: the film, the glider, the cave, the film's end.
         film("Vorspann", Nothing{}, 40, 114),
         film("Vorspann", kRoom, 35, 1),
-        film("Gleiterflug", Item{27}, 40, 115),
+        later(film("Gleiterflug", Item{27}, 40, 115)),
         film("Vorspann", kRoom, 37, 3),
         film("Landung", Key{"S3_Hoehle"}, 40, 116),
         film("Vorspann", kRoom, 1, 7),
@@ -223,7 +240,7 @@ const std::vector<Row> kRoad = [] {
         // Home by glider and down into the sewer, where the rope lifts the grid.
         to("Wald", Key{"S38_To37"}, 10, 37),
         to("Wald", Key{"S37_Glider"}, 1, 8),
-        to("Flugkarte", Key{"008_Office"}, 1, 7),
+        to("Flugkarte", Nothing{}, 1, 7),
         to("Zuhause", Key{"007a_Treppe"}, 1, 1007),
         to("Zuhause", Key{"007b_LiftRunter"}, 1, 46),
         to("Kanal", Key{"046_Kanal"}, 7, 47),
@@ -301,7 +318,7 @@ const std::vector<Row> kRoad = [] {
         to("Flugkarte", Nothing{}, 1, 7),
         to("Zuhause", Key{"GliderLayer"}, 1, 8),
         to("Flugkarte", Key{"008_Kloster"}, 6, 26),
-        to("Kloster", Key{"S26_Exit"}, 1, 7),
+        later(to("Kloster", Key{"S26_Exit"}, 1, 7)),
         to("Zuhause", Key{"GliderLayer"}, 1, 8),
         to("Flugkarte", Key{"008_Kloster"}, 6, 26),
         to("Kloster", Key{"S26_Ranama"}, 6, 27),
@@ -415,7 +432,7 @@ const std::vector<Row> kRoad = [] {
         to("Zwergentor", Key{"S68_To67"}, 10, 38),
         to("Wald", Key{"S38_To37"}, 10, 37),
         to("Wald", Key{"S37_To40"}, 10, 40),
-        sets("Baum", Key{"S40_Baum"}, flagJasTreeTalkStage, 1),
+        sets("Baum", Key{"S40_Baum"}, flagJasTreeGreeting, 1),
         sets("Baum", Key{"S40_Baum"}, flagJasTreeTalkStage, 2),
         sets("Baum", Key{"S40_Baum"}, flagJasTreeTalkStage, 3),
         sets("Baum", Key{"S40_Baum"}, flagJasTreeTalkStage, 4),
@@ -451,7 +468,6 @@ const std::vector<Row> kRoad = [] {
         sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 2),
         sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 3),
         sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 4),
-        sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 5),
         sets("Huette", Key{"S90_CynTalk"}, flagFireplaceOpen, 1),
         sets("Huette", Key{"S90_Blumen"}, flagFlowers90, 1),
         sets("Huette", Key{"S90_KaminArea"}, flagFireLit, 1),
@@ -626,17 +642,36 @@ std::string describe(const Until& until) {
     return out.str();
 }
 
+// Which location last changed each flag and each held item, along the whole
+// road: the one running when the change was seen, and the row then played.
+struct Changes {
+    struct By {
+        int location = -1, scene = -1;
+        size_t row = 0;
+    };
+    std::map<int, By> flags, items;
+    By running;
+    std::array<int32_t, kStoryFlags> seenFlags{};
+    std::vector<int> seenItems;  // in the strip's order
+};
+
 // Plays the rows from `first` on one harness, until a save point or the end.
 // Everything that goes wrong ends the run with the row and the state.
 class Walk {
 public:
-    Walk(const std::vector<Row>& rows, LocationHarness& harness, size_t first) : road(rows), h(harness), row(first) {
+    Walk(const std::vector<Row>& rows, LocationHarness& harness, size_t first, Changes& record)
+        : road(rows), h(harness), row(first), changes(record) {
         h.host.frameLimit = roadFrames;
         h.testLocations = [this](GameContext& ctx, int location, int scene, int) -> std::unique_ptr<Game> {
             onSwitch(ctx, location, scene);
             return nullptr;
         };
         h.duringFrame = [this](int) { onFrame(); };
+        h.clickTaken = [this](const LocationHarness::ClickTaken& taken) { onClickTaken(taken); };
+        // What a loaded save or a new game brings is nobody's change.
+        for (int index = 0; index < kStoryFlags; ++index) changes.seenFlags[index] = h.flag(index);
+        changes.seenItems = h.inventory();
+        changes.running = {h.location(), h.scene(), row};
         h.host.ctx.requestQuit = [this] {
             const Step* s = step();
             if (failure.empty() && s && std::holds_alternative<Quits>(s->until)) next();
@@ -647,6 +682,7 @@ public:
     ~Walk() {
         h.testLocations = nullptr;
         h.duringFrame = nullptr;
+        h.clickTaken = nullptr;
     }
     Walk(const Walk&) = delete;
     Walk& operator=(const Walk&) = delete;
@@ -664,6 +700,7 @@ public:
     const std::vector<Row>& road;
     LocationHarness& h;
     size_t row;
+    Changes& changes;
     std::string failure;
     struct Made {
         size_t row;
@@ -679,28 +716,121 @@ private:
 
     void begin() {
         clicked = false;
+        taken = false;
         started = h.host.frame;
+        // A row without a click must see its effect come about while it is played.
+        const Step* s = step();
+        if (s && std::holds_alternative<Nothing>(s->click) && holds(*s)) fail("das galt schon zu Beginn des Schritts");
+    }
+
+    // Whether the row's flag, item or place holds now; a switch or the end
+    // is an event, not a state.
+    bool holds(const Step& s) const {
+        const Until& until = s.until;
+        if (const Flag* flag = std::get_if<Flag>(&until)) return h.flag(flag->index) == flag->value;
+        if (const Holds* held = std::get_if<Holds>(&until)) {
+            const std::vector<int> items = h.inventory();
+            return std::find(items.begin(), items.end(), held->item) != items.end();
+        }
+        if (const Stands* at = std::get_if<Stands>(&until)) {
+            const Actor* hero = h.host.ctx.game ? h.host.ctx.game->hero : nullptr;
+            return hero && hero->footX == at->x && hero->footY == at->y;
+        }
+        return false;
     }
 
     bool reached(const Step& s) const {
-        // A row that clicks is done only after its click.
-        if (!clicked && !std::holds_alternative<Nothing>(s.click)) return false;
-        const Until& until = s.until;
-        if (const Flag* flag = std::get_if<Flag>(&until)) return h.flag(flag->index) == flag->value;
-        if (const Holds* holds = std::get_if<Holds>(&until)) {
-            const std::vector<int> items = h.inventory();
-            return std::find(items.begin(), items.end(), holds->item) != items.end();
+        // A row that clicks is done only after its click was taken.
+        if (!taken && !std::holds_alternative<Nothing>(s.click)) return false;
+        if (std::holds_alternative<Settles>(s.until)) return h.host.frame > clickFrame + 1 && quiet();
+        if (std::holds_alternative<Stands>(s.until)) return holds(s) && quiet();
+        return holds(s);  // a switch is seen when it is made, the quit when it is asked for
+    }
+
+    // Whether the top-level frame step that took the row's click, and with
+    // it the click's script, has ended without what the row waits for: what
+    // comes later does not come from the click.
+    bool clickOver(const Step& s) const {
+        const bool effect = !std::holds_alternative<Settles>(s.until) && !std::holds_alternative<Stands>(s.until);
+        return effect && taken && !s.later && topStep != clickStep;
+    }
+
+    // Why the click did not hit what the row names: an area by its key, an
+    // item's cell of the strip, or for a point of the room no area but the
+    // hero's own. Empty when it did.
+    static std::string wrongHit(const Step& s, const LocationHarness::ClickTaken& taken) {
+        const std::string at = " bei (" + std::to_string(taken.at.x) + ", " + std::to_string(taken.at.y) + ")";
+        const std::string what = !taken.area.empty() ? "Bereich " + taken.area
+                                 : taken.inputOn     ? "keinen Bereich"
+                                                     : "nichts, die Eingabe war aus";
+        if (const Key* key = std::get_if<Key>(&s.click)) {
+            if (!equalsNoCase(taken.area, key->name)) return "der Klick" + at + " traf " + what + " statt " + key->name;
+            if (!taken.live) return "der Klick" + at + " traf " + key->name + ", der kein Ereignis hat";
+        } else if (const Item* item = std::get_if<Item>(&s.click)) {
+            if (!taken.strip || taken.item != item->number)
+                return "der Klick" + at + " traf " +
+                       (taken.strip ? "Gegenstand " + std::to_string(taken.item) : what) + " statt Gegenstand " +
+                       std::to_string(item->number);
+        } else if (std::holds_alternative<Point>(s.click)) {
+            if (!taken.area.empty() && !taken.hero) return "der Klick" + at + " traf " + what + ", wo keiner liegt";
         }
-        if (std::holds_alternative<Settles>(until))
-            return h.host.frame > clickFrame + 1 && quiet();
-        if (const Stands* at = std::get_if<Stands>(&until)) {
-            const Actor* hero = h.host.ctx.game ? h.host.ctx.game->hero : nullptr;
-            return hero && hero->footX == at->x && hero->footY == at->y && quiet();
+        return {};
+    }
+
+    void onClickTaken(const LocationHarness::ClickTaken& click) {
+        if (!failure.empty()) return;
+        const Step* s = step();
+        if (!s || !clicked || taken) return;
+        taken = true;
+        clickFrame = h.host.frame;
+        // Taken at the start of a top-level step, before onFrame has seen it.
+        clickStep = h.host.globals.idleDepth == 1 ? h.host.frame : topStep;
+        if (const std::string wrong = wrongHit(*s, click); !wrong.empty()) {
+            fail(wrong);
+            return;
         }
-        return false;  // a switch is seen when it is made, the quit when it is asked for
+        // Its events fire later in this frame step: what holds now did not come from it.
+        if (holds(*s)) fail("das galt schon, bevor der Klick wirkte");
+        else if (std::holds_alternative<To>(s->until) && h.host.ctx.request.pending)
+            fail("ein Wechsel war schon verlangt, bevor der Klick wirkte");
+    }
+
+    // Notes who changed a flag or an item since the last look: the location
+    // running then, while the row was played. Looked at in every frame
+    // step, so the usual answer, nothing, is found without copies.
+    void watchChanges() {
+        const Changes::By by = changes.running;
+        const int32_t* flags = h.host.ctx.state.values.data() + kSceneValues;
+        if (!std::equal(changes.seenFlags.begin(), changes.seenFlags.end(), flags)) {
+            for (int index = 0; index < kStoryFlags; ++index) {
+                if (flags[index] == changes.seenFlags[index]) continue;
+                changes.seenFlags[index] = flags[index];
+                if (by.location >= 0) changes.flags[index] = by;
+            }
+        }
+        const InventoryBar& bar = *h.host.scene.inventory;
+        bool same = bar.count == int(changes.seenItems.size());
+        for (int i = 0; same && i < bar.count; ++i) same = bar.entries[i].item == changes.seenItems[i];
+        if (same) return;
+        std::vector<int> before = changes.seenItems, now = h.inventory();
+        changes.seenItems = now;
+        std::sort(before.begin(), before.end());
+        std::sort(now.begin(), now.end());
+        std::vector<int> changed;
+        std::set_symmetric_difference(now.begin(), now.end(), before.begin(), before.end(),
+                                      std::back_inserter(changed));
+        if (by.location >= 0)
+            for (int item : changed) changes.items[item] = by;
     }
 
     void onSwitch(GameContext& ctx, int location, int scene) {
+        watchChanges();
+        checkSwitch(ctx, location, scene);
+        changes.running = {location, scene, row};
+    }
+
+    // A failure here names the location that was left.
+    void checkSwitch(GameContext& ctx, int location, int scene) {
         if (!failure.empty()) return;
         if (!ctx.retired.empty() && ctx.retired.back()->waitsBusy()) {
             const Game& left = *ctx.retired.back();
@@ -715,10 +845,17 @@ private:
                  std::to_string(scene));
             return;
         }
+        if (!taken && !std::holds_alternative<Nothing>(s->click)) {
+            fail("der Wechsel kam vor dem Klick");
+            return;
+        }
         next();
     }
 
     void onFrame() {
+        if (h.host.globals.idleDepth == 1) topStep = h.host.frame;
+        watchChanges();
+        changes.running = {h.location(), h.scene(), row};
         if (!failure.empty()) return;
         const Step* s = step();
         if (!s) return;
@@ -726,6 +863,9 @@ private:
             next();
             s = step();
             if (!s) return;
+        } else if (clickOver(*s)) {
+            fail("das Skript des Klicks ist zu Ende, ohne dass es dazu kam");
+            return;
         }
         if (h.host.frame - started > s->frames) {
             fail("nicht erreicht in " + std::to_string(s->frames) + " Bildern");
@@ -753,7 +893,6 @@ private:
         if (!at) return;
         h.clickAt(at->x, at->y);
         clicked = true;
-        clickFrame = h.host.frame;
         clicks.push_back({row, h.host.frame, *at});
     }
 
@@ -779,10 +918,25 @@ private:
         out << "Schritt " << row + 1;
         if (const Step* s = step())
             out << " (" << s->where << ": " << describe(s->click) << ", wartet auf " << describe(s->until) << ")";
-        out << ": " << why << "\n  Schauplatz " << h.location() << " / Szene " << h.scene();
-        if (const Step* s = step())
-            if (const Flag* flag = std::get_if<Flag>(&s->until))
-                out << "\n  Merker " << flag->index << " ist " << h.flag(flag->index) << ", erwartet " << flag->value;
+        // Between two locations none runs: the one being left is meant.
+        const bool between = h.location() < 0;
+        out << ": " << why << "\n  Schauplatz " << (between ? changes.running.location : h.location()) << " / Szene "
+            << (between ? changes.running.scene : h.scene());
+        // What the row waits for or clicks, and who changed it last: where
+        // the road broke is seldom where it was broken.
+        const Step* s = step();
+        if (const Flag* flag = s ? std::get_if<Flag>(&s->until) : nullptr)
+            out << "\n  Merker " << flag->index << " ist " << h.flag(flag->index) << ", erwartet " << flag->value
+                << lastChange(changes.flags, flag->index);
+        std::vector<int> items;
+        if (const Holds* held = s ? std::get_if<Holds>(&s->until) : nullptr) items.push_back(held->item);
+        if (const Item* item = s ? std::get_if<Item>(&s->click) : nullptr) items.push_back(item->number);
+        const std::vector<int> inventory = h.inventory();
+        for (int item : items) {
+            const bool held = std::find(inventory.begin(), inventory.end(), item) != inventory.end();
+            out << "\n  Gegenstand " << item << (held ? " im Inventar" : " nicht im Inventar")
+                << lastChange(changes.items, item);
+        }
         out << "\n  Inventar:";
         for (int item : h.inventory()) out << " " << item;
         for (const std::string& key : h.missingKeys()) out << "\n  fehlt: " << key;
@@ -790,12 +944,29 @@ private:
         h.quit();
     }
 
+    std::string lastChange(const std::map<int, Changes::By>& record, int key) const {
+        const auto found = record.find(key);
+        if (found == record.end()) return ", auf dem Weg von keinem Schauplatz geaendert";
+        const Changes::By& by = found->second;
+        const Step* then = by.row < road.size() ? std::get_if<Step>(&road[by.row]) : nullptr;
+        std::ostringstream out;
+        out << ", zuletzt geaendert von Schauplatz " << by.location << " / Szene " << by.scene << " in Schritt "
+            << by.row + 1;
+        if (then) out << " (" << then->where << ")";
+        return out.str();
+    }
+
     bool quiet() const {
         return h.inputOn() && h.host.ctx.game && !h.host.ctx.game->waitsBusy() && !h.host.globals.speechActive;
     }
 
-    bool clicked = false;
+    bool clicked = false;  // the click is asked for
+    bool taken = false;    // and the frame step took it
     int clickFrame = 0;
+    // Top-level frame steps by the frame they began at: the one running now
+    // and the one that took the click. The script of a click runs inside it.
+    int topStep = -1;
+    int clickStep = -1;
     int started = 0;
 };
 
@@ -837,10 +1008,11 @@ struct Played {
 Played play(const std::vector<Row>& road, std::unique_ptr<LocationHarness>& h, const std::filesystem::path& saves) {
     Played played;
     std::vector<std::string>& written = played.saves;
+    Changes changes;
     size_t row = 0;
     while (row < road.size()) {
         {
-            Walk walk(road, *h, row);
+            Walk walk(road, *h, row, changes);
             EXPECT_TRUE(walk.play()) << walk.failure;
             played.clicksSinceLoad.insert(played.clicksSinceLoad.end(), walk.clicks.begin(), walk.clicks.end());
             if (!walk.failure.empty()) return played;
@@ -893,18 +1065,23 @@ void replayInTheProgram(const std::string& save, const std::vector<Walk::Made>& 
     std::filesystem::copy_file(save, saveDir / "Endkampf.qzt");
 
     // The same clicks at the same points. A frame of the program takes at
-    // least its 10 ms against the harness's 20 ms of game time, so twice the
-    // harness's frames between two clicks never brings the next one early.
+    // least the 20 ms of game time a frame of the harness takes, so as many
+    // frames between two clicks never bring the next one early. Frames of
+    // their own length keep the run short on a busy machine, where every
+    // frame takes longer than its wait.
     std::vector<std::string> args = {"--play", "--skip-intro", "--load", pathToUtf8(saveDir / "Endkampf.qzt"),
-                                     "--save-on-close", "--frame-ms", "10", "--frames", "1000000"};
-    int frame = 100, last = 0;
+                                     "--save-on-close", "--frame-ms", "20", "--frames", "1000000"};
+    int frame = 50, last = 0;
     for (const Walk::Made& made : clicks) {
-        frame += 2 * (made.frame - last) + 20;
+        frame += made.frame - last + 10;
         last = made.frame;
         args.insert(args.end(), {"--click-at", std::to_string(frame), std::to_string(made.at.x), std::to_string(made.at.y)});
     }
+    // The run takes about a minute, a little more with the sanitizers or two
+    // busy cores: most of it is the battle's own time. Twice the longest
+    // seen on a busy machine.
     test::ProgramOptions options;
-    options.timeoutSeconds = 150;
+    options.timeoutSeconds = 300;
     const test::ProgramResult result = test::runBorkwin(
         {.home = home.path(), .cd = folder.path(), .common = folder / "Common", .saveDir = saveDir.path(), .mute = true},
         args, options);
