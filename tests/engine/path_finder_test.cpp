@@ -1,5 +1,6 @@
 #include "engine/path_finder.h"
 
+#include "engine/path_finder_plain.h"
 #include "kit/walk_map.h"
 
 #include <gtest/gtest.h>
@@ -148,11 +149,9 @@ ModelSearch modelSearch(const PathGrid& grid, int gc, int gr, int wc, int wr) {
     return out;
 }
 
-// Ties in f are everywhere on a grid, and which of them the lists take first
-// decides the way: the path finder must take the same nodes as the plain
-// search, in rooms of every kind between free cells picked at random.
-TEST(PathFinder, SearchesAsThePlainModel) {
-    const std::function<ZMap()> rooms[] = {
+// Rooms of every kind, for the searches between cells picked at random.
+std::vector<std::function<ZMap()>> searchRooms() {
+    return {
         [] { return test::openWalkMap(); },
         test::uWallWalkMap,
         test::mazeWalkMap,
@@ -174,9 +173,16 @@ TEST(PathFinder, SearchesAsThePlainModel) {
             return map;
         },
     };
+}
+
+// Ties in f are everywhere on a grid, and which of them the lists take first
+// decides the way: the path finder must take the same nodes as the plain
+// search, in rooms of every kind between free cells picked at random.
+TEST(PathFinder, SearchesAsThePlainModel) {
+    const std::vector<std::function<ZMap()>> rooms = searchRooms();
     std::mt19937 random(7);
     int searched = 0;
-    for (size_t room = 0; room < std::size(rooms); ++room) {
+    for (size_t room = 0; room < rooms.size(); ++room) {
         PathGrid grid{};
         const ZMap map = rooms[room]();
         PathFinder finder(grid, map);
@@ -207,6 +213,87 @@ TEST(PathFinder, SearchesAsThePlainModel) {
         }
     }
     EXPECT_GT(searched, 60) << "too few rooms let a way be found";
+}
+
+// The first difference between two searches, the found way first.
+testing::AssertionResult sameSearch(const test::PathSearchRecord& own, const test::PathSearchRecord& plain) {
+    if (own.found != plain.found) return testing::AssertionFailure() << "found " << own.found << " against " << plain.found;
+    if (own.waypoints != plain.waypoints) return testing::AssertionFailure() << "other waypoints";
+    if (own.goalNode != plain.goalNode || own.nodeCount != plain.nodeCount || own.closedEnd != plain.closedEnd)
+        return testing::AssertionFailure() << "goal node " << own.goalNode << " against " << plain.goalNode << ", "
+                                           << own.nodeCount << " nodes against " << plain.nodeCount
+                                           << ", closed list down to " << own.closedEnd << " against "
+                                           << plain.closedEnd;
+    if (own.nodes != plain.nodes) {
+        const auto at = std::mismatch(own.nodes.begin(), own.nodes.end(), plain.nodes.begin(), plain.nodes.end());
+        return testing::AssertionFailure() << "node " << (at.first - own.nodes.begin()) / test::kPathNodeBytes
+                                           << " differs";
+    }
+    if (own.closed != plain.closed) return testing::AssertionFailure() << "other closed lists";
+    return testing::AssertionSuccess();
+}
+
+// The build's own form of the search (SSE2 on x86-64) and the plain one that
+// builds without it take must search alike: the same nodes with their
+// parents and costs, the same closed list and waypoints, the same failures.
+// In the rooms of the goldens and the model, between the goldens' points,
+// points in walls and off the grid, a start at the goal and cells picked at
+// random, with rectangles blocked and freed between searches so that the
+// regions are found again.
+TEST(PathFinder, PlainFormSearchesAsTheBuildsOwn) {
+    std::vector<std::function<ZMap()>> rooms = searchRooms();
+    rooms.push_back(wallBlock);
+    struct Ends {
+        int sx, sy, tx, ty;
+    };
+    const Ends fixed[] = {
+        {10, 10, 630, 350},   {633, 353, 6, 6},     {6, 6, 6, 350},       {320, 180, 320, 320}, {60, 60, 580, 300},
+        {580, 300, 60, 60},   {100, 180, 500, 180}, {40, 40, 550, 250},   {550, 250, 40, 40},   {318, 153, 100, 300},
+        {100, 300, 318, 197}, {100, 300, 318, 180}, {100, 300, 102, 301}, {200, 200, 200, 200}, {-20, 100, 300, 100},
+        {300, 100, 700, 100}, {300, 100, 300, -8},  {300, 100, 300, 400}, {300, 100, -3, 100},
+    };
+    std::mt19937 random(5);
+    int found = 0, failed = 0;
+    for (size_t room = 0; room < rooms.size(); ++room) {
+        PathGrid grid{}, plainGrid{};
+        const ZMap map = rooms[room]();
+        PathFinder finder(grid, map);
+        test::PlainPathFinder plain(plainGrid, map.depth);
+        ASSERT_EQ(plainGrid, grid) << "room " << room;
+        std::vector<std::pair<int, int>> free;
+        for (int c = 0; c < kPathColumns; ++c)
+            for (int r = 0; r < kPathRows; ++r)
+                if (grid[size_t(c * kPathRows + r)] == 0) free.emplace_back(c * 4, r * 4);
+        const auto anyFree = [&] {
+            const auto [x, y] = free[random() % free.size()];
+            return std::make_pair(x + int(random() % 4), y + int(random() % 4));
+        };
+        std::vector<Ends> ends(std::begin(fixed), std::end(fixed));
+        for (int k = 0; k < 3; ++k) {
+            const auto [sx, sy] = anyFree();
+            const auto [tx, ty] = anyFree();
+            ends.push_back({sx, sy, tx, ty});
+        }
+        ends.push_back({int(random() % 640), int(random() % 360), int(random() % 640), int(random() % 360)});
+        const auto search = [&](const Ends& e) {
+            const test::PathSearchRecord own = test::recordOf(finder, finder.find(e.sx, e.sy, e.tx, e.ty));
+            const test::PathSearchRecord other = plain.find(e.sx, e.sy, e.tx, e.ty);
+            (own.found ? found : failed)++;
+            if (grid != plainGrid) return testing::AssertionFailure() << "other grids after the search";
+            return sameSearch(own, other) << " in room " << room << " from " << e.sx << "," << e.sy << " to "
+                                          << e.tx << "," << e.ty;
+        };
+        for (const Ends& e : ends) ASSERT_TRUE(search(e));
+        // A rectangle as scripts block them, and the grid freed again.
+        const int x = int(random() % 560), y = int(random() % 300);
+        const int x1 = x + 20 + int(random() % 60), y1 = y + 20 + int(random() % 60);
+        for (PathGrid* g : {&grid, &plainGrid}) pathBlockRect(*g, x, y, x1, y1);
+        ASSERT_TRUE(search(fixed[1]));
+        for (PathGrid* g : {&grid, &plainGrid}) pathUnblockRect(*g, x, y, x1, y1);
+        ASSERT_TRUE(search(ends.back()));
+    }
+    EXPECT_GT(found, 150);
+    EXPECT_GT(failed, 60);
 }
 
 // The estimates come from a table of integer square roots; each must be
