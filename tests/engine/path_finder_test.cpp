@@ -284,13 +284,18 @@ TEST(PathFinder, PlainFormSearchesAsTheBuildsOwn) {
                                           << e.tx << "," << e.ty;
         };
         for (const Ends& e : ends) ASSERT_TRUE(search(e));
-        // A rectangle as scripts block them, and the grid freed again.
+        // A rectangle as scripts block them, then a band across the room
+        // that parts it, in the left half or the right one by room, and the
+        // grid freed again: the regions must follow each change.
         const int x = int(random() % 560), y = int(random() % 300);
         const int x1 = x + 20 + int(random() % 60), y1 = y + 20 + int(random() % 60);
+        const int band = 40 + 40 * int(room);
         for (PathGrid* g : {&grid, &plainGrid}) pathBlockRect(*g, x, y, x1, y1);
         ASSERT_TRUE(search(fixed[1]));
-        for (PathGrid* g : {&grid, &plainGrid}) pathUnblockRect(*g, x, y, x1, y1);
-        ASSERT_TRUE(search(ends.back()));
+        for (PathGrid* g : {&grid, &plainGrid}) pathBlockRect(*g, band, 0, band + 7, 359);
+        ASSERT_TRUE(search(fixed[0]));
+        for (PathGrid* g : {&grid, &plainGrid}) pathUnblockRect(*g, 0, 0, 639, 359);
+        ASSERT_TRUE(search(fixed[0]));
     }
     EXPECT_GT(found, 150);
     EXPECT_GT(failed, 60);
