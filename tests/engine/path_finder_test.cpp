@@ -217,7 +217,8 @@ TEST(PathFinder, SearchesAsThePlainModel) {
 
 // The first difference between two searches, the found way first.
 testing::AssertionResult sameSearch(const test::PathSearchRecord& own, const test::PathSearchRecord& plain) {
-    if (own.found != plain.found) return testing::AssertionFailure() << "found " << own.found << " against " << plain.found;
+    if (own.found != plain.found)
+        return testing::AssertionFailure() << "found " << own.found << " against " << plain.found;
     if (own.waypoints != plain.waypoints) return testing::AssertionFailure() << "other waypoints";
     if (own.goalNode != plain.goalNode || own.nodeCount != plain.nodeCount || own.closedEnd != plain.closedEnd)
         return testing::AssertionFailure() << "goal node " << own.goalNode << " against " << plain.goalNode << ", "
@@ -233,9 +234,10 @@ testing::AssertionResult sameSearch(const test::PathSearchRecord& own, const tes
     return testing::AssertionSuccess();
 }
 
-// The build's own form of the search (SSE2 on x86-64) and the plain one that
-// builds without it take must search alike: the same nodes with their
-// parents and costs, the same closed list and waypoints, the same failures.
+// The build's own form of the search (SSE2 on x86-64) and the plain one,
+// which builds without SSE2 take, must search alike: the same nodes with
+// their parents and costs, the same closed list and waypoints, the same
+// failures.
 // In the rooms of the goldens and the model, between the goldens' points,
 // points in walls and off the grid, a start at the goal and cells picked at
 // random, with rectangles blocked and freed between searches so that the
@@ -297,8 +299,8 @@ TEST(PathFinder, PlainFormSearchesAsTheBuildsOwn) {
         for (PathGrid* g : {&grid, &plainGrid}) pathUnblockRect(*g, 0, 0, 639, 359);
         ASSERT_TRUE(search(fixed[0]));
     }
-    EXPECT_GT(found, 150);
-    EXPECT_GT(failed, 60);
+    EXPECT_GT(found, 200) << "too few ways found";
+    EXPECT_GT(failed, 70) << "too few searches failed";
 }
 
 // The estimates come from a table of integer square roots; each must be
