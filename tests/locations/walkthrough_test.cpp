@@ -836,13 +836,13 @@ private:
         const Step* s = step();
         if (!s || !clicked || taken) return;
         taken = true;
+        spokenAtClick = h.spoken.size();
         // Taken at the start of a top-level step, before onFrame has seen it.
         clickStep = h.host.globals.idleDepth == 1 ? h.host.frame : topStep;
         if (const std::string wrong = wrongHit(*s, click); !wrong.empty()) {
             fail(wrong);
             return;
         }
-        spokenAtClick = h.spoken.size();
         // Its events fire later in this frame step: what holds now did not come from it.
         if (holds(*s) || holds(s->gives)) fail("das galt schon, bevor der Klick wirkte");
         else if (std::holds_alternative<To>(s->until) && h.host.ctx.request.pending)
