@@ -1,10 +1,11 @@
 // The story on the stand-in of every location, played as a player would from
 // a new game: one row a click and what it leads to, checked along the road
 // (each click on the area or item its row names, what the row waits for
-// coming from its own click, every switch where the row names it, no key
-// missing, no unknown event, no wait left taken by a location that was
-// left), saved and loaded again on the way; the real program then plays the
-// last stretch from the last save.
+// coming from its own click: a switch, a flag, an item, the lines of its own
+// talk stage, and what a switch's click gives besides; every switch where
+// the row names it, no key missing, no unknown event, no wait left taken by
+// a location that was left), saved and loaded again on the way; the real
+// program then plays the last stretch from the last save.
 #include "kit/game_standin.h"
 #include "kit/location_harness.h"
 #include "kit/run_program.h"
@@ -69,13 +70,20 @@ struct Holds {
     int item;
 };
 struct Quits {};
-// The click's script has ended: input on, no wait taken, no line spoken.
-struct Settles {};
+// Lines spoken since the click, by their keys: the first one said is
+// `first`, and `last`, when named, follows it.
+struct Says {
+    const char* first;
+    const char* last = nullptr;
+};
 // The hero's walk has brought him to a point, the script settled.
 struct Stands {
     int x, y;
 };
-using Until = std::variant<To, Flag, Holds, Quits, Settles, Stands>;
+using Until = std::variant<To, Flag, Holds, Quits, Says, Stands>;
+// What a click gives beside the switch its row waits for; it must not hold
+// before the click and must hold when the switch is made.
+using Gives = std::variant<std::monostate, Flag, Holds>;
 
 struct Step {
     const char* where;  // the location as the player knows it
@@ -89,6 +97,7 @@ struct Step {
     // runs, its script waits and all, or the row fails at once; for these
     // rows later, through an event its script set going.
     bool later = false;
+    Gives gives = {};
 };
 
 // Saves are taken between rows, at these places on the road.
@@ -100,7 +109,9 @@ using Row = std::variant<Step, SavePoint>;
 Step to(const char* where, Click click, int location, int scene) { return {where, click, To{location, scene}}; }
 Step sets(const char* where, Click click, int index, int32_t value) { return {where, click, Flag{index, value}}; }
 Step gets(const char* where, Click click, int item) { return {where, click, Holds{item}}; }
-Step once(const char* where, Click click) { return {where, click, Settles{}}; }
+Step says(const char* where, Click click, const char* first, const char* last = nullptr) {
+    return {where, click, Says{first, last}};
+}
 Step walks(const char* where, Click click, int x, int y) { return {where, click, Stands{x, y}}; }
 // A click while a fight runs on and speaks by itself: it does not wait for quiet.
 Step amid(const char* where, Click click, Until until) { return {where, click, until, true}; }
@@ -112,6 +123,10 @@ Step film(const char* where, Click click, int location, int scene) {
 // tween, a glider's pass.
 Step later(Step step) {
     step.later = true;
+    return step;
+}
+Step giving(Step step, Gives gives) {
+    step.gives = gives;
     return step;
 }
 
@@ -146,7 +161,7 @@ const std::vector<Row> kRoad = [] {
         film("Vorspann", kRoom, 1, 7),
         // Home: up the stairs by himself into the office.
         to("Zuhause", Nothing{}, 4, 6),
-        once("Buero", kOfficeFloor),
+        walks("Buero", kOfficeFloor, 173, 247),
         to("Buero", Key{"006_Door"}, 1, 7),
         // Down by the lift to the street and to the second employer, who sends him back.
         to("Zuhause", Key{"007a_Treppe"}, 1, 1007),
@@ -161,13 +176,13 @@ const std::vector<Row> kRoad = [] {
         // The employer's nine talks leave the money on the desk.
         to("Zuhause", Key{"007a_Tuer"}, 4, 6),
         sets("Buero", Key{"RamTalk"}, flagMapTo30Open, 1),
-        once("Buero", Key{"RamTalk"}),
-        once("Buero", Key{"RamTalk"}),
-        once("Buero", Key{"RamTalk"}),
-        once("Buero", Key{"RamTalk"}),
+        says("Buero", Key{"RamTalk"}, "006_ROD_16", "006_RAM_06"),
+        says("Buero", Key{"RamTalk"}, "006_ROD_17", "006_ROD_18"),
+        says("Buero", Key{"RamTalk"}, "006_ROD_19", "006_RAM_08"),
+        says("Buero", Key{"RamTalk"}, "006_ROD_20", "006_RAM_09"),
         sets("Buero", Key{"RamTalk"}, flagMoneyOnDesk, 1),
-        once("Buero", Key{"RamTalk"}),
-        once("Buero", Key{"RamTalk"}),
+        says("Buero", Key{"RamTalk"}, "006_ROD_22", "006_RAM_11"),
+        says("Buero", Key{"RamTalk"}, "006_ROD_23", "006_RAM_12"),
         sets("Buero", Key{"RamTalk"}, flagRamilTalk, 2),
         gets("Buero", Key{"006_Desktop"}, 7),
         to("Buero", Key{"006_Door"}, 1, 7),
@@ -192,7 +207,7 @@ const std::vector<Row> kRoad = [] {
         sets("Kneipe", Key{"S0015_Fremder"}, flagStrangerTalkStage, 2),
         sets("Kneipe", Key{"S0015_Fremder"}, flagStrangerTalkStage, 3),
         sets("Kneipe", Key{"S0015_Fremder"}, flagStrangerTalkStage, 4),
-        to("Kneipe", Key{"S0015_Fremder"}, 3, 12),
+        giving(to("Kneipe", Key{"S0015_Fremder"}, 3, 12), Holds{1}),
         // The landlord, the stranger gone, talks until he hands over the troot.
         to("Bruecke", Key{"S12_To13"}, 2, 13),
         to("Kneipe", Key{"S0013_To1013"}, 2, 1013),
@@ -230,12 +245,12 @@ const std::vector<Row> kRoad = [] {
         to("Zweite Flugkarte", Key{"S113_To37"}, 10, 37),
         // In the forest the teddy is picked up and traded with the girl for a rope.
         to("Wald", Key{"S37_To41"}, 10, 41),
-        once("Wald", Key{"S41_Wald"}),
+        sets("Wald", Key{"S41_Wald"}, flagTeddyStage, 2),
         gets("Wald", Key{"S41_Wald"}, 12),
         to("Wald", Key{"S41_To37"}, 10, 37),
         to("Wald", Key{"S37_To38"}, 10, 38),
-        once("Wald", Key{"S38_GirlJumps"}),
-        once("Wald", Key{"S38_GirlJumps"}),
+        says("Wald", Key{"S38_GirlJumps"}, "038_ROD_02", "038_M\xC4" "D_02"),
+        says("Wald", Key{"S38_GirlJumps"}, "038_ROD_03", "038_M\xC4" "D_03"),
         gets("Wald", Item{12}, 10),
         // Home by glider and down into the sewer, where the rope lifts the grid.
         to("Wald", Key{"S38_To37"}, 10, 37),
@@ -253,21 +268,21 @@ const std::vector<Row> kRoad = [] {
         // The dragon talks nine times before he lets him pass to the skull,
         // whose bush gives way at the fourth pull.
         to("Lichtung", Key{"S57_To58"}, 16, 58),
-        once("Drache", Key{"S58_Dragon"}),
-        once("Drache", Key{"S58_Dragon"}),
-        once("Drache", Key{"S58_Dragon"}),
-        once("Drache", Key{"S58_Dragon"}),
-        once("Drache", Key{"S58_Dragon"}),
-        once("Drache", Key{"S58_Dragon"}),
-        once("Drache", Key{"S58_Dragon"}),
+        says("Drache", Key{"S58_Dragon"}, "058_ROD_07", "058_DRA_07"),
+        says("Drache", Key{"S58_Dragon"}, "058_ROD_08", "058_DRA_08"),
+        says("Drache", Key{"S58_Dragon"}, "058_ROD_09", "058_DRA_09"),
+        says("Drache", Key{"S58_Dragon"}, "058_ROD_10", "058_DRA_10"),
+        says("Drache", Key{"S58_Dragon"}, "058_ROD_11", "058_DRA_11"),
+        says("Drache", Key{"S58_Dragon"}, "058_ROD_12", "058_DRA_12"),
+        says("Drache", Key{"S58_Dragon"}, "058_ROD_13", "058_DRA_13"),
         sets("Drache", Key{"S58_Dragon"}, flagDragonTalk1, 9),
-        to("Drache", Key{"S58_Dragon"}, 17, 59),
+        giving(to("Drache", Key{"S58_Dragon"}, 17, 59), Flag{flagDragonLetsPass, 1}),
         to("Skelett", Key{"S59_Head"}, 17, 60),
         sets("Schaedel", Key{"S60_Busch"}, flagSkullStage, 2),
-        once("Schaedel", Key{"S60_Busch"}),
+        sets("Schaedel", Key{"S60_Busch"}, flagBushRemark, 2),
         sets("Schaedel", Key{"S60_Busch"}, flagSkullStage, 3),
         sets("Schaedel", Key{"S60_Busch"}, flagSkullStage, 4),
-        to("Schaedel", Key{"S60_Ear"}, 18, 61),
+        giving(to("Schaedel", Key{"S60_Ear"}, 18, 61), Flag{flagSkullEntered, 1}),
         // Out again: the first visit put a mushroom in the forest, which bursts
         // the slug and frees the leaf.
         to("Im Schaedel", Key{"S61_To60"}, 17, 60),
@@ -325,8 +340,8 @@ const std::vector<Row> kRoad = [] {
         sets("Kloster", Key{"S27_RanTalk"}, flagRanamaTalk, 2),
         sets("Kloster", Key{"S27_RanTalkRing"}, flagRanamaRingStage, 2),
         sets("Kloster", Key{"S27_RanTalkRing"}, flagRanamaRingStage, 3),
-        once("Kloster", Key{"S27_RanTalkRing"}),
-        to("Kloster", Key{"S27_RanSchautRing"}, 6, 26),
+        says("Kloster", Key{"S27_RanTalkRing"}, "027_ROD_09"),
+        giving(to("Kloster", Key{"S27_RanSchautRing"}, 6, 26), Holds{14}),
         to("Kloster", Nothing{}, 1, 7),
         // With the four pieces of the disguise the stranger tells the password at
         // the gate, and the guard lets him into the street.
@@ -341,16 +356,16 @@ const std::vector<Row> kRoad = [] {
         // The pirates' talk ends with the jug, which lands him in the cell; out
         // of the window and back, the companion's hint, and the straw opens the grid.
         to("Gasse", Key{"S32_Kneipe"}, 29, 33),
-        once("Piratenkneipe", Key{"S33_Pirate1"}),
+        says("Piratenkneipe", Key{"S33_Pirate1"}, "033_ROD_01", "033_PI3_01"),
         sets("Piratenkneipe", Key{"S33_Pirate2"}, flagPiratePubDone, 1),
         to("Piratenkneipe", Key{"S33_Krug1"}, 30, 34),
         to("Zelle", Key{"S34_Window"}, 28, 35),
         to("Fenster", Key{"S35_To34"}, 30, 34),
-        once("Zelle", Key{"S34_JasStehTalk"}),
-        once("Zelle", Key{"S34_JasStehTalk"}),
-        once("Zelle", Key{"S34_JasStehTalk"}),
+        says("Zelle", Key{"S34_JasStehTalk"}, "034_ROD_07", "034_JAS_07"),
+        says("Zelle", Key{"S34_JasStehTalk"}, "034_ROD_08", "034_JAS_08"),
+        says("Zelle", Key{"S34_JasStehTalk"}, "034_ROD_09", "034_JAS_10"),
         sets("Zelle", Key{"S34_JasStehTalk"}, flagGridHint, 1),
-        to("Zelle", Key{"S34_Straw"}, 28, 36),
+        giving(to("Zelle", Key{"S34_Straw"}, 28, 36), Holds{15}),
         film("Flucht", Nothing{}, 10, 66),
         film("Verfolgung", Nothing{}, 10, 37),
         sets("Wald", Nothing{}, flagJasFollows, 1),
@@ -376,7 +391,7 @@ const std::vector<Row> kRoad = [] {
         // At the mine's way the newcomer brings her back; her farewell sends her
         // to the tree, and the way into the mine is free.
         sets("Zwergentor", Key{"S69_To71"}, flagRamJasScene, 2),
-        once("Zwergentor", Key{"S69_To71"}),
+        says("Zwergentor", Key{"S69_To71"}, "069_ROD_24"),
         sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasTalkStage69, 2),
         sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasTalkStage69, 3),
         sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasTalkStage69, 4),
@@ -389,10 +404,10 @@ const std::vector<Row> kRoad = [] {
         to("Mine", Key{"S74_To77"}, 21, 77),
         to("Mine", Key{"S77_To80"}, 21, 80),
         gets("Mine", Key{"S80_PickAxe"}, 9),
-        once("Mine", Key{"S80_Wall"}),
-        once("Mine", Key{"S80_Wall"}),
-        once("Mine", Item{9}),
-        once("Mine", Key{"S80_GloomOnFloor"}),
+        says("Mine", Key{"S80_Wall"}, "080_ROD_01"),
+        sets("Mine", Key{"S80_Wall"}, flagWall80Seen, 1),
+        sets("Mine", Item{9}, flagStone80Stage, 2),
+        sets("Mine", Key{"S80_GloomOnFloor"}, flagStone80Tried, 2),
         gets("Mine", Item{11}, 23),
         // The stone into the wall of 73, and the lever drives the machine to 76.
         to("Mine", Key{"S80_To77"}, 21, 77),
@@ -461,7 +476,7 @@ const std::vector<Row> kRoad = [] {
         sets("Kristallhoehle", Item{17}, flagCrystalSlots + 2, 17),
         sets("Kristallhoehle", Item{18}, flagCrystalSlots + 3, 18),
         sets("Kristallhoehle", Item{20}, flagCrystalSlots + 4, 20),
-        to("Kristallhoehle", Item{19}, 9, 89),
+        giving(to("Kristallhoehle", Item{19}, 9, 89), Flag{flagCrystalSlots + 5, 19}),
         film("Nacht", Nothing{}, 14, 90),
         // In the healer's hut: her talk to its end opens the fireplace; the
         // flowers, the fire, her second talk and the bed, then out to the square.
@@ -519,12 +534,12 @@ const std::vector<Row> kRoad = [] {
         sets("Drache", Key{"S58_Dragon"}, flagDragonTalk3, 3),
         sets("Drache", Key{"S58_Dragon"}, flagDragonTalk3, 4),
         sets("Drache", Key{"S58_Dragon"}, flagDragonTalk3, 5),
-        film("Drache", Key{"S58_Dragon"}, 26, 93),
+        giving(film("Drache", Key{"S58_Dragon"}, 26, 93), Flag{flagDragonTalk3, 6}),
         // On the island into the wizard's hut: the window, the floor twice finds
         // the passage down to the machine room, where he tells his story.
         to("Insel", Key{"S93_Huette"}, 27, 95),
-        once("Huette des Zauberers", Key{"S95_WindowN"}),
-        once("Huette des Zauberers", Key{"S95_Floor"}),
+        sets("Huette des Zauberers", Key{"S95_WindowN"}, flagHutRemark2, 2),
+        sets("Huette des Zauberers", Key{"S95_Floor"}, flagHutRemark5, 2),
         sets("Huette des Zauberers", Key{"S95_Floor"}, flagHutPassage, 1),
         film("Huette des Zauberers", Key{"S95_WindowN"}, 27, 96),
         sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 2),
@@ -557,7 +572,7 @@ const std::vector<Row> kRoad = [] {
         // The dragon flies him back and names the way to the harbour.
         to("Maschinenraum", Key{"S96_ExitTo95"}, 27, 95),
         to("Huette des Zauberers", Key{"S95_ExitTo93"}, 26, 93),
-        once("Insel", Key{"S93_Dragon"}),
+        says("Insel", Key{"S93_Dragon"}, "093_ROD_02", "093_DRA_02"),
         film("Insel", Key{"S93_Dragon"}, 16, 58),
         sets("Drache", Nothing{}, flagPath39To99, 1),
         // At the harbour the companion comes out of the barrel; her fifth talk
@@ -583,7 +598,7 @@ const std::vector<Row> kRoad = [] {
         sets("Grube", Key{"S98_Fahne"}, flagBannerRemark, 2),
         gets("Grube", Key{"S98_Fahne"}, 2),
         to("Grube", Key{"S98_To93"}, 26, 93),
-        once("Insel", Key{"S93_Dragon"}),
+        says("Insel", Key{"S93_Dragon"}, "093_ROD_02", "093_DRA_02"),
         film("Insel", Key{"S93_Dragon"}, 16, 58),
         to("Drache", Key{"S58_To57"}, 15, 57),
         to("Lichtung", Key{"S57_To38"}, 10, 38),
@@ -595,11 +610,11 @@ const std::vector<Row> kRoad = [] {
         to("Hafen", Key{"100_WayBack"}, 8, 99),
         to("Hafen", Key{"099_Gang"}, 8, 100),
         sets("Hafen", Item{2}, flagBoatBanner, 1),
-        to("Hafen", Key{"BootFahne"}, 23, 103),
+        giving(to("Hafen", Key{"BootFahne"}, 23, 103), Flag{flagHarbourStage, 4}),
         // On deck the boxes pushed aside free the door, the companion opens it,
         // and down into the cabin.
         sets("Schiff", Key{"S102_KisteLinks"}, flagShipBoxesSide, 2),
-        once("Schiff", Key{"S102_TuerZu"}),
+        says("Schiff", Key{"S102_TuerZu"}, "102_ROD_01"),
         sets("Schiff", Key{"SabWalk"}, flagShipDoorOpen, 1),
         to("Schiff", Key{"S102_To103"}, 24, 103),
         // While she fights the captain the bottle and the helmet are taken, and
@@ -638,8 +653,17 @@ std::string describe(const Until& until) {
     else if (const Holds* holds = std::get_if<Holds>(&until)) out << "Gegenstand " << holds->item << " im Inventar";
     else if (std::holds_alternative<Quits>(until)) out << "Ende des Spiels";
     else if (const Stands* at = std::get_if<Stands>(&until)) out << "Held bei (" << at->x << ", " << at->y << ")";
-    else out << "Ende des Klicks";
+    else if (const Says* says = std::get_if<Says>(&until)) {
+        out << "Satz " << says->first;
+        if (says->last) out << " bis " << says->last;
+    }
     return out.str();
+}
+
+std::string describe(const Gives& gives) {
+    if (const Flag* flag = std::get_if<Flag>(&gives)) return describe(Until{*flag});
+    if (const Holds* held = std::get_if<Holds>(&gives)) return describe(Until{*held});
+    return {};
 }
 
 // Which location last changed each flag and each held item, along the whole
@@ -727,10 +751,13 @@ private:
     // is an event, not a state.
     bool holds(const Step& s) const {
         const Until& until = s.until;
-        if (const Flag* flag = std::get_if<Flag>(&until)) return h.flag(flag->index) == flag->value;
-        if (const Holds* held = std::get_if<Holds>(&until)) {
-            const std::vector<int> items = h.inventory();
-            return std::find(items.begin(), items.end(), held->item) != items.end();
+        if (const Flag* flag = std::get_if<Flag>(&until)) return holds(*flag);
+        if (const Holds* held = std::get_if<Holds>(&until)) return holds(*held);
+        if (const Says* says = std::get_if<Says>(&until)) {
+            // Nothing is said by a click that was not taken.
+            const std::vector<std::string> lines = saidSinceClick();
+            const auto first = std::find(lines.begin(), lines.end(), says->first);
+            return first != lines.end() && (!says->last || std::find(first, lines.end(), says->last) != lines.end());
         }
         if (const Stands* at = std::get_if<Stands>(&until)) {
             const Actor* hero = h.host.ctx.game ? h.host.ctx.game->hero : nullptr;
@@ -738,12 +765,30 @@ private:
         }
         return false;
     }
+    bool holds(const Flag& flag) const { return h.flag(flag.index) == flag.value; }
+    bool holds(const Holds& held) const {
+        const std::vector<int> items = h.inventory();
+        return std::find(items.begin(), items.end(), held.item) != items.end();
+    }
+    bool holds(const Gives& gives) const {
+        if (const Flag* flag = std::get_if<Flag>(&gives)) return holds(*flag);
+        if (const Holds* held = std::get_if<Holds>(&gives)) return holds(*held);
+        return false;
+    }
+
+    std::vector<std::string> saidSinceClick() const {
+        if (!taken) return {};
+        std::vector<std::string> lines;
+        for (size_t i = spokenAtClick; i < h.spoken.size(); ++i) lines.push_back(h.spoken[i].key);
+        return lines;
+    }
 
     bool reached(const Step& s) const {
         // A row that clicks is done only after its click was taken.
         if (!taken && !std::holds_alternative<Nothing>(s.click)) return false;
-        if (std::holds_alternative<Settles>(s.until)) return h.host.frame > clickFrame + 1 && quiet();
-        if (std::holds_alternative<Stands>(s.until)) return holds(s) && quiet();
+        // A walk or a talk is done when its script has ended, as a player sees it.
+        if (std::holds_alternative<Stands>(s.until) || std::holds_alternative<Says>(s.until))
+            return holds(s) && quiet();
         return holds(s);  // a switch is seen when it is made, the quit when it is asked for
     }
 
@@ -751,8 +796,17 @@ private:
     // it the click's script, has ended without what the row waits for: what
     // comes later does not come from the click.
     bool clickOver(const Step& s) const {
-        const bool effect = !std::holds_alternative<Settles>(s.until) && !std::holds_alternative<Stands>(s.until);
-        return effect && taken && !s.later && topStep != clickStep;
+        return !std::holds_alternative<Stands>(s.until) && taken && !s.later && topStep != clickStep;
+    }
+
+    // A talk stage is known by its first line: another one said first is
+    // another stage, or the stages' order is broken.
+    std::string wrongLine(const Step& s) const {
+        const Says* says = std::get_if<Says>(&s.until);
+        if (!says) return {};
+        const std::vector<std::string> lines = saidSinceClick();
+        if (lines.empty() || lines.front() == says->first) return {};
+        return "der Klick sagte zuerst " + lines.front() + " statt " + says->first;
     }
 
     // Why the click did not hit what the row names: an area by its key, an
@@ -782,7 +836,7 @@ private:
         const Step* s = step();
         if (!s || !clicked || taken) return;
         taken = true;
-        clickFrame = h.host.frame;
+        spokenAtClick = h.spoken.size();
         // Taken at the start of a top-level step, before onFrame has seen it.
         clickStep = h.host.globals.idleDepth == 1 ? h.host.frame : topStep;
         if (const std::string wrong = wrongHit(*s, click); !wrong.empty()) {
@@ -790,7 +844,7 @@ private:
             return;
         }
         // Its events fire later in this frame step: what holds now did not come from it.
-        if (holds(*s)) fail("das galt schon, bevor der Klick wirkte");
+        if (holds(*s) || holds(s->gives)) fail("das galt schon, bevor der Klick wirkte");
         else if (std::holds_alternative<To>(s->until) && h.host.ctx.request.pending)
             fail("ein Wechsel war schon verlangt, bevor der Klick wirkte");
     }
@@ -849,6 +903,10 @@ private:
             fail("der Wechsel kam vor dem Klick");
             return;
         }
+        if (!std::holds_alternative<std::monostate>(s->gives) && !holds(s->gives)) {
+            fail("der Wechsel kam ohne " + describe(s->gives));
+            return;
+        }
         next();
     }
 
@@ -859,11 +917,15 @@ private:
         if (!failure.empty()) return;
         const Step* s = step();
         if (!s) return;
+        if (const std::string wrong = wrongLine(*s); !wrong.empty()) {
+            fail(wrong);
+            return;
+        }
         if (reached(*s)) {
             next();
             s = step();
             if (!s) return;
-        } else if (clickOver(*s)) {
+        } else if (!holds(*s) && clickOver(*s)) {
             fail("das Skript des Klicks ist zu Ende, ohne dass es dazu kam");
             return;
         }
@@ -916,8 +978,11 @@ private:
     void fail(const std::string& why) {
         std::ostringstream out;
         out << "Schritt " << row + 1;
-        if (const Step* s = step())
-            out << " (" << s->where << ": " << describe(s->click) << ", wartet auf " << describe(s->until) << ")";
+        if (const Step* s = step()) {
+            out << " (" << s->where << ": " << describe(s->click) << ", wartet auf " << describe(s->until);
+            if (!std::holds_alternative<std::monostate>(s->gives)) out << " mit " << describe(s->gives);
+            out << ")";
+        }
         // Between two locations none runs: the one being left is meant.
         const bool between = h.location() < 0;
         out << ": " << why << "\n  Schauplatz " << (between ? changes.running.location : h.location()) << " / Szene "
@@ -925,11 +990,14 @@ private:
         // What the row waits for or clicks, and who changed it last: where
         // the road broke is seldom where it was broken.
         const Step* s = step();
-        if (const Flag* flag = s ? std::get_if<Flag>(&s->until) : nullptr)
+        const Flag* flag = s ? std::get_if<Flag>(&s->until) : nullptr;
+        if (!flag && s) flag = std::get_if<Flag>(&s->gives);
+        if (flag)
             out << "\n  Merker " << flag->index << " ist " << h.flag(flag->index) << ", erwartet " << flag->value
                 << lastChange(changes.flags, flag->index);
         std::vector<int> items;
         if (const Holds* held = s ? std::get_if<Holds>(&s->until) : nullptr) items.push_back(held->item);
+        if (const Holds* held = s ? std::get_if<Holds>(&s->gives) : nullptr) items.push_back(held->item);
         if (const Item* item = s ? std::get_if<Item>(&s->click) : nullptr) items.push_back(item->number);
         const std::vector<int> inventory = h.inventory();
         for (int item : items) {
@@ -939,6 +1007,10 @@ private:
         }
         out << "\n  Inventar:";
         for (int item : h.inventory()) out << " " << item;
+        if (taken) {
+            out << "\n  gesagt seit dem Klick:";
+            for (const std::string& key : saidSinceClick()) out << " " << key;
+        }
         for (const std::string& key : h.missingKeys()) out << "\n  fehlt: " << key;
         failure = out.str();
         h.quit();
@@ -962,12 +1034,12 @@ private:
 
     bool clicked = false;  // the click is asked for
     bool taken = false;    // and the frame step took it
-    int clickFrame = 0;
     // Top-level frame steps by the frame they began at: the one running now
     // and the one that took the click. The script of a click runs inside it.
     int topStep = -1;
     int clickStep = -1;
     int started = 0;
+    size_t spokenAtClick = 0;  // the lines spoken before the click was taken
 };
 
 // The save point's save, asked for as the menu's save page asks for it.
