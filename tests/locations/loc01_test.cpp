@@ -688,14 +688,16 @@ TEST(Loc01, MenuHeldOverTheStairsOpensOverTheLowerFloor) {
     const std::vector<std::string> debug = h.debugLines();
     EXPECT_NE(std::find(debug.begin(), debug.end(), "[debug] Befehl 40079 nach dem Skript"), debug.end());
 
-    // Left of the panels: the lower floor's lever and its bare wall, where
-    // the home had its sack and the stairs' camera its last picture.
+    // Left of the panels: the lower floor's lever, and its bare wall where
+    // the home has its glider parked between rows 63 and 65.
     const Rect lever = h.layout.places.at("Hebel");
-    ASSERT_LT(lever.left + 2, MenuScene::kOptions.left);
+    const Rect glider = h.layout.places.at("GliderLayer");
+    ASSERT_LT(std::max(lever.left, glider.left) + 2, MenuScene::kOptions.left);
     const struct {
         int x, y;
         uint16_t colour;
-    } points[] = {{lever.left + 2, lever.top + 2, h.layout.colours.at("Hebel")}, {1, 1, test::kStandinBackground}};
+    } points[] = {{lever.left + 2, lever.top + 2, h.layout.colours.at("Hebel")},
+                  {glider.left + 2, 65 + (glider.bottom - glider.top) / 2, test::kStandinBackground}};
     ASSERT_TRUE(menu.scene->background);
     const Image565& backdrop = menu.scene->background->image;
     for (const auto& p : points) {
