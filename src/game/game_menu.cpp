@@ -450,6 +450,9 @@ void gameMenuOpen(GameContext& ctx) {
         // Without a save folder the host found no place for the user's data.
         ctx.save.canSave = game->hero && game->hero->visible && !ctx.save.folder.empty();
         menu->bindEventVariant();
+        // A switch or a script may have changed the room since the last
+        // frame step drew it: a held Escape comes right after one.
+        ctx.scene->compose(true);
         ctx.menuScene->snapshotBackground();
         menu->music = game->music;
     } else {

@@ -6,17 +6,22 @@
 
 #include "kit/frame_pictures.h"
 #include "kit/location_harness.h"
+#include "kit/menu_scene.h"
 #include "kit/run_program.h"
 #include "kit/temp_dir.h"
 
+#include "data/data_paths.h"
 #include "data/file_system.h"
 #include "engine/actor.h"
 #include "engine/anim_layer.h"
 #include "engine/audio_manager.h"
 #include "engine/engine_globals.h"
 #include "engine/inventory_bar.h"
+#include "engine/layer.h"
 #include "engine/menu_commands.h"
+#include "engine/scene.h"
 #include "game/game.h"
+#include "game/game_menu.h"
 #include "game/speech.h"
 #include "locations/location.h"
 #include "locations/story_flags.h"
@@ -25,6 +30,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -35,6 +41,7 @@ namespace {
 
 using test::HarnessSound;
 using test::LocationHarness;
+using test::MenuScene;
 
 constexpr int kHome = 7, kLowerFloor = 1007, kFlightMap = 8, kStreet = 9, kCanal = 46;
 const std::map<int, int> kHomeFlagsAtStart = {
@@ -638,6 +645,64 @@ TEST(Loc01, LeverScriptAgainstQuitAndMenuCommands) {
             EXPECT_FALSE(h.inputOn());
             EXPECT_FALSE(heroOf(h).visible);
         }
+    }
+}
+
+// The game menu on the kit's menu scene, over the harness's game scene.
+struct HarnessMenu {
+    explicit HarnessMenu(LocationHarness& h) : ctx(h.host.ctx), paths(&h.host.files, &h.host.files) {
+        paths.setLocation(0);
+        scene = std::make_unique<Scene>(paths, h.host.globals, h.host.surface, 0, 0);
+        createGameMenu(ctx, *scene);
+        h.host.carryOutCommands = true;
+    }
+    ~HarnessMenu() {
+        ctx.menu.reset();
+        ctx.menuScene = nullptr;
+    }
+    GameContext& ctx;
+    DataPaths paths;
+    std::unique_ptr<Scene> scene;
+};
+
+// Escape on the way to the stairs is held until their script has ended in
+// the lower floor; the menu it opens stands over that room, not over the
+// home or the stairs' camera.
+TEST(Loc01, MenuHeldOverTheStairsOpensOverTheLowerFloor) {
+    LocationHarness h(test::loc01Manifest());
+    parkOtherLocations(h);
+    HarnessMenu menu(h);
+    h.host.globals.debug = true;
+    ASSERT_TRUE(h.restore(1, kHome, 0, {}, {}, kStandHere));
+    bool pressed = false;
+    h.duringFrame = [&](int) {
+        const Game* game = h.host.ctx.game.get();
+        if (pressed || !game || game->sceneNumber != kHome || !game->waitsBusy() || !h.inputOn()) return;
+        h.host.scene.onKeyDown(27);
+        pressed = true;
+    };
+    ASSERT_TRUE(h.clickArea("007a_Treppe"));
+    ASSERT_TRUE(h.runUntil([&] { return h.host.globals.menuOpen; }));
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(h.scene(), kLowerFloor);
+    const std::vector<std::string> debug = h.debugLines();
+    EXPECT_NE(std::find(debug.begin(), debug.end(), "[debug] Befehl 40079 nach dem Skript"), debug.end());
+
+    // Left of the panels: the lower floor's lever, and its bare wall where
+    // the home has its glider parked between rows 63 and 65.
+    const Rect lever = h.layout.places.at("Hebel");
+    const Rect glider = h.layout.places.at("GliderLayer");
+    ASSERT_LT(std::max(lever.left, glider.left) + 2, MenuScene::kOptions.left);
+    const struct {
+        int x, y;
+        uint16_t colour;
+    } points[] = {{lever.left + 2, lever.top + 2, h.layout.colours.at("Hebel")},
+                  {glider.left + 2, 65 + (glider.bottom - glider.top) / 2, test::kStandinBackground}};
+    ASSERT_TRUE(menu.scene->background);
+    const Image565& backdrop = menu.scene->background->image;
+    for (const auto& p : points) {
+        EXPECT_EQ(backdrop.pixels[size_t(p.y) * backdrop.width + size_t(p.x)], p.colour) << p.x << ", " << p.y;
+        EXPECT_EQ(h.host.screen.pixels[size_t(p.y + 60) * 640 + size_t(p.x)], p.colour) << p.x << ", " << p.y;
     }
 }
 
