@@ -197,12 +197,13 @@ bool requestFirstGame(GameContext& ctx, const Options& options) {
 }
 
 void installDialogHooks(GameContext& ctx, const Options& options, HostLoop& loop, SDL_Window* window,
-                        Surface565& screen, const Font& textFont, ShowMessageBox showBox) {
-    ctx.askYesNo = [&options, &loop, window, showBox](const std::string& text, const std::string& caption) {
-        return askYesNo(options, loop, window, showBox, text, caption);
+                        Surface565& screen, const Font& textFont, ShowMessageBox standIn) {
+    const ShowMessageBox show = standIn ? standIn : SDL_ShowMessageBox;
+    ctx.askYesNo = [&options, &loop, window, show](const std::string& text, const std::string& caption) {
+        return askYesNo(options, loop, window, show, text, caption);
     };
-    ctx.showNote = [&options, &loop, window, showBox](const std::string& text) {
-        showNote(options, loop, window, showBox, text);
+    ctx.showNote = [&options, &loop, window, show](const std::string& text) {
+        showNote(options, loop, window, show, text);
     };
     ctx.enterName = [&options, &loop, window, &screen, &textFont](const Rect& r, std::string& name) {
         return enterName(options, loop, window, screen, textFont, r, name);
