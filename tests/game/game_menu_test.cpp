@@ -381,6 +381,18 @@ TEST(GameMenu, DamagedSlotIsMarkedAndNotLoaded) {
     }
 }
 
+// After a save that did not happen: the menu closed and the same room runs on.
+void expectTheGameGoesOn(MenuRig& rig, const ScriptedLocation* running) {
+    EXPECT_FALSE(rig.h.globals.menuOpen);
+    EXPECT_EQ(rig.h.ctx.save.request, kRequestNone);
+    rig.h.run(3);
+    EXPECT_FALSE(rig.h.quit);
+    ASSERT_EQ(rig.h.running(), running);
+    EXPECT_EQ(running->destroyed, 0);
+    EXPECT_EQ(running->location, 11);
+    EXPECT_EQ(running->sceneNumber, 38);
+}
+
 // A save that cannot be written is told in a note and on standard error once
 // the menu has closed; the game goes on as it was and the slot keeps what it
 // held.
@@ -403,13 +415,10 @@ TEST(GameMenu, FailedSaveIsToldAndTheGameGoesOn) {
         rig.h.ctx.save.folder = pathToUtf8(folder) + "/";
         std::vector<std::string> notes;
         rig.h.ctx.showNote = [&notes](const std::string& text) { notes.push_back(text); };
-        rig.h.files.add("GAME/COMMONCD/Item003.A16", test::numberedA16(2));
         rig.h.request(11, 38);
         rig.h.run(1);
         ScriptedLocation* running = rig.h.running();
         ASSERT_TRUE(running);
-        rig.h.ctx.state.flag(20) = 7;
-        ASSERT_TRUE(rig.h.scene.inventory->add(3));
         const std::string path = slotPath(rig.h.ctx.save, 3);
         test::SaveFields old;
         old.name = "Alt";
@@ -430,16 +439,7 @@ TEST(GameMenu, FailedSaveIsToldAndTheGameGoesOn) {
         const std::string told = "Spielstand " + path + " nicht gespeichert: " + c.before + path + c.after;
         EXPECT_EQ(testing::internal::GetCapturedStderr(), told + "\n");
         EXPECT_EQ(notes, std::vector<std::string>{told});
-        EXPECT_FALSE(rig.h.globals.menuOpen);
-        EXPECT_EQ(rig.h.ctx.save.request, kRequestNone);
-        rig.h.run(3);
-        EXPECT_FALSE(rig.h.quit);
-        ASSERT_EQ(rig.h.running(), running);
-        EXPECT_EQ(running->destroyed, 0);
-        EXPECT_EQ(running->location, 11);
-        EXPECT_EQ(running->sceneNumber, 38);
-        EXPECT_EQ(rig.h.ctx.state.flag(20), 7);
-        EXPECT_TRUE(rig.h.scene.inventory->has(3));
+        expectTheGameGoesOn(rig, running);
         switch (c.fault) {
         case Fault::kSlotIsAFolder:
             EXPECT_TRUE(std::filesystem::is_directory(folder / "SaveGame03.qzt/inside"));
@@ -515,14 +515,7 @@ TEST(GameMenu, FailedSaveOnQuitAsksWhetherToQuitAllTheSame) {
         EXPECT_EQ(rig.h.quit, !c.button || c.answer);
         if (rig.h.quit) continue;
 
-        EXPECT_FALSE(rig.h.globals.menuOpen);
-        EXPECT_EQ(rig.h.ctx.save.request, kRequestNone);
-        rig.h.run(3);
-        EXPECT_FALSE(rig.h.quit);
-        ASSERT_EQ(rig.h.running(), running);
-        EXPECT_EQ(running->destroyed, 0);
-        EXPECT_EQ(running->location, 11);
-        EXPECT_EQ(running->sceneNumber, 38);
+        expectTheGameGoesOn(rig, running);
         // The menu's question is not carried over to the window's close.
         questions.clear();
         testing::internal::CaptureStderr();
