@@ -65,8 +65,8 @@ std::string reportUnsaved(const std::string& path, const std::string& error) {
     return "Spielstand " + path + " nicht gespeichert: " + error;
 }
 
-// Asked in the game's code page, as the menu's own questions are; no answer
-// keeps the game.
+// Asked in the game's code page, as the menu's own questions are. Where
+// nobody can be asked the game goes on: its progress is not thrown away.
 bool quitUnsaved(const GameContext& ctx, const std::string& text) {
     if (!ctx.askYesNo) return false;
     const std::string caption = ctx.exeString ? ctx.exeString(kTextQuestionCaption) : std::string();

@@ -186,8 +186,8 @@ TEST(GameServices, CutSlotLoadedInTheGameMenuLeavesTheGame) {
 // Saves that cannot be written, through the real program on a room with its
 // hero: a slot whose file is a folder is told in the note and the game goes
 // on; "Beenden" with an automatic save that cannot be written asks whether to
-// quit all the same (headless, yes) and ends the program there. Closing the
-// window asks nothing.
+// quit all the same (headless, yes, printed on one line) and ends the program
+// there. Closing the window asks nothing.
 TEST(GameServices, FailedSaveInTheGameMenuIsToldAndAsked) {
     TempDir home, cd, saves;
     test::writeLocationStandin(test::loc12Manifest(), cd.path());
@@ -219,7 +219,7 @@ TEST(GameServices, FailedSaveInTheGameMenuIsToldAndAsked) {
     EXPECT_NE(note, std::string::npos) << result.err;
     const std::string exitReason = "Umbenennen nach " + exitSave + " fehlgeschlagen: ist ein Ordner";
     const size_t asked = result.err.find("Abfrage: Spielstand " + exitSave + " nicht gespeichert: " + exitReason +
-                                         "\n\nTrotzdem beenden? → Ja (kopflos)\n");
+                                         " – Trotzdem beenden? → Ja (kopflos)\n");
     EXPECT_NE(asked, std::string::npos) << result.err;
     EXPECT_LT(note, asked);
     // The menu opened twice: the program ended before the third opening.
