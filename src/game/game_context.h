@@ -54,6 +54,10 @@ struct SaveGlobals {
     int32_t heroDir = 0;
     std::string folder;
     bool skipIntro = false;
+    // The request came from the game menu, whose player waits to see it
+    // done: a failed save and quit then asks before the game ends, where
+    // closing the window quits whatever came of the save.
+    bool fromMenu = false;
 };
 
 // Pages the in-game menu opens on.

@@ -326,6 +326,7 @@ void GameMenu::onEvent(Event& event, int) {
         play(clickSound);
         if (confirm(save.canSave ? kTextSaveAndQuitQuestion : kTextQuitQuestion)) {
             save.request = kRequestSaveAndQuit;
+            save.fromMenu = true;
             postCommand(kCmdMenuClose);
         }
         return;

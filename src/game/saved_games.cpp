@@ -9,13 +9,16 @@
 #include "engine/scene.h"
 #include "game/game.h"
 #include "game/game_context.h"
+#include "game/game_menu.h"
 #include "game/location_switch.h"
 #include "game/save_file.h"
+#include "media/code_page.h"
 #include "media/z_map.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <system_error>
+#include <utility>
 
 namespace qzt {
 
@@ -53,6 +56,21 @@ void retireRunning(GameContext& ctx) {
 
 void report(const char* what, const std::string& path, const std::string& error) {
     std::fprintf(stderr, "Spielstand %s nicht %s: %s\n", path.c_str(), what, error.c_str());
+}
+
+// The player is told as well: once the menu has closed, a save that did not
+// happen would look like one that did. UTF-8, as the path and the reason are.
+std::string reportUnsaved(const std::string& path, const std::string& error) {
+    report("gespeichert", path, error);
+    return "Spielstand " + path + " nicht gespeichert: " + error;
+}
+
+// Asked in the game's code page, as the menu's own questions are. Where
+// nobody can be asked the game goes on: its progress is not thrown away.
+bool quitUnsaved(const GameContext& ctx, const std::string& text) {
+    if (!ctx.askYesNo) return false;
+    const std::string caption = ctx.exeString ? ctx.exeString(kTextQuestionCaption) : std::string();
+    return ctx.askYesNo(utf8ToCp1252(text) + "\n\nTrotzdem beenden?", caption);
 }
 
 }  // namespace
@@ -190,6 +208,7 @@ void saveProcess(GameContext& ctx) {
     // the request waits for a frame step in which it can be replaced.
     if ((request == kRequestLoad || request == kRequestNewGame) && ctx.game && !canReplaceLocation(ctx)) return;
     save.request = kRequestNone;
+    const bool fromMenu = std::exchange(save.fromMenu, false);
 
     switch (request) {
     case kRequestLoad: {
@@ -201,7 +220,10 @@ void saveProcess(GameContext& ctx) {
     case kRequestSave:
         if (ctx.game) {
             std::string error;
-            if (!saveWrite(ctx, &error)) report("gespeichert", save.path, error);
+            if (!saveWrite(ctx, &error)) {
+                const std::string text = reportUnsaved(save.path, error);
+                if (ctx.showNote) ctx.showNote(text);
+            }
         }
         return;
     case kRequestNewGame:
@@ -224,7 +246,11 @@ void saveProcess(GameContext& ctx) {
             save.path = save.folder + kAutoSaveFile;
             copySaveName(std::span<char, kSaveNameBytes>(save.name), std::string_view(kAutoSaveName));
             std::string error;
-            if (!saveWrite(ctx, &error)) report("gespeichert", save.path, error);
+            if (!saveWrite(ctx, &error)) {
+                const std::string text = reportUnsaved(save.path, error);
+                // Closing the window quits whatever came of the save.
+                if (fromMenu && !quitUnsaved(ctx, text)) return;
+            }
         }
         if (ctx.requestQuit) ctx.requestQuit();
         return;

@@ -32,6 +32,21 @@ constexpr int kButtonYes = 6, kButtonNo = 7, kButtonOk = 1;
 constexpr const char* kNoteTitle = "Borkwin";
 constexpr size_t kNameChars = 29;
 
+// A box's text printed in its place: every message stays one line, so its
+// line breaks become dashes.
+std::string oneLine(const std::string& text) {
+    std::string line;
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] != '\n' && text[i] != '\r') {
+            line += text[i++];
+            continue;
+        }
+        while (i < text.size() && (text[i] == '\n' || text[i] == '\r')) ++i;
+        line += " – ";
+    }
+    return line;
+}
+
 // The game's own boxes over the window. False, with SDL's reason on
 // standard error, when none can be shown.
 bool showBox(HostLoop& loop, SDL_Window* window, ShowMessageBox show, const std::string& title,
@@ -56,7 +71,7 @@ bool askYesNo(const Options& options, HostLoop& loop, SDL_Window* window, ShowMe
     const std::string message = cp1252ToUtf8(text);
     const std::string title = cp1252ToUtf8(caption);
     if (options.hidden) {
-        std::fprintf(stderr, "Abfrage: %s → Ja (kopflos)\n", message.c_str());
+        std::fprintf(stderr, "Abfrage: %s → Ja (kopflos)\n", oneLine(message).c_str());
         return true;
     }
     const SDL_MessageBoxButtonData buttons[] = {
@@ -70,7 +85,7 @@ bool askYesNo(const Options& options, HostLoop& loop, SDL_Window* window, ShowMe
 void showNote(const Options& options, HostLoop& loop, SDL_Window* window, ShowMessageBox show,
               const std::string& text) {
     if (options.hidden) {
-        std::fprintf(stderr, "Hinweis: %s (kopflos)\n", text.c_str());
+        std::fprintf(stderr, "Hinweis: %s (kopflos)\n", oneLine(text).c_str());
         return;
     }
     const SDL_MessageBoxButtonData buttons[] = {
@@ -197,12 +212,13 @@ bool requestFirstGame(GameContext& ctx, const Options& options) {
 }
 
 void installDialogHooks(GameContext& ctx, const Options& options, HostLoop& loop, SDL_Window* window,
-                        Surface565& screen, const Font& textFont, ShowMessageBox showBox) {
-    ctx.askYesNo = [&options, &loop, window, showBox](const std::string& text, const std::string& caption) {
-        return askYesNo(options, loop, window, showBox, text, caption);
+                        Surface565& screen, const Font& textFont, ShowMessageBox standIn) {
+    const ShowMessageBox show = standIn ? standIn : SDL_ShowMessageBox;
+    ctx.askYesNo = [&options, &loop, window, show](const std::string& text, const std::string& caption) {
+        return askYesNo(options, loop, window, show, text, caption);
     };
-    ctx.showNote = [&options, &loop, window, showBox](const std::string& text) {
-        showNote(options, loop, window, showBox, text);
+    ctx.showNote = [&options, &loop, window, show](const std::string& text) {
+        showNote(options, loop, window, show, text);
     };
     ctx.enterName = [&options, &loop, window, &screen, &textFont](const Rect& r, std::string& name) {
         return enterName(options, loop, window, screen, textFont, r, name);

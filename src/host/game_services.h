@@ -7,11 +7,12 @@
 #include "data/pe_resources.h"
 #include "media/surface565.h"
 
-#include <SDL3/SDL_messagebox.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
+
+struct SDL_MessageBoxData;
+struct SDL_Window;
 
 namespace qzt {
 
@@ -48,14 +49,15 @@ void setUpGameServices(GameServices& services, GameContext& ctx, const Options& 
 // there is one, else a new game. False when --play was not given.
 bool requestFirstGame(GameContext& ctx, const Options& options);
 
-// SDL's, or a stand-in that answers for the player.
+// A stand-in for SDL's message box that answers for the player.
 using ShowMessageBox = bool (*)(const SDL_MessageBoxData* box, int* buttonId);
 
 // The yes/no question, the note and the name entry; the entry runs its own
 // event loop and shows its frames through the loop's overlay like every
-// other frame. The window is drawn again once a box has closed.
+// other frame. The window is drawn again once a box has closed. The boxes
+// are SDL's unless a stand-in is given.
 void installDialogHooks(GameContext& ctx, const Options& options, HostLoop& loop, SDL_Window* window,
-                        Surface565& screen, const Font& textFont, ShowMessageBox showBox = SDL_ShowMessageBox);
+                        Surface565& screen, const Font& textFont, ShowMessageBox standIn = nullptr);
 
 // The entry box of the name entry, drawn into the screen.
 void drawNameBox(Surface565& screen, const Rect& r);

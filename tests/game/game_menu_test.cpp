@@ -16,6 +16,7 @@
 #include "game/saved_games.h"
 #include "kit/anim_fixtures.h"
 #include "kit/fake_host.h"
+#include "kit/file_size_limit.h"
 #include "kit/menu_scene.h"
 #include "kit/save_writer.h"
 #include "kit/temp_dir.h"
@@ -24,6 +25,8 @@
 #include "data/file_system.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace qzt {
 namespace {
@@ -375,6 +378,151 @@ TEST(GameMenu, DamagedSlotIsMarkedAndNotLoaded) {
 
         rig.clickLayer(rig.menu().saveButton);
         EXPECT_EQ(entered, c.entered);
+    }
+}
+
+// After a save that did not happen: the menu closed and the same room runs on.
+void expectTheGameGoesOn(MenuRig& rig, const ScriptedLocation* running) {
+    EXPECT_FALSE(rig.h.globals.menuOpen);
+    EXPECT_EQ(rig.h.ctx.save.request, kRequestNone);
+    rig.h.run(3);
+    EXPECT_FALSE(rig.h.quit);
+    ASSERT_EQ(rig.h.running(), running);
+    EXPECT_EQ(running->destroyed, 0);
+    EXPECT_EQ(running->location, 11);
+    EXPECT_EQ(running->sceneNumber, 38);
+}
+
+// A save that cannot be written is told in a note and on standard error once
+// the menu has closed; the game goes on as it was and the slot keeps what it
+// held.
+TEST(GameMenu, FailedSaveIsToldAndTheGameGoesOn) {
+    enum class Fault { kSlotIsAFolder, kFolderGone, kDiskFull };
+    const struct Case {
+        const char* what;
+        Fault fault;
+        const char* before;  // the reason around the slot's path
+        const char* after;
+    } cases[] = {
+        {"Ordner", Fault::kSlotIsAFolder, "Umbenennen nach ", " fehlgeschlagen: ist ein Ordner"},
+        {"Ordner fort", Fault::kFolderGone, "Datei ", " nicht anlegbar: nicht vorhanden"},
+        {"voll", Fault::kDiskFull, "Schreiben von ", " fehlgeschlagen: Datei zu groß"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MenuRig rig;
+        const std::filesystem::path folder = rig.dir.makeDir("Spielstände");
+        rig.h.ctx.save.folder = pathToUtf8(folder) + "/";
+        std::vector<std::string> notes;
+        rig.h.ctx.showNote = [&notes](const std::string& text) { notes.push_back(text); };
+        rig.h.request(11, 38);
+        rig.h.run(1);
+        ScriptedLocation* running = rig.h.running();
+        ASSERT_TRUE(running);
+        const std::string path = slotPath(rig.h.ctx.save, 3);
+        test::SaveFields old;
+        old.name = "Alt";
+        const std::vector<uint8_t> oldBytes = test::saveFileBytes(old);
+        if (c.fault == Fault::kSlotIsAFolder) rig.dir.makeDir("Spielstände/SaveGame03.qzt/inside");
+        if (c.fault == Fault::kDiskFull) rig.dir.write("Spielstände/SaveGame03.qzt", oldBytes);
+
+        rig.command(kCmdMenuSaves);
+        rig.click(MenuScene::slot(3));
+        if (c.fault == Fault::kFolderGone) std::filesystem::remove_all(folder);
+        testing::internal::CaptureStderr();
+        {
+            std::optional<test::ScopedFileSizeLimit> full;
+            if (c.fault == Fault::kDiskFull) full.emplace(1024);
+            rig.clickLayer(rig.menu().saveButton);
+            rig.h.run(3);
+        }
+        const std::string told = "Spielstand " + path + " nicht gespeichert: " + c.before + path + c.after;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), told + "\n");
+        EXPECT_EQ(notes, std::vector<std::string>{told});
+        expectTheGameGoesOn(rig, running);
+        switch (c.fault) {
+        case Fault::kSlotIsAFolder:
+            EXPECT_TRUE(std::filesystem::is_directory(folder / "SaveGame03.qzt/inside"));
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+            break;
+        case Fault::kFolderGone:
+            EXPECT_FALSE(std::filesystem::exists(folder));
+            break;
+        case Fault::kDiskFull:
+            EXPECT_EQ(readFile(folder / "SaveGame03.qzt"), oldBytes);
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+            break;
+        }
+    }
+}
+
+// "Beenden" with an automatic save that cannot be written asks whether to
+// quit all the same, in the game's code page; no keeps the game as it was.
+// Closing the window (the host's request, with the menu open or not) quits
+// with the reason on standard error and asks nothing.
+TEST(GameMenu, FailedSaveOnQuitAsksWhetherToQuitAllTheSame) {
+    const struct Case {
+        const char* what;
+        bool button;    // the menu's "Beenden", else the window closed
+        bool menuOpen;  // the window closed over the menu
+        bool answer;
+    } cases[] = {
+        {"Ja", true, true, true},
+        {"Nein", true, true, false},
+        {"Fenster zu", false, false, false},
+        {"Fenster zu im Menü", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MenuRig rig;
+        const std::string dir = pathToUtf8(rig.dir.path());
+        rig.h.ctx.save.folder = pathToUtf8(rig.dir.makeDir("Spielstände")) + "/";
+        rig.dir.makeDir("Spielstände/SaveGameExit.qzt/inside");
+        std::vector<std::string> questions;
+        rig.h.ctx.askYesNo = [&](const std::string& text, const std::string& caption) {
+            questions.push_back(text + "|" + caption);
+            return questions.size() == 1 || c.answer;  // the first is "Beenden"'s own
+        };
+        rig.h.request(11, 38);
+        rig.h.run(1);
+        ScriptedLocation* running = rig.h.running();
+        ASSERT_TRUE(running);
+        // The host's request on closing the window, as its event pump makes it.
+        auto closeWindow = [&rig] {
+            if (!rig.h.globals.menuOpen) rig.h.ctx.save.canSave = true;
+            else rig.h.queue.push_back(kCmdMenuClose);
+            rig.h.ctx.save.request = kRequestSaveAndQuit;
+            rig.h.run(3);
+        };
+        if (c.menuOpen) rig.command(kCmdMenu);
+        testing::internal::CaptureStderr();
+        if (c.button) {
+            rig.click(MenuScene::kQuit);
+            rig.h.run(3);
+        } else {
+            closeWindow();
+        }
+        const std::string exitSave = dir + "/Spielstände/SaveGameExit.qzt";
+        const std::string reason = "Umbenennen nach " + exitSave + " fehlgeschlagen: ist ein Ordner";
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Spielstand " + exitSave + " nicht gespeichert: " + reason + "\n");
+        const std::string inCodePage = dir + "/Spielst\xE4nde/SaveGameExit.qzt";
+        std::vector<std::string> expected;
+        if (c.button)
+            expected = {"Text|Text", "Spielstand " + inCodePage + " nicht gespeichert: Umbenennen nach " + inCodePage +
+                                         " fehlgeschlagen: ist ein Ordner\n\nTrotzdem beenden?|Text"};
+        EXPECT_EQ(questions, expected);
+        EXPECT_EQ(rig.h.quit, !c.button || c.answer);
+        if (rig.h.quit) continue;
+
+        expectTheGameGoesOn(rig, running);
+        // The menu's question is not carried over to the window's close.
+        questions.clear();
+        testing::internal::CaptureStderr();
+        closeWindow();
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(questions.empty());
+        EXPECT_TRUE(rig.h.quit);
     }
 }
 

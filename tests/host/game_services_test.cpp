@@ -9,6 +9,7 @@
 #include "kit/fake_host.h"
 #include "kit/fake_presenter.h"
 #include "kit/headless_ui.h"
+#include "kit/location_standin.h"
 #include "kit/menu_scene.h"
 #include "kit/run_program.h"
 #include "kit/save_writer.h"
@@ -17,6 +18,7 @@
 #include "kit/synthetic_cd.h"
 #include "kit/temp_dir.h"
 #include "kit/test_window.h"
+#include "locations/loc12_manifest.h"
 
 #include "data/file_system.h"
 #include "host/game_overlay.h"
@@ -179,6 +181,61 @@ TEST(GameServices, CutSlotLoadedInTheGameMenuLeavesTheGame) {
     const size_t first = result.err.find("Schauplatz 10 / Szene 38\n");
     EXPECT_NE(first, std::string::npos) << result.err;
     EXPECT_EQ(result.err.find("Schauplatz ", first + 1), std::string::npos) << result.err;
+}
+
+// Saves that cannot be written, through the real program on a room with its
+// hero: a slot whose file is a folder is told in the note and the game goes
+// on; "Beenden" with an automatic save that cannot be written asks whether to
+// quit all the same (headless, yes, printed on one line) and ends the program
+// there. Closing the window asks nothing.
+TEST(GameServices, FailedSaveInTheGameMenuIsToldAndAsked) {
+    TempDir home, cd, saves;
+    test::writeLocationStandin(test::loc12Manifest(), cd.path());
+    SyntheticCd::writeMenu(cd.path());
+    const std::string slotFile = pathToUtf8(saves.makeDir("SaveGame05.qzt"));
+    const std::string exitSave = pathToUtf8(saves.makeDir("SaveGameExit.qzt"));
+    auto run = [&](std::vector<std::string> args, test::ProgramOptions options = {}) {
+        args.insert(args.begin(), {"--game", "12", "91", "42", "--frame-ms", "20"});
+        return test::runBorkwin(
+            {.home = home.path(), .cd = cd.path(), .common = cd / "Common", .saveDir = saves.path(), .mute = true},
+            std::move(args), std::move(options));
+    };
+    const Rect slot = MenuScene::slot(5);
+    const Rect& quit = MenuScene::kQuit;
+    const auto result =
+        run({"--debug", "--key-at", "40", "40094", "--click-at", "70", centre(slot.left, slot.right),
+             std::to_string((slot.top + slot.bottom) / 2 + 60), "--click-at", "80",
+             std::to_string(MenuScene::kSaveX + MenuScene::kButtonW / 2),
+             std::to_string(MenuScene::kButtonY + MenuScene::kButtonH / 2 + 60), "--key-at", "110", "40094",
+             "--click-at", "140", centre(quit.left, quit.right), std::to_string((quit.top + quit.bottom) / 2 + 60),
+             "--key-at", "180", "40094", "--frames", "200"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::string slotReason = "Umbenennen nach " + slotFile + " fehlgeschlagen: ist ein Ordner";
+    EXPECT_NE(result.err.find("Spielstand " + slotFile + " nicht gespeichert: " + slotReason + "\n"),
+              std::string::npos)
+        << result.err;
+    const size_t note =
+        result.err.find("Hinweis: Spielstand " + slotFile + " nicht gespeichert: " + slotReason + " (kopflos)\n");
+    EXPECT_NE(note, std::string::npos) << result.err;
+    const std::string exitReason = "Umbenennen nach " + exitSave + " fehlgeschlagen: ist ein Ordner";
+    const size_t asked = result.err.find("Abfrage: Spielstand " + exitSave + " nicht gespeichert: " + exitReason +
+                                         " – Trotzdem beenden? → Ja (kopflos)\n");
+    EXPECT_NE(asked, std::string::npos) << result.err;
+    EXPECT_LT(note, asked);
+    // The menu opened twice: the program ended before the third opening.
+    size_t openings = 0;
+    for (size_t at = result.err.find("Menü öffnen"); at != std::string::npos; at = result.err.find("Menü öffnen", at + 1))
+        ++openings;
+    EXPECT_EQ(openings, 2u) << result.err;
+
+    test::ProgramOptions untilTheRoom;
+    untilTheRoom.terminateOn = "Schauplatz 12 / Szene 91\n";
+    const auto closed = run({"--save-on-close", "--frames", "100000"}, untilTheRoom);
+    EXPECT_EQ(closed.exitCode, 0) << closed.err;
+    EXPECT_NE(closed.err.find("Spielstand " + exitSave + " nicht gespeichert: " + exitReason + "\n"),
+              std::string::npos)
+        << closed.err;
+    EXPECT_EQ(closed.err.find("Abfrage"), std::string::npos) << closed.err;
 }
 
 // Folders where the program expects files: each gives its German reason and
