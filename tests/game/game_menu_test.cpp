@@ -67,6 +67,15 @@ struct MenuRig {
         h.globals.audio = nullptr;
     }
     GameMenu& menu() { return static_cast<GameMenu&>(*h.ctx.menu); }
+    // Only locations 11 and 12 have a class, each starting in scene 40 alone:
+    // a save of another scene is damaged.
+    void onlyScene40() {
+        h.ctx.locationScenes = [](int location) -> std::optional<std::span<const int>> {
+            static constexpr int kKnown[] = {40};
+            if (location != 11 && location != 12) return std::nullopt;
+            return kKnown;
+        };
+    }
     void command(int id) {
         h.queue.push_back(id);
         h.run(3);
@@ -317,7 +326,6 @@ TEST(GameMenu, DamagedSlotIsMarkedAndNotLoaded) {
     const std::vector<uint8_t> whole = test::saveFileBytes(fields);
     test::SaveFields unknownScene = fields;
     unknownScene.scene = 2147483647;
-    const std::vector<int> known = {40};
     const struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -334,10 +342,7 @@ TEST(GameMenu, DamagedSlotIsMarkedAndNotLoaded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MenuRig rig;
-        rig.h.ctx.locationScenes = [&known](int location) -> std::optional<std::span<const int>> {
-            if (location != 11 && location != 12) return std::nullopt;
-            return known;
-        };
+        rig.onlyScene40();
         std::vector<std::string> notes;
         rig.h.ctx.showNote = [&notes](const std::string& text) { notes.push_back(text); };
         std::string entered;
@@ -394,14 +399,10 @@ TEST(GameMenu, ADamagedSlotsLabelFitsItsSlot) {
     fields.scene = 40;
     test::SaveFields unknownScene = fields;
     unknownScene.scene = 41;
-    const std::vector<int> known = {40};
     for (const bool measured : {true, false}) {
         SCOPED_TRACE(measured ? "mit Schrift" : "ohne Schrift");
         MenuRig rig;
-        rig.h.ctx.locationScenes = [&known](int location) -> std::optional<std::span<const int>> {
-            if (location != 12) return std::nullopt;
-            return known;
-        };
+        rig.onlyScene40();
         if (measured)
             rig.h.globals.areaTextWidth = [&font](std::string_view text) { return int(font.textWidth(text)); };
         unknownScene.name = longName;
