@@ -3,7 +3,6 @@
 // point where it can be saved.
 #include "game/game_menu.h"
 
-#include "data/host_file.h"
 #include "engine/actor.h"
 #include "engine/area.h"
 #include "engine/audio_buffer.h"
