@@ -62,6 +62,8 @@ struct EngineGlobals {
     std::unique_ptr<Event> infoTextTimer;
     int32_t infoTextDelay = 250;
     std::function<void(Surface565&, const Area&, int, int)> drawAreaText;
+    // The width in pixels that drawAreaText gives a text; unset with it.
+    std::function<int(std::string_view)> areaTextWidth;
     std::function<uint32_t()> now = [] { return 0u; };
     Rect statusRect;
     std::string statusText;

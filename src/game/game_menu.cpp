@@ -3,7 +3,6 @@
 // point where it can be saved.
 #include "game/game_menu.h"
 
-#include "data/host_file.h"
 #include "engine/actor.h"
 #include "engine/area.h"
 #include "engine/audio_buffer.h"
@@ -46,6 +45,9 @@ enum MenuEvent {
 // The slider tracks: a knob stands between these x positions.
 constexpr int kKnobLeft = 490, kKnobTravel = 52;
 constexpr int kTrackStart = 502, kTrackEnd = 555, kKnobGrip = 12;
+
+// Ends a name cut short: "…" in the game's code page.
+constexpr const char* kCutMark = "\x85";
 
 // The selected slot's frame (0x00BBGGRR).
 constexpr uint32_t kSlotFrameColour = 0x0596FA;
@@ -228,28 +230,34 @@ void GameMenu::readSlots() {
     for (int i = 0; i < kSaveSlots; ++i) {
         Area* area = slotAreas[i];
         if (!area) continue;
-        area->text = kEmptySlotLabel;
-        slotNames[static_cast<size_t>(i)] = area->text;
-        if (ctx.save.folder.empty()) continue;
-        const std::string path = slotPath(ctx.save, i);
-        if (hostFileKind(savePath(path)) == HostFileKind::kMissing) continue;
+        const SaveSlot slot =
+            ctx.save.folder.empty() ? SaveSlot() : readSaveSlot(slotPath(ctx.save, i), ctx.locationScenes);
+        std::string& entryName = slotNames[static_cast<size_t>(i)];
+        area->text = entryName = kEmptySlotLabel;
+        if (!slot.exists) continue;
         // Labelled as the start menu marks it: the slot is taken, but a load
         // would bring back no game.
-        const std::optional<std::vector<uint8_t>> bytes = readSaveBytes(path, nullptr);
-        const SaveHeader header = bytes ? readSaveHeader(*bytes) : SaveHeader();
-        std::string name;
-        if (header.versionRead && header.version == kSaveVersion) {
-            const auto end = std::find(header.name.begin(), header.name.begin() + header.nameLength, '\0');
-            name.assign(header.name.begin(), end);
-        }
-        if (bytes && checkSaveBytes(*bytes, ctx.locationScenes, nullptr)) {
-            area->text = name;
-            slotNames[static_cast<size_t>(i)] = name;
-        } else {
-            area->text = name.empty() ? std::string(kDamagedSlotMark) : name + " " + kDamagedSlotMark;
-            if (!name.empty()) slotNames[static_cast<size_t>(i)] = name;
-        }
+        area->text = slot.damaged ? markedLabel(slot.name, area->rect) : slot.name;
+        if (!slot.damaged || !slot.name.empty()) entryName = slot.name;
     }
+}
+
+// Name and mark are drawn centred on the slot with a pixel of outline on
+// either side; a name too long for the slot is cut short, so that the mark
+// stays in view.
+std::string GameMenu::markedLabel(const std::string& name, const Rect& slot) const {
+    const std::string mark = std::string(" ") + kDamagedSlotMark;
+    if (name.empty()) return kDamagedSlotMark;
+    if (!globals.areaTextWidth) return name + mark;
+    const int room = slot.right - slot.left - 2;
+    if (globals.areaTextWidth(name + mark) <= room) return name + mark;
+    for (size_t length = name.size() - 1; length > 0; --length) {
+        std::string cut = name.substr(0, length);
+        while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+        const std::string label = cut + kCutMark + mark;
+        if (globals.areaTextWidth(label) <= room) return label;
+    }
+    return kCutMark + mark;
 }
 
 // A file that cannot be loaded is refused while the menu is open: once the
@@ -359,10 +367,13 @@ void GameMenu::onEvent(Event& event, int) {
         dragSlider(speechKnob);
         return;
     case kEventLoad: {
+        // A slot without an area has no label, so it is not the empty one:
+        // its file decides, as for any other slot.
         const Area* area = currentSlot();
-        if ((!area || area->text != kEmptySlotLabel) && loadRefused(save.slot)) return;
-        copySaveName(std::span<char, kSaveNameBytes>(save.name), area ? area->text : std::string());
-        if (saveName(std::span<const char, kSaveNameBytes>(save.name)) == kEmptySlotLabel) return;
+        const std::string label = area ? area->text : std::string();
+        if (label != kEmptySlotLabel && loadRefused(save.slot)) return;
+        copySaveName(std::span<char, kSaveNameBytes>(save.name), label);
+        if (label == kEmptySlotLabel) return;
         save.path = slotPath(save, save.slot);
         save.request = kRequestLoad;
         postCommand(kCmdMenuClose);

@@ -14,6 +14,7 @@ namespace qzt {
 class Area;
 class AudioBuffer;
 class Layer;
+struct Rect;
 
 // Addresses of the confirmation texts in the game executable.
 constexpr uint32_t kTextNewGameQuestion = 0x476AE4;
@@ -81,6 +82,7 @@ public:
 private:
     bool confirm(uint32_t question) const;
     bool loadRefused(int slot) const;
+    std::string markedLabel(const std::string& name, const Rect& slot) const;
     void postCommand(int id) const;
 };
 

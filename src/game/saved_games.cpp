@@ -129,6 +129,17 @@ bool checkSaveFile(const std::string& path, const LocationScenes& scenes, std::s
     return true;
 }
 
+SaveSlot readSaveSlot(const std::string& path, const LocationScenes& scenes) {
+    SaveSlot slot;
+    slot.exists = hostFileKind(savePath(path)) != HostFileKind::kMissing;
+    if (!slot.exists) return slot;
+    const std::optional<std::vector<uint8_t>> bytes = readSaveBytes(path, &slot.reason);
+    slot.damaged = !bytes || !checkSaveBytes(*bytes, scenes, &slot.reason);
+    const SaveHeader header = bytes ? readSaveHeader(*bytes) : SaveHeader();
+    if (header.versionRead && header.version == kSaveVersion) slot.name = saveName(header.name);
+    return slot;
+}
+
 bool saveWrite(GameContext& ctx, std::string* error) {
     Game* game = ctx.game.get();
     if (!game || !game->hero || !game->hero->visible) {

@@ -55,4 +55,15 @@ std::optional<std::vector<uint8_t>> readSaveBytes(const std::string& path, std::
 bool checkSaveFile(const std::string& path, const LocationScenes& scenes, std::string* error,
                    std::vector<uint8_t>* bytes = nullptr);
 
+// A save slot as the menus list it. A folder of the slot's name is there and
+// damaged. The name is the header's (Windows-1252) whenever its version reads
+// as 1, a damaged file's too; the reason is why a damaged one cannot be loaded.
+struct SaveSlot {
+    bool exists = false;
+    bool damaged = false;
+    std::string name;
+    std::string reason;
+};
+SaveSlot readSaveSlot(const std::string& path, const LocationScenes& scenes);
+
 }  // namespace qzt

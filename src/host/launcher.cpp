@@ -56,6 +56,9 @@ void Launcher::start(LaunchChoice::Kind kind, std::string save) {
     std::string error;
     if (kind != LaunchChoice::kNewGame && !checkSaveFile(save, &locationScenes, &error)) {
         note = "Spielstand " + save + " nicht ladbar: " + error;
+        // The file changed since the list was read: its row must not keep
+        // what it showed then.
+        rescanSaves();
         return;
     }
     if (settings.common.empty() && env.installDir.empty()) {

@@ -5,7 +5,6 @@
 #include "data/cab_install.h"
 #include "data/file_system.h"
 #include "game/game_context.h"
-#include "game/save_file.h"
 #include "host/platform.h"
 #include "locations/location_table.h"
 #include "media/code_page.h"
@@ -56,16 +55,12 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 SaveEntry readSaveEntry(const std::string& path) {
     SaveEntry entry;
     entry.path = path;
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(pathFromUtf8(path), ec);
-    // A folder of the slot's name counts as there, as a damaged row.
-    entry.exists = !ec && status.type() != std::filesystem::file_type::none &&
-                   status.type() != std::filesystem::file_type::not_found;
+    const SaveSlot slot = readSaveSlot(path, &locationScenes);
+    entry.exists = slot.exists;
     if (!entry.exists) return entry;
-    std::vector<uint8_t> bytes;
-    entry.damaged = !checkSaveFile(path, &locationScenes, nullptr, &bytes);
-    // A damaged file's bytes are no name; they would show as one.
-    if (!entry.damaged) entry.name = cp1252ToUtf8(saveName(readSaveHeader(bytes).name));
+    entry.damaged = slot.damaged;
+    // A damaged file's name is not shown: its row is no saved game to choose.
+    if (!entry.damaged) entry.name = cp1252ToUtf8(slot.name);
     entry.date = lastWriteText(path);
     return entry;
 }

@@ -44,9 +44,10 @@ bool startsWith(const char*& text, const char* prefix) {
     return true;
 }
 
-// The window's contents are gone and must be drawn anew. The presenters see
-// a change of the pixel size themselves, but not a window uncovered, shown
-// again or moved to another display at the same size.
+// The window's contents are gone and must be drawn anew: uncovered, shown or
+// restored, resized or of another pixel size, moved to another display or
+// scale, into or out of full screen, or the renderer's targets lost. The
+// presenters draw only what changed, and none of these changes the room.
 bool windowPictureLost(const SDL_Event& event) {
     switch (event.type) {
     case SDL_EVENT_WINDOW_EXPOSED:

@@ -259,6 +259,9 @@ int run(int argc, char** argv) {
             globals.drawAreaText = [&areaFont](Surface565& surface, const Area& area, int x, int y) {
                 drawAreaText(areaFont, surface, area, x, y);
             };
+            globals.areaTextWidth = [&areaFont](std::string_view text) {
+                return static_cast<int>(areaFont.textWidth(text));
+            };
         } else {
             std::fprintf(stderr, "Schrift %s: %s – Bereichstexte aus\n", path.c_str(),
                          path.empty() ? "nicht gefunden" : error.c_str());

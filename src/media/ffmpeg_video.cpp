@@ -392,12 +392,14 @@ int FfmpegVideo::next(std::vector<uint16_t>& frameOut) {
 
 void* openFfmpegLibrary(const char* fileName, std::string* error) {
     void* handle = dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
-    if (!handle && error) {
-        // The loader says which: missing, of the wrong machine, or short of a library of its own.
-        const char* why = dlerror();
+    if (handle) return handle;
+    // Read even when no reason is asked for: a message left behind would be
+    // taken for the next failure's. The loader says which: missing, of the
+    // wrong machine, or short of a library of its own.
+    const char* why = dlerror();
+    if (error)
         *error = std::string("FFmpeg-Bibliothek ") + fileName + " nicht ladbar: " + (why ? why : "unbekannter Fehler");
-    }
-    return handle;
+    return nullptr;
 }
 
 std::unique_ptr<VideoDecoder> openFfmpegVideo(std::vector<uint8_t> bytes, std::string* error) {

@@ -17,9 +17,11 @@
 #include "kit/anim_fixtures.h"
 #include "kit/fake_host.h"
 #include "kit/file_size_limit.h"
+#include "kit/font_files.h"
 #include "kit/menu_scene.h"
 #include "kit/save_writer.h"
 #include "kit/temp_dir.h"
+#include "media/font.h"
 #include "media/mixer.h"
 
 #include "data/file_system.h"
@@ -68,6 +70,15 @@ struct MenuRig {
         h.globals.audio = nullptr;
     }
     GameMenu& menu() { return static_cast<GameMenu&>(*h.ctx.menu); }
+    // Only locations 11 and 12 have a class, each starting in scene 40 alone:
+    // a save of another scene is damaged.
+    void onlyScene40() {
+        h.ctx.locationScenes = [](int location) -> std::optional<std::span<const int>> {
+            static constexpr int kKnown[] = {40};
+            if (location != 11 && location != 12) return std::nullopt;
+            return kKnown;
+        };
+    }
     void command(int id) {
         h.queue.push_back(id);
         h.run(3);
@@ -318,7 +329,6 @@ TEST(GameMenu, DamagedSlotIsMarkedAndNotLoaded) {
     const std::vector<uint8_t> whole = test::saveFileBytes(fields);
     test::SaveFields unknownScene = fields;
     unknownScene.scene = 2147483647;
-    const std::vector<int> known = {40};
     const struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -335,10 +345,7 @@ TEST(GameMenu, DamagedSlotIsMarkedAndNotLoaded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MenuRig rig;
-        rig.h.ctx.locationScenes = [&known](int location) -> std::optional<std::span<const int>> {
-            if (location != 11 && location != 12) return std::nullopt;
-            return known;
-        };
+        rig.onlyScene40();
         std::vector<std::string> notes;
         rig.h.ctx.showNote = [&notes](const std::string& text) { notes.push_back(text); };
         std::string entered;
@@ -523,6 +530,53 @@ TEST(GameMenu, FailedSaveOnQuitAsksWhetherToQuitAllTheSame) {
         testing::internal::GetCapturedStderr();
         EXPECT_TRUE(questions.empty());
         EXPECT_TRUE(rig.h.quit);
+    }
+}
+
+// A damaged slot's label fits its slot as the area font measures it: a name
+// too long is cut before "\x85" and the mark; one that fits, and the name of
+// a slot that loads, stay whole, and so does every label without a font.
+TEST(GameMenu, ADamagedSlotsLabelFitsItsSlot) {
+    Font font;
+    ASSERT_TRUE(font.open(test::liberationSans(3), 15, nullptr));
+    ASSERT_GT(font.textWidth("\x85"), 0u) << "the font draws the ellipsis";
+    const std::string longName = "Der lange Weg zum Kloster Tal";
+    const std::string mark = " (besch\xE4" "digt)";
+    test::SaveFields fields;
+    fields.location = 12;
+    fields.scene = 40;
+    test::SaveFields unknownScene = fields;
+    unknownScene.scene = 41;
+    for (const bool measured : {true, false}) {
+        SCOPED_TRACE(measured ? "mit Schrift" : "ohne Schrift");
+        MenuRig rig;
+        rig.onlyScene40();
+        if (measured)
+            rig.h.globals.areaTextWidth = [&font](std::string_view text) { return int(font.textWidth(text)); };
+        unknownScene.name = longName;
+        rig.dir.write("SaveGame01.qzt", test::saveFileBytes(unknownScene));
+        unknownScene.name = "B\xFC" "ro 1";
+        rig.dir.write("SaveGame02.qzt", test::saveFileBytes(unknownScene));
+        fields.name = longName;
+        rig.dir.write("SaveGame03.qzt", test::saveFileBytes(fields));
+        rig.command(kCmdMenuSaves);
+        GameMenu& m = rig.menu();
+        const std::string& cut = m.slotAreas[1]->text;
+        if (measured) {
+            const Rect& slot = m.slotAreas[1]->rect;
+            const int room = slot.right - slot.left;
+            EXPECT_LE(int(font.textWidth(cut)) + 2, room) << cut;
+            ASSERT_TRUE(cut.ends_with("\x85" + mark)) << cut;
+            const std::string kept = cut.substr(0, cut.size() - mark.size() - 1);
+            EXPECT_FALSE(kept.empty());
+            EXPECT_TRUE(longName.starts_with(kept)) << cut;
+            EXPECT_GT(int(font.textWidth(longName + mark)) + 2, room) << "the case needs a name too long";
+        } else {
+            EXPECT_EQ(cut, longName + mark);
+        }
+        EXPECT_EQ(m.slotNames[1], longName) << "saving over it starts with the whole name";
+        EXPECT_EQ(m.slotAreas[2]->text, "B\xFC" "ro 1" + mark);
+        EXPECT_EQ(m.slotAreas[3]->text, longName);
     }
 }
 

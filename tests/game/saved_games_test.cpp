@@ -343,5 +343,60 @@ TEST(SavedGames, RequestsWaitWhileTheMenuIsOpenOrAScriptWaits) {
     EXPECT_EQ(rig.h.running()->location, 40);
 }
 
+// Both menus read a slot so: whether it is there, whether a load takes it,
+// the name its header holds (a damaged file's too, while its version reads
+// as 1) and why a load would refuse it.
+TEST(SavedGames, ASlotIsReadOnceForBothMenus) {
+    test::SaveFields fields;
+    fields.name = "B\xFC" "ro 1";
+    fields.location = 12;
+    fields.scene = 40;
+    const std::vector<uint8_t> whole = test::saveFileBytes(fields);
+    test::SaveFields version2 = fields;
+    version2.version = 2;
+    test::SaveFields unknownScene = fields;
+    unknownScene.scene = 41;
+    test::SaveFields unnamed = fields;
+    unnamed.name.clear();
+    const std::vector<int> known = {40};
+    const LocationScenes scenes = [&known](int location) -> std::optional<std::span<const int>> {
+        if (location != 12) return std::nullopt;
+        return known;
+    };
+    enum Kind { kNothing, kFolder, kFile };
+    const struct Case {
+        const char* what;
+        Kind kind;
+        std::vector<uint8_t> bytes;
+        bool exists, damaged;
+        std::string name, reason;
+    } cases[] = {
+        {"fehlt", kNothing, {}, false, false, "", ""},
+        {"Ordner", kFolder, {}, true, true, "", "ist ein Ordner"},
+        {"2 Bytes", kFile, {1, 0}, true, true, "", "Datei zu kurz für einen Spielstand"},
+        {"10 Bytes", kFile, {whole.begin(), whole.begin() + 10}, true, true, "B\xFC" "ro 1",
+         "Datei zu kurz: 10 statt 17122 Bytes"},
+        {"Version 2", kFile, test::saveFileBytes(version2), true, true, "", "Spielstand-Version 2 statt 1"},
+        {"Szene 41", kFile, test::saveFileBytes(unknownScene), true, true, "B\xFC" "ro 1",
+         "Szene 41 in Schauplatz 12 nicht vorhanden"},
+        {"ganz", kFile, whole, true, false, "B\xFC" "ro 1", ""},
+        {"ohne Namen", kFile, test::saveFileBytes(unnamed), true, false, "", ""},
+    };
+    TempDir dir;
+    int slot = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = "SaveGame0" + std::to_string(slot++) + ".qzt";
+        if (c.kind == kFolder) dir.makeDir(file);
+        if (c.kind == kFile) dir.write(file, c.bytes);
+        const SaveSlot read = readSaveSlot(pathToUtf8(dir / file), scenes);
+        EXPECT_EQ(read.exists, c.exists);
+        EXPECT_EQ(read.damaged, c.damaged);
+        EXPECT_EQ(read.name, c.name);
+        EXPECT_NE(read.reason.find(c.reason), std::string::npos) << read.reason;
+        EXPECT_EQ(read.reason.empty(), c.reason.empty()) << read.reason;
+    }
+}
+
 }  // namespace
 }  // namespace qzt

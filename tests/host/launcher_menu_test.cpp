@@ -5,6 +5,7 @@
 
 #include "kit/fake_presenter.h"
 #include "kit/headless_ui.h"
+#include "kit/save_writer.h"
 #include "kit/temp_dir.h"
 
 #include "data/file_system.h"
@@ -111,6 +112,50 @@ TEST_F(LauncherMenuTest, AddButtonEndsWithTheSourceList) {
     const std::optional<ImRect> list = ui.tableRect("sources");
     ASSERT_TRUE(add && list);
     EXPECT_NEAR(add->Max.x, list->Max.x, 1.5f);
+}
+
+// A load that the menu refuses reads the list again: a slot or automatic save
+// changed since the list was read no longer shows the name it had.
+TEST_F(LauncherMenuTest, ARefusedLoadReadsTheSavesAgain) {
+    test::SaveFields fields;
+    fields.name = "Am Fluss";
+    fields.location = 10;
+    fields.scene = 38;
+    const std::vector<uint8_t> whole = test::saveFileBytes(fields);
+    const std::vector<uint8_t> cut(whole.begin(), whole.begin() + 10);
+    const std::function<void()> play = [this] { menu.tabPlay(); };
+    const struct Case {
+        const char* file;
+        LaunchChoice::Kind kind;
+        bool removed;  // else cut to 10 bytes
+        const char* shown;
+    } cases[] = {
+        {"SaveGame02.qzt", LaunchChoice::kLoad, false, "(beschädigt)"},
+        {"SaveGame02.qzt", LaunchChoice::kLoad, true, "– leer –"},
+        {"SaveGameExit.qzt", LaunchChoice::kContinue, false, "Automatischer Spielstand beschädigt"},
+        {"SaveGameExit.qzt", LaunchChoice::kContinue, true, "Kein automatischer Spielstand"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.removed ? " entfernt" : " gekürzt"));
+        const std::string path = pathToUtf8(home.write(c.file, whole));
+        menu.rescanSaves();
+        const SaveEntry& entry = c.kind == LaunchChoice::kLoad ? menu.slots[2] : menu.autoSave;
+        ASSERT_EQ(entry.name, "Am Fluss");
+        if (c.removed) std::filesystem::remove(home / c.file);
+        else home.write(c.file, cut);
+        menu.start(c.kind, path);
+        EXPECT_FALSE(menu.pending);
+        EXPECT_EQ(menu.note.rfind("Spielstand " + path + " nicht ladbar: ", 0), 0u) << menu.note;
+        const SaveEntry& reread = c.kind == LaunchChoice::kLoad ? menu.slots[2] : menu.autoSave;
+        EXPECT_EQ(reread.exists, !c.removed);
+        EXPECT_EQ(reread.damaged, !c.removed);
+        EXPECT_EQ(reread.name, "");
+        const std::string shown = ui.shownText(play);
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("Am Fluss"), std::string::npos) << shown;
+        std::filesystem::remove(home / c.file);
+        menu.note.clear();
+    }
 }
 
 }  // namespace

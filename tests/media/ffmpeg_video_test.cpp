@@ -8,6 +8,7 @@
 #include "kit/indeo5_packet_writer.h"
 #include "kit/temp_dir.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,7 +103,8 @@ TEST(FfmpegVideo, OpenFailuresNameTheStep) {
 }
 
 // A library that cannot be loaded is named by its file with the loader's own
-// message, which tells a missing file from one that is no library.
+// message, which tells a missing file from one that is no library; asked
+// without a reason, the message is taken all the same.
 TEST(FfmpegVideo, ALibraryThatCannotBeLoadedIsNamedWithTheLoadersReason) {
     qzt::test::TempDir dir;
     const std::string notALibrary = (dir / "libavutil.so.99").string();
@@ -120,6 +122,7 @@ TEST(FfmpegVideo, ALibraryThatCannotBeLoadedIsNamedWithTheLoadersReason) {
         EXPECT_EQ(error.rfind("FFmpeg-Bibliothek " + c.file + " nicht ladbar: ", 0), 0u) << error;
         EXPECT_NE(error.find(c.why), std::string::npos) << error;
         EXPECT_EQ(qzt::openFfmpegLibrary(c.file.c_str(), nullptr), nullptr) << c.file;
+        EXPECT_EQ(dlerror(), nullptr) << "the loader's message is read without a reason asked for too";
     }
 }
 
