@@ -1,5 +1,5 @@
-// The scenes a location's class can be started in, as a load and the tests'
-// location switches judge a place by them.
+// The scenes a location's class can be started in, by which a load judges
+// the place that a save names.
 #pragma once
 
 #include <algorithm>

@@ -2,7 +2,8 @@
 // host's class table, the stand-in's files in its file system, films handed
 // out with the manifest's frame counts, and calls that start or restore a
 // game, click what the player would click and read back what came of it.
-// Every data key the location asked for and the stand-in lacks is listed.
+// Every data key the location asked for and the stand-in lacks is listed,
+// and every switch must name a place that a load would take.
 #pragma once
 
 #include "engine/audio_manager.h"
