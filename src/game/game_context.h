@@ -6,6 +6,7 @@
 #include "data/data_paths.h"
 #include "engine/engine_globals.h"
 #include "game/game_state.h"
+#include "game/scene_list.h"
 
 #include <cstdint>
 #include <deque>
@@ -109,11 +110,11 @@ struct GameContext {
     std::function<std::unique_ptr<Game>(GameContext&, int location, int scene, int from)> locations;
     // Only tests set it: their own location classes, asked before the built-in ones.
     std::function<std::unique_ptr<Game>(GameContext&, int location, int scene, int from)> testLocations;
-    // The scenes each class of `locations` starts in (none for a number
+    // The scenes each class of `locations` takes (none for a number
     // without a class), so that a save naming another place is refused
     // before the running game is shut down. Unset, every location and scene
     // counts as one (tests whose classes are their own).
-    std::function<std::optional<std::span<const int>>(int location)> locationScenes;
+    LocationScenes locationScenes;
 };
 
 }  // namespace qzt

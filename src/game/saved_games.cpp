@@ -91,7 +91,7 @@ bool checkSaveBytes(std::span<const uint8_t> bytes, const LocationScenes& scenes
     // The game itself loads a cut file over the running values; what comes
     // of it is a request for location 0 or a state half from another game.
     // A scene its location does not start in opens a room without a hero.
-    const std::optional<std::span<const int>> known = scenes ? scenes(file.location) : std::nullopt;
+    const std::optional<SceneList> known = scenes ? scenes(file.location) : std::nullopt;
     char reason[80] = "";
     if (bytes.size() < kSaveFileBytes)
         std::snprintf(reason, sizeof reason, "Datei zu kurz: %zu statt %zu Bytes", bytes.size(), kSaveFileBytes);
@@ -99,7 +99,7 @@ bool checkSaveBytes(std::span<const uint8_t> bytes, const LocationScenes& scenes
         std::snprintf(reason, sizeof reason, "Zustandsgröße %d statt %d", file.stateSize, kSaveStateBytes);
     else if (scenes && !known)
         std::snprintf(reason, sizeof reason, "Schauplatz %d nicht vorhanden", file.location);
-    else if (known && std::ranges::find(*known, file.scene) == known->end())
+    else if (known && !known->accepts(file.scene))
         std::snprintf(reason, sizeof reason, "Szene %d in Schauplatz %d nicht vorhanden", file.scene, file.location);
     if (reason[0] == '\0') return true;
     if (error) *error = reason;

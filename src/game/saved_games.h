@@ -2,9 +2,10 @@
 // slot names, and the save requests carried out at the end of a frame step.
 #pragma once
 
+#include "game/scene_list.h"
+
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,14 +40,10 @@ bool loadSaveBytes(GameContext& ctx, std::span<const uint8_t> bytes, std::string
 // Carries out SaveGlobals::request unless the game menu is open.
 void saveProcess(GameContext& ctx);
 
-// The scenes the class of a location number starts in, none for a number
-// without a class; unset, every location and scene counts as one.
-using LocationScenes = std::function<std::optional<std::span<const int>>(int location)>;
-
 // Whether the bytes are a saved game that a load can apply: the whole fixed
 // layout (a longer file is read by its first 17122 bytes), version 1, the
 // state size 16656, a location that has a class and a scene that its class
-// starts in. The reason is German.
+// takes. The reason is German.
 bool checkSaveBytes(std::span<const uint8_t> bytes, const LocationScenes& scenes, std::string* error);
 // The bytes of a save file that its layout holds: a longer file is read by
 // its first 17122 bytes, never whole.

@@ -173,11 +173,6 @@ Loc01::Loc01(GameContext& context, int askedScene, int fromScene) : Location(con
 
 Loc01::~Loc01() { shutdown(); }
 
-std::span<const int> Loc01::scenes() {
-    static constexpr int kScenes[] = {kHome, kLowerFloor, kFlightMap, kStreet, kCanal};
-    return kScenes;
-}
-
 void Loc01::start() {
     if (music) music->fadeIn(80, 2000);
     setEventProc(&Loc01::onEvent);

@@ -16,8 +16,9 @@ public:
     ~Loc01() override;
 
     void start() override;
-    // The scenes start builds, as entries and saved games name them.
-    static std::span<const int> scenes();
+    // A number that is not one of its rooms builds the home, so a save
+    // may name any scene.
+    static constexpr bool kAnyScene = true;
     void destroyLocal() override;
 
 private:

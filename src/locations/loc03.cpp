@@ -111,11 +111,6 @@ Loc03::~Loc03() {
     release(stepLeft, stepRight);
 }
 
-std::span<const int> Loc03::scenes() {
-    static constexpr int kScenes[] = {kScene};
-    return kScenes;
-}
-
 void Loc03::start() {
     setEventProc(&Loc03::onEvent);
     scene.disableAll();

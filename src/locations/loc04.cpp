@@ -156,11 +156,6 @@ void Loc04::applyPreset() {
     }
 }
 
-std::span<const int> Loc04::scenes() {
-    static constexpr int kScenes[] = {kScene};
-    return kScenes;
-}
-
 void Loc04::start() {
     if (music) music->fadeIn(80, 2000);
     // Counted before the restore check: loading a save made here counts as a visit.

@@ -116,11 +116,6 @@ Loc05::Loc05(GameContext& context, int, int fromScene) : Location(context, 5, kS
 
 Loc05::~Loc05() { shutdown(); }
 
-std::span<const int> Loc05::scenes() {
-    static constexpr int kScenes[] = {kScene};
-    return kScenes;
-}
-
 void Loc05::start() {
     if (music) music->fadeIn(80, 2000);
     scene.disableAll();

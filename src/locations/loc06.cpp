@@ -111,11 +111,6 @@ void Loc06::applyPreset() {
     }
 }
 
-std::span<const int> Loc06::scenes() {
-    static constexpr int kScenes[] = {kRoom, kCloseUp};
-    return kScenes;
-}
-
 void Loc06::start() {
     if (music) music->fadeIn(80, 2000);
     setEventProc(&Loc06::onEvent);

@@ -15,8 +15,9 @@ public:
     ~Loc06() override;
 
     void start() override;
-    // The scenes start builds, as entries and saved games name them.
-    static std::span<const int> scenes();
+    // A number other than the close-up builds the room, so a save may
+    // name any scene.
+    static constexpr bool kAnyScene = true;
     void destroyLocal() override;
 
 private:

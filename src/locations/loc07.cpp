@@ -153,7 +153,7 @@ Loc07::~Loc07() {
 }
 
 std::span<const int> Loc07::scenes() {
-    static constexpr int kScenes[] = {47, 48, 49, 50, 51, 52, 53, 54, 55, 56};
+    static constexpr auto kScenes = sceneColumn<kLooks>();
     return kScenes;
 }
 

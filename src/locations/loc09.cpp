@@ -129,11 +129,6 @@ Loc09::Loc09(GameContext& context, int scene, int fromScene) : Location(context,
 
 Loc09::~Loc09() { shutdown(); }
 
-std::span<const int> Loc09::scenes() {
-    static constexpr int kScenes[] = {kScene};
-    return kScenes;
-}
-
 void Loc09::start() {
     if (music) music->play();
     setEventProc(&Loc09::onEvent);

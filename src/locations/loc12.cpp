@@ -67,11 +67,6 @@ Loc12::Loc12(GameContext& context, int, int fromScene) : Location(context, 12, k
 
 Loc12::~Loc12() { shutdown(); }
 
-std::span<const int> Loc12::scenes() {
-    static constexpr int kScenes[] = {kSquareScene};
-    return kScenes;
-}
-
 void Loc12::start() {
     if (music) music->fadeIn(80, 2000);
     scene.disableAll();

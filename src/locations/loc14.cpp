@@ -77,11 +77,6 @@ Loc14::~Loc14() {
     release(wakingFilm, bedFilm, woosh, hack, clang, fireSound);
 }
 
-std::span<const int> Loc14::scenes() {
-    static constexpr int kScenes[] = {kHutScene};
-    return kScenes;
-}
-
 void Loc14::start() {
     if (music) music->fadeIn(80, 2000);
     setEventProc(&Loc14::onEvent);

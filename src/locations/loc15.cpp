@@ -143,11 +143,6 @@ Loc15::~Loc15() {
     release(ambienceEvent, bird, bird2, bird3, chirp, dangerStrings, gliderPassing, owl, thunder, thunder2, clothes);
 }
 
-std::span<const int> Loc15::scenes() {
-    static constexpr int kScenes[] = {kClearingScene, kScene57Day, kScene57Night, kScene57PiratePeek};
-    return kScenes;
-}
-
 void Loc15::start() {
     if (music) music->fadeIn(80, 2000);
     setEventProc(&Loc15::onEvent);

@@ -15,8 +15,9 @@ public:
     ~Loc15() override;
 
     void start() override;
-    // The scenes start builds, as entries and saved games name them.
-    static std::span<const int> scenes();
+    // Every number builds the clearing (570 to 572 set a flag first), so a
+    // save may name any scene.
+    static constexpr bool kAnyScene = true;
     void destroyLocal() override;
 
 private:

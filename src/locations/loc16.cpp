@@ -132,11 +132,6 @@ Loc16::Loc16(GameContext& context, int, int fromScene) : Location(context, 16, k
 
 Loc16::~Loc16() { shutdown(); }
 
-std::span<const int> Loc16::scenes() {
-    static constexpr int kScenes[] = {kScene};
-    return kScenes;
-}
-
 void Loc16::start() {
     if (music) music->fadeIn(80, 2000);
     scene.disableAll();

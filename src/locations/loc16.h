@@ -18,8 +18,9 @@ public:
     ~Loc16() override;
 
     void start() override;
-    // The scenes start builds, as entries and saved games name them.
-    static std::span<const int> scenes();
+    // Whatever scene it is asked for builds its one room, so a save may
+    // name any.
+    static constexpr bool kAnyScene = true;
     void destroyLocal() override;
 
     // The dragon's poses: index 2k-1 takes him from rest into posture k,

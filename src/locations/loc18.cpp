@@ -72,11 +72,6 @@ Loc18::Loc18(GameContext& context, int, int fromScene) : Location(context, 18, k
 
 Loc18::~Loc18() { shutdown(); }
 
-std::span<const int> Loc18::scenes() {
-    static constexpr int kScenes[] = {kScene};
-    return kScenes;
-}
-
 void Loc18::start() {
     if (music) music->fadeIn(80, 2000);
     setEventProc(&Loc18::onEvent);

@@ -17,7 +17,8 @@ public:
     ~Loc19() override;
 
     void start() override;
-    // The scenes start builds, as entries and saved games name them.
+    // The only scenes start builds a room for, and so the only ones a save
+    // may name.
     static std::span<const int> scenes();
     void destroyLocal() override;
 

@@ -81,11 +81,6 @@ Loc20::~Loc20() {
     release(mobileDown);
 }
 
-std::span<const int> Loc20::scenes() {
-    static constexpr int kScenes[] = {kLibraryScene};
-    return kScenes;
-}
-
 void Loc20::start() {
     if (music) music->fadeIn(80, 2000);
     setEventProc(&Loc20::onEvent);

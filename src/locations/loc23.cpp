@@ -97,12 +97,6 @@ Loc23::~Loc23() {
     destroyLocal();
 }
 
-// The cabin asks for 102, the harbour for 103, which the deck keeps as its number.
-std::span<const int> Loc23::scenes() {
-    static constexpr int kScenes[] = {102, 103};
-    return kScenes;
-}
-
 void Loc23::start() {
     if (music) music->fadeIn(80, 2000);
     setEventProc(&Loc23::onEvent);

@@ -130,11 +130,6 @@ Loc24::~Loc24() {
     destroyLocal();
 }
 
-std::span<const int> Loc24::scenes() {
-    static constexpr int kScenes[] = {103};
-    return kScenes;
-}
-
 void Loc24::start() {
     if (music) music->fadeIn(80, 2000);
     setEventProc(&Loc24::onEvent);

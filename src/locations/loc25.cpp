@@ -115,12 +115,6 @@ Loc25::~Loc25() {
 }
 
 // Every entry plays the same opening, also after a restore.
-// The island's machine room asks for 104; the battle is 105 all the same.
-std::span<const int> Loc25::scenes() {
-    static constexpr int kScenes[] = {104, kBattleScene};
-    return kScenes;
-}
-
 void Loc25::start() {
     if (music) {
         music->playRepeat(30);

@@ -123,11 +123,6 @@ Loc27::~Loc27() {
     destroyLocal();
 }
 
-std::span<const int> Loc27::scenes() {
-    static constexpr int kScenes[] = {kHutScene, kMachineRoomScene};
-    return kScenes;
-}
-
 void Loc27::start() {
     if (music) music->fadeIn(80, 2000);
     setEventProc(&Loc27::onEvent);

@@ -16,8 +16,9 @@ public:
     ~Loc27() override;
 
     void start() override;
-    // The scenes start builds, as entries and saved games name them.
-    static std::span<const int> scenes();
+    // A number other than the machine room builds the hut, so a save may
+    // name any scene.
+    static constexpr bool kAnyScene = true;
     void destroyLocal() override;
 
 private:

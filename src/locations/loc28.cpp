@@ -19,8 +19,6 @@ namespace qzt {
 namespace {
 
 constexpr int kGateScene = 31;
-constexpr int kGateSceneOld = 30;
-constexpr int kGateFromPrison = 36;
 constexpr int kStreetScene = 32;
 constexpr int kWindowScene = 35;
 
@@ -175,12 +173,6 @@ Loc28::~Loc28() {
 void Loc28::destroyLocal() {
     release(enterCity, winding, gliderPassing, gliderPassing3, stepLeft, stepRight, ambienceTimer, talkTimer);
     for (auto& sound : ambienceSounds) sound.reset();
-}
-
-// The shaft out of the prison (36) and the old number of the gate (30) are the gate.
-std::span<const int> Loc28::scenes() {
-    static constexpr int kScenes[] = {kGateSceneOld, kGateScene, kStreetScene, kWindowScene, kGateFromPrison};
-    return kScenes;
 }
 
 void Loc28::start() {

@@ -17,8 +17,9 @@ public:
     ~Loc28() override;
 
     void start() override;
-    // The scenes start builds, as entries and saved games name them.
-    static std::span<const int> scenes();
+    // A number other than the street and the window builds the gate, so a
+    // save may name any scene.
+    static constexpr bool kAnyScene = true;
     void destroyLocal() override;
 
 private:

@@ -58,11 +58,6 @@ Loc29::~Loc29() {
 
 void Loc29::destroyLocal() { release(enterFilm, drinkFilm, drinking, knockWet, tock, pianoStroke); }
 
-std::span<const int> Loc29::scenes() {
-    static constexpr int kScenes[] = {kPubScene};
-    return kScenes;
-}
-
 void Loc29::start() {
     if (music) music->fadeIn(80, 2000);
     setEventProc(&Loc29::onEvent);

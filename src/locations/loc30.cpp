@@ -62,11 +62,6 @@ Loc30::~Loc30() {
 
 void Loc30::destroyLocal() { release(reinCam, winding, tock, boxPushed, clothes, knockWet); }
 
-std::span<const int> Loc30::scenes() {
-    static constexpr int kScenes[] = {34};
-    return kScenes;
-}
-
 void Loc30::start() {
     if (music) music->fadeIn(80, 2000);
     scene.disableAll();

@@ -54,11 +54,6 @@ void Loc31::destroyLocal() {
     release(toCity, toForest, toClearing, toHome, seagull, wind, ocean, gliderPassing, door, ambienceTimer);
 }
 
-std::span<const int> Loc31::scenes() {
-    static constexpr int kScenes[] = {kMapScene};
-    return kScenes;
-}
-
 void Loc31::start() {
     if (music) music->fadeIn(80, 2000);
     setEventProc(&Loc31::onEvent);

@@ -14,8 +14,9 @@ public:
     ~Loc31() override;
 
     void start() override;
-    // The scenes start builds, as entries and saved games name them.
-    static std::span<const int> scenes();
+    // Whatever scene it is asked for builds its one room, so a save may
+    // name any.
+    static constexpr bool kAnyScene = true;
     void destroyLocal() override;
 
 private:

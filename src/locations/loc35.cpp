@@ -54,11 +54,6 @@ Loc35::Loc35(GameContext& ctx, int scene, int fromScene) : Location(ctx, 1, scen
 
 Loc35::~Loc35() { shutdown(); }
 
-std::span<const int> Loc35::scenes() {
-    static constexpr int kScenes[] = {1};
-    return kScenes;
-}
-
 void Loc35::start() {
     if (music) music->play();
     setEventProc(&Loc35::onEvent);

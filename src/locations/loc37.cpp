@@ -36,11 +36,6 @@ Loc37::Loc37(GameContext& ctx, int scene, int fromScene) : Location(ctx, 37, sce
 
 Loc37::~Loc37() { shutdown(); }
 
-std::span<const int> Loc37::scenes() {
-    static constexpr int kScenes[] = {3};
-    return kScenes;
-}
-
 void Loc37::start() {
     if (music) music->fadeIn(80, 2000);
     setEventProc(&Loc37::onEvent);

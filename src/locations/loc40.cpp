@@ -257,7 +257,7 @@ Loc40::Loc40(GameContext& ctx, int scene, int fromScene) : Location(ctx, 40, sce
 Loc40::~Loc40() { shutdown(); }
 
 std::span<const int> Loc40::scenes() {
-    static constexpr int kScenes[] = {kPart1, kPart2, kPart3};
+    static constexpr auto kScenes = sceneColumn<kParts>();
     return kScenes;
 }
 

@@ -76,11 +76,6 @@ Loc41::Loc41(GameContext& ctx, int scene, int fromScene) : Location(ctx, 41, sce
 
 Loc41::~Loc41() { shutdown(); }
 
-std::span<const int> Loc41::scenes() {
-    static constexpr int kScenes[] = {112};
-    return kScenes;
-}
-
 void Loc41::start() {
     scene.disableAll();
     if (scene.background) scene.background->enable();

@@ -108,6 +108,15 @@ inline constexpr MusicReverb kReverbForest{15, 0.111f, 3.145f, 0.472f};
 inline constexpr MusicReverb kReverbCity{16, 0.111f, 2.767f, 0.224f};
 inline constexpr MusicReverb kReverbSewerPipe{21, 0.652f, 2.886f, 0.25f};
 
+// The scene column of a table with a row for each scene a class builds, as
+// its scenes() gives them.
+template <const auto& kTable>
+constexpr auto sceneColumn() {
+    std::array<int, std::size(kTable)> scenes{};
+    for (size_t i = 0; i < scenes.size(); ++i) scenes[i] = kTable[i].scene;
+    return scenes;
+}
+
 class Location : public Game {
 public:
     Location(GameContext& context, int locationNumber, int scene, int fromScene);

@@ -46,46 +46,54 @@ std::unique_ptr<Game> make(GameContext& ctx, int scene, int from) {
     return std::make_unique<Location>(ctx, scene, from);
 }
 
+// A class that builds its one room for any number says so with kAnyScene;
+// the others list their scenes.
+template <class Location>
+SceneList scenesOf() {
+    if constexpr (requires { Location::kAnyScene; }) return SceneList::anyScene();
+    else return Location::scenes();
+}
+
 struct LocationClass {
     int number;
     std::unique_ptr<Game> (*make)(GameContext&, int scene, int from);
-    std::span<const int> (*scenes)();
+    SceneList (*scenes)();
 };
 
 constexpr LocationClass kClasses[] = {
-    {1, &make<Loc01>, &Loc01::scenes},
-    {2, &make<Loc02>, &Loc02::scenes},
-    {3, &make<Loc03>, &Loc03::scenes},
-    {4, &make<Loc04>, &Loc04::scenes},
-    {5, &make<Loc05>, &Loc05::scenes},
-    {6, &make<Loc06>, &Loc06::scenes},
-    {7, &make<Loc07>, &Loc07::scenes},
-    {8, &make<Loc08>, &Loc08::scenes},
-    {9, &make<Loc09>, &Loc09::scenes},
-    {10, &make<Loc10>, &Loc10::scenes},
-    {12, &make<Loc12>, &Loc12::scenes},
-    {14, &make<Loc14>, &Loc14::scenes},
-    {15, &make<Loc15>, &Loc15::scenes},
-    {16, &make<Loc16>, &Loc16::scenes},
-    {17, &make<Loc17>, &Loc17::scenes},
-    {18, &make<Loc18>, &Loc18::scenes},
-    {19, &make<Loc19>, &Loc19::scenes},
-    {20, &make<Loc20>, &Loc20::scenes},
-    {21, &make<Loc21>, &Loc21::scenes},
-    {22, &make<Loc22>, &Loc22::scenes},
-    {23, &make<Loc23>, &Loc23::scenes},
-    {24, &make<Loc24>, &Loc24::scenes},
-    {25, &make<Loc25>, &Loc25::scenes},
-    {26, &make<Loc26>, &Loc26::scenes},
-    {27, &make<Loc27>, &Loc27::scenes},
-    {28, &make<Loc28>, &Loc28::scenes},
-    {29, &make<Loc29>, &Loc29::scenes},
-    {30, &make<Loc30>, &Loc30::scenes},
-    {31, &make<Loc31>, &Loc31::scenes},
-    {35, &make<Loc35>, &Loc35::scenes},
-    {37, &make<Loc37>, &Loc37::scenes},
-    {40, &make<Loc40>, &Loc40::scenes},
-    {41, &make<Loc41>, &Loc41::scenes},
+    {1, &make<Loc01>, &scenesOf<Loc01>},
+    {2, &make<Loc02>, &scenesOf<Loc02>},
+    {3, &make<Loc03>, &scenesOf<Loc03>},
+    {4, &make<Loc04>, &scenesOf<Loc04>},
+    {5, &make<Loc05>, &scenesOf<Loc05>},
+    {6, &make<Loc06>, &scenesOf<Loc06>},
+    {7, &make<Loc07>, &scenesOf<Loc07>},
+    {8, &make<Loc08>, &scenesOf<Loc08>},
+    {9, &make<Loc09>, &scenesOf<Loc09>},
+    {10, &make<Loc10>, &scenesOf<Loc10>},
+    {12, &make<Loc12>, &scenesOf<Loc12>},
+    {14, &make<Loc14>, &scenesOf<Loc14>},
+    {15, &make<Loc15>, &scenesOf<Loc15>},
+    {16, &make<Loc16>, &scenesOf<Loc16>},
+    {17, &make<Loc17>, &scenesOf<Loc17>},
+    {18, &make<Loc18>, &scenesOf<Loc18>},
+    {19, &make<Loc19>, &scenesOf<Loc19>},
+    {20, &make<Loc20>, &scenesOf<Loc20>},
+    {21, &make<Loc21>, &scenesOf<Loc21>},
+    {22, &make<Loc22>, &scenesOf<Loc22>},
+    {23, &make<Loc23>, &scenesOf<Loc23>},
+    {24, &make<Loc24>, &scenesOf<Loc24>},
+    {25, &make<Loc25>, &scenesOf<Loc25>},
+    {26, &make<Loc26>, &scenesOf<Loc26>},
+    {27, &make<Loc27>, &scenesOf<Loc27>},
+    {28, &make<Loc28>, &scenesOf<Loc28>},
+    {29, &make<Loc29>, &scenesOf<Loc29>},
+    {30, &make<Loc30>, &scenesOf<Loc30>},
+    {31, &make<Loc31>, &scenesOf<Loc31>},
+    {35, &make<Loc35>, &scenesOf<Loc35>},
+    {37, &make<Loc37>, &scenesOf<Loc37>},
+    {40, &make<Loc40>, &scenesOf<Loc40>},
+    {41, &make<Loc41>, &scenesOf<Loc41>},
 };
 
 const LocationClass* find(int location) {
@@ -103,7 +111,7 @@ std::unique_ptr<Game> makeLocation(GameContext& ctx, int location, int scene, in
 
 bool hasLocationClass(int location) { return find(location) != nullptr; }
 
-std::optional<std::span<const int>> locationScenes(int location) {
+std::optional<SceneList> locationScenes(int location) {
     const LocationClass* entry = find(location);
     if (!entry) return std::nullopt;
     return entry->scenes();

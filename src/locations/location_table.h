@@ -1,9 +1,10 @@
 // The table of location classes: which class plays which location number.
 #pragma once
 
+#include "game/scene_list.h"
+
 #include <memory>
 #include <optional>
-#include <span>
 
 namespace qzt {
 
@@ -17,8 +18,8 @@ std::unique_ptr<Game> makeLocation(GameContext& ctx, int location, int scene, in
 // Whether makeLocation has a class for the number, without making one.
 bool hasLocationClass(int location);
 
-// The scenes the class of the number starts in; none for a number that has
-// no class. A save naming another scene would open an empty room.
-std::optional<std::span<const int>> locationScenes(int location);
+// The scenes the class of the number takes; none for a number that has no
+// class. A save naming another scene would open an empty room.
+std::optional<SceneList> locationScenes(int location);
 
 }  // namespace qzt

@@ -57,6 +57,17 @@ LocationHarness::LocationHarness(const StandinFiles& standin, HarnessSound sound
     host.ctx.locationScenes = &locationScenes;
     host.ctx.testLocations = [this, scripted = host.ctx.testLocations](GameContext& ctx, int loc, int sceneNumber,
                                                                       int from) -> std::unique_ptr<Game> {
+        // A place a switch names must be one that the load of a save made
+        // there takes, as the program's own check judges it.
+        if (hasLocationClass(loc) && !unlisted_.contains({loc, sceneNumber})) {
+            SaveFields place;
+            place.location = loc;
+            place.scene = sceneNumber;
+            std::string refused;
+            if (!checkSaveBytes(saveFileBytes(place), &locationScenes, &refused))
+                ADD_FAILURE() << "Wechsel von " << ctx.request.prevLocation << "/" << ctx.request.from << " nach "
+                              << loc << "/" << sceneNumber << ": " << refused;
+        }
         switches_.push_back({loc, sceneNumber, from});
         if (testLocations)
             if (auto game = testLocations(ctx, loc, sceneNumber, from)) return game;

@@ -2,7 +2,8 @@
 // host's class table, the stand-in's files in its file system, films handed
 // out with the manifest's frame counts, and calls that start or restore a
 // game, click what the player would click and read back what came of it.
-// Every data key the location asked for and the stand-in lacks is listed.
+// Every data key the location asked for and the stand-in lacks is listed,
+// and every switch must name a place that a load would take.
 #pragma once
 
 #include "engine/audio_manager.h"
@@ -22,6 +23,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qzt {
@@ -93,6 +95,11 @@ public:
     // there ends where it is asked for, without the other location's data.
     // A location without a stand-in in the harness is played so anyway.
     void standIn(int location);
+    // Every switch to a location with a class must name a scene that the
+    // load of a save made there takes, or the test fails; a test that starts
+    // a class on a number no save could name, to see what it does there,
+    // says so first.
+    void allowUnlistedScene(int location, int scene) { unlisted_.insert({location, scene}); }
     // Called at the start of every frame step, also inside a script's waits.
     std::function<void(int frame)> duringFrame;
     // What a click of clickAt came to as the frame step took it, before its
@@ -182,6 +189,7 @@ private:
     std::vector<Switch> switches_;
     std::vector<std::string> musicNames_;
     std::set<int> own_;  // the locations whose stand-ins it holds
+    std::set<std::pair<int, int>> unlisted_;
     const void* lastSpeech_ = nullptr;
     std::string lastText_;
     std::deque<ClickPoint> clicks_;

@@ -364,6 +364,7 @@ TEST_F(Loc02, ARestoredGameStandsWhereItWasSaved) {
 
 TEST_F(Loc02, OnlyTheEntranceReportsAnEventItDoesNotKnow) {
     // 99 is none of the five: only the music plays.
+    pub.h.allowUnlistedScene(2, 99);
     for (const int sceneNo : {13, 1013, 2013, 14, 15, 99}) {
         SCOPED_TRACE(sceneNo);
         ASSERT_TRUE(pub.start(sceneNo, 0, {{flagStrangerInPub, 1}, {flagSanchoGreeting, 0}}));

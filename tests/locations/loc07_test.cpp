@@ -382,6 +382,7 @@ TEST(Loc07, BubblesComeAfterFiveToSevenThenFiveToTenSeconds) {
 
 TEST(Loc07, ASceneOutsideTheMazeStillBubblesAndTakesInput) {
     LocationHarness h(test::loc07Manifest());
+    h.allowUnlistedScene(kSewer, 5);
     ASSERT_TRUE(h.startGame(kSewer, 5, 0));
     EXPECT_TRUE(h.inputOn());
     EXPECT_NE(bubbleTimer(h), nullptr);

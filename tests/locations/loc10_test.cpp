@@ -521,6 +521,7 @@ TEST(Loc10Variants, SceneNumbersOutsideTheForestLoadNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
         LocationHarness h(test::loc10Manifest());
+        h.allowUnlistedScene(10, c.scene);
         ASSERT_TRUE(h.restore(10, c.scene, 37, {{flagNight, 1}}, {}, {.x = 300, .y = 250, .direction = 0}));
         ASSERT_TRUE(h.runUntil([&] { return h.inputOn(); }, 20));
         EXPECT_EQ(hero(h), nullptr);

@@ -232,6 +232,7 @@ TEST(Loc17, TheClimbOutDrivesTheBirdsOffAndOnlyThenLeavesTheSkull) {
 
 TEST(Loc17, AnotherSceneNumberLoadsNothing) {
     LocationHarness h(test::loc17Manifest());
+    h.allowUnlistedScene(17, 62);
     ASSERT_TRUE(h.startGame(17, 62, 58));
     EXPECT_TRUE(h.inputOn());
     EXPECT_EQ(h.host.scene.background, nullptr);

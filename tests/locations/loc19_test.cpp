@@ -208,6 +208,7 @@ TEST(Loc19Night, TheWalkInTheRemarkAndTheWayBackAndARestoreKeepsTheBlock) {
 
 TEST(Loc19, AnUnknownSceneLoadsNothingAndLeavesInputOff) {
     LocationHarness h(test::loc19Manifest());
+    h.allowUnlistedScene(19, 70);
     ASSERT_TRUE(h.startGame(19, 70, 0));
     h.runFrames(20);
     EXPECT_EQ(h.location(), 19);

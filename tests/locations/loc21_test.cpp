@@ -534,6 +534,7 @@ TEST(Loc21, ASceneNumberTheMineDoesNotKnowLeavesAnEmptyMine) {
     for (int scene : {12, 70, INT_MIN, INT_MAX}) {
         SCOPED_TRACE(scene);
         LocationHarness h(test::loc21Manifest());
+        h.allowUnlistedScene(kMine, scene);
         ASSERT_TRUE(h.startGame(kMine, scene, 71));
         EXPECT_TRUE(h.inputOn());
         EXPECT_FALSE(hero(h) && hero(h)->visible);

@@ -233,6 +233,7 @@ TEST(Loc22, ArrivalsAndExitsWithTheirFilmsOnlyWhileNoSlotIsSet) {
             if (const Actor* a = h.host.scene.actors[0]) foot = {a->footX, a->footY};
             h.host.scene.onMouseMove(over.x, over.y);
         };
+        h.allowUnlistedScene(22, 80);  // the row of "any other scene"
         ASSERT_TRUE(h.startGame(22, c.scene, c.origin, slotFlags(c.set, {{flagCrystalCaveGreeting, c.greeting}})));
         ASSERT_TRUE(h.runUntil([&] { return idle(h); }));
         EXPECT_EQ(h.flag(flagCrystalCaveReached), c.scene == 81 ? 1 : 0);

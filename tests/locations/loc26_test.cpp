@@ -288,6 +288,7 @@ TEST(Loc26, TheAmbienceDrawsTheBeachsSeagullVolumeAlsoWithoutItsSound) {
 
 TEST(Loc26, AnUnknownSceneLoadsNothingAndTakesInput) {
     LocationHarness h(test::loc26Manifest());
+    h.allowUnlistedScene(26, 97);
     ASSERT_TRUE(h.startGame(26, 97, 93));
     EXPECT_EQ(h.scene(), 97);
     EXPECT_EQ(hero(h), nullptr);

@@ -391,6 +391,7 @@ TEST(Loc40, AMissingFilmGoesOnAlongTheRoad) {
 TEST(Loc40, AnUnknownSceneGoesHome) {
     LocationHarness h(test::introManifests());
     h.standIn(1);
+    h.allowUnlistedScene(40, 117);
     h.host.request(40, 117, 3);
     ASSERT_TRUE(h.runUntil([&] { return home(h); }, 20));
     EXPECT_EQ(roadOf(h).back(), Step(1, 7, 5));

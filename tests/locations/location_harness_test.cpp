@@ -1,6 +1,7 @@
 // The location harness: a small location class on the example stand-in is
 // started, clicked and left as a player would, with and without sound, what
-// each click hit is told, and keys its stand-in lacks are reported.
+// each click hit is told, a switch to a scene a load would refuse fails, and
+// keys its stand-in lacks are reported.
 #include "kit/location_harness.h"
 
 #include "engine/actor.h"
@@ -8,6 +9,7 @@
 #include "engine/inventory_bar.h"
 #include "game/game.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -96,6 +98,21 @@ TEST(LocationHarness, ClickWalkSayAndLeave) {
         EXPECT_TRUE(h.runUntil([&] { return h.location() == kExitLocation && h.scene() == kExitScene; }));
         EXPECT_TRUE(test::noMissingKeys(h));
     }
+}
+
+// A switch is judged as the load of a save made there would judge it: one
+// naming a scene that a class with a fixed list lacks fails the test, named.
+TEST(LocationHarness, FailsASwitchToASceneALoadRefuses) {
+    LocationHarness h(test::exampleManifest());
+    install(h, {}, [](KitRoom& room) { room.changeScene(45, 10); });
+    ASSERT_TRUE(h.startGame(9, 90, 0));
+    EXPECT_NONFATAL_FAILURE(
+        {
+            h.clickArea("090_Tuer");
+            h.runUntil([&] { return h.location() == 10; });
+        },
+        "Wechsel von 9/90 nach 10/45: Szene 45 in Schauplatz 10 nicht vorhanden");
+    EXPECT_EQ(h.location(), 10);
 }
 
 TEST(LocationHarness, RestoredGameStandsWhereItWasSaved) {

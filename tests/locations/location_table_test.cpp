@@ -1,10 +1,22 @@
-// The class table's places: every location class starts in the scenes of the
-// game's scene tables (with the numbers other locations ask for it by), and a
-// save naming another scene of it, or a number without a class, is refused.
+// The class table's places: a class with a fixed list starts in the scenes
+// of the game's scene tables and a save naming another scene of it is
+// refused, a class that builds its room for any number takes every scene,
+// and a number without a class is refused; saves made after a start on a
+// number a class maps onto its room load into that room again.
 #include "locations/location_table.h"
 
+#include "engine/layer.h"
+#include "engine/scene.h"
+#include "game/game.h"
+#include "game/save_file.h"
 #include "game/saved_games.h"
+#include "kit/location_harness.h"
 #include "kit/save_writer.h"
+#include "kit/temp_dir.h"
+#include "locations/loc12_manifest.h"
+#include "locations/loc14_manifest.h"
+#include "locations/loc16_manifest.h"
+#include "locations/loc20_manifest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,48 +28,31 @@
 namespace qzt {
 namespace {
 
+using test::LocationHarness;
+
 struct Place {
     int location;
     std::vector<int> scenes;
 };
 
-// Pseudo-scenes and the numbers an entry asks by are scenes of their own:
-// a save keeps the number its location was asked for.
+// The classes that choose a room by the scene number and build nothing for
+// another one. Pseudo-scenes are scenes of their own.
 const Place kPlaces[] = {
-    {1, {7, 8, 9, 46, 1007}},
     {2, {13, 14, 15, 1013, 2013}},
-    {3, {12}},
-    {4, {6}},
-    {5, {10}},
-    {6, {26, 27}},
     {7, {47, 48, 49, 50, 51, 52, 53, 54, 55, 56}},
     {8, {99, 100}},
-    {9, {89}},
     {10, {37, 38, 39, 40, 41, 42, 43, 44, 66}},
-    {12, {91}},
-    {14, {90}},
-    {15, {57, 570, 571, 572}},
-    {16, {58}},
     {17, {59, 60}},
-    {18, {61}},
     {19, {68, 69, 101}},
-    {20, {70}},
     {21, {71, 72, 73, 74, 75, 76, 77, 78, 79, 80}},
     {22, {81, 1081}},
-    {23, {102, 103}},
-    {24, {103}},
-    {25, {104, 105}},
     {26, {93, 98}},
-    {27, {95, 96}},
-    {28, {30, 31, 32, 35, 36}},
-    {29, {33}},
-    {30, {34}},
-    {31, {113}},
-    {35, {1}},
-    {37, {3}},
     {40, {114, 115, 116}},
-    {41, {112}},
 };
+
+// The classes that build their room, or one of them, for any number: a save
+// keeps the number its location was asked for, whatever it is.
+const int kAnyScenePlaces[] = {1, 3, 4, 5, 6, 9, 12, 14, 15, 16, 18, 20, 23, 24, 25, 27, 28, 29, 30, 31, 35, 37, 41};
 
 std::vector<uint8_t> saveOf(int location, int scene) {
     test::SaveFields fields;
@@ -71,7 +66,8 @@ TEST(LocationTable, SavesNameOnlyScenesTheirLocationStartsIn) {
         SCOPED_TRACE(place.location);
         const auto known = locationScenes(place.location);
         ASSERT_TRUE(known);
-        std::vector<int> scenes(known->begin(), known->end());
+        EXPECT_FALSE(known->any);
+        std::vector<int> scenes(known->scenes.begin(), known->scenes.end());
         std::ranges::sort(scenes);
         EXPECT_EQ(scenes, place.scenes);
         std::vector<int> refused = {-1, 0, INT_MAX, INT_MIN};
@@ -89,13 +85,59 @@ TEST(LocationTable, SavesNameOnlyScenesTheirLocationStartsIn) {
                                  " nicht vorhanden");
         }
     }
+    for (int location : kAnyScenePlaces) {
+        SCOPED_TRACE(location);
+        const auto known = locationScenes(location);
+        ASSERT_TRUE(known);
+        EXPECT_TRUE(known->any);
+        for (int scene : {-1, 0, 1, 3, 7, 91, 1007, INT_MAX, INT_MIN}) {
+            std::string error;
+            EXPECT_TRUE(checkSaveBytes(saveOf(location, scene), &locationScenes, &error)) << scene << error;
+        }
+    }
     // Every number without a row has no class.
     for (int location = -1; location <= 50; ++location) {
-        if (std::ranges::any_of(kPlaces, [&](const Place& p) { return p.location == location; })) continue;
+        if (std::ranges::any_of(kPlaces, [&](const Place& p) { return p.location == location; }) ||
+            std::ranges::find(kAnyScenePlaces, location) != std::end(kAnyScenePlaces))
+            continue;
         EXPECT_FALSE(locationScenes(location)) << location;
         std::string error;
         EXPECT_FALSE(checkSaveBytes(saveOf(location, 7), &locationScenes, &error));
         EXPECT_EQ(error, "Schauplatz " + std::to_string(location) + " nicht vorhanden");
+    }
+}
+
+// As --game 12 3 and the others start them: the room that came up is saved
+// with the number it was asked for, and that save loads into the same room.
+TEST(LocationTable, SavesAfterAStartOnANumberTheClassMapsLoadIntoTheSameRoom) {
+    const struct {
+        int location, scene;
+        test::LocationManifest (*manifest)();
+    } cases[] = {
+        {12, 3, &test::loc12Manifest}, {14, 12, &test::loc14Manifest}, {16, 3, &test::loc16Manifest},
+        {20, 3, &test::loc20Manifest}, {16, 0, &test::loc16Manifest},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.location) + "/" + std::to_string(c.scene));
+        LocationHarness h(c.manifest());
+        ASSERT_TRUE(h.startGame(c.location, c.scene, 0));
+        ASSERT_TRUE(h.runUntil([&] { return h.inputOn(); }));
+        const int room = h.scene();
+        const std::string background = h.host.scene.background ? h.host.scene.background->name : "";
+        EXPECT_NE(room, c.scene);
+        test::TempDir saves;
+        std::string error;
+        ASSERT_TRUE(h.saveInto(saves.path(), &error)) << error;
+        const std::optional<std::vector<uint8_t>> bytes = readSaveBytes(h.host.ctx.save.path, &error);
+        ASSERT_TRUE(bytes) << error;
+        SaveFile file;
+        ASSERT_TRUE(decodeSave(*bytes, file, &error)) << error;
+        EXPECT_EQ(file.scene, c.scene);
+        ASSERT_TRUE(loadSaveBytes(h.host.ctx, *bytes, &error)) << error;
+        EXPECT_EQ(h.location(), c.location);
+        EXPECT_EQ(h.scene(), room);
+        EXPECT_EQ(h.host.scene.background ? h.host.scene.background->name : "", background);
+        EXPECT_TRUE(h.host.ctx.game->restored);
     }
 }
 
