@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <iterator>
 
-namespace qzt {
+namespace qzt::standin_tools_test {
 namespace {
 
 struct Tool {
@@ -45,4 +45,4 @@ TEST(StandinTools, HelpPrintsTheUsageAndAFolderThatLooksLikeAnOptionIsRefused) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::standin_tools_test

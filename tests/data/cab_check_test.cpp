@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace qzt {
+namespace qzt::cab_check_test {
 namespace {
 
 using test::CabField;
@@ -102,4 +102,4 @@ TEST(CabCheck, RefusesCountsAndOffsetsPastTheFile) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::cab_check_test

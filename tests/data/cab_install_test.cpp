@@ -16,7 +16,7 @@
 #include <set>
 #include <sstream>
 
-namespace qzt {
+namespace qzt::cab_install_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -297,4 +297,4 @@ TEST(CabInstall, FailedExtractionTakesAwayWhatItWrote) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::cab_install_test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qzt {
+namespace qzt::cue_sheet_test {
 namespace {
 
 TEST(CueSheet, FirstDataTrack) {
@@ -61,4 +61,4 @@ TEST(CueSheet, FileIsReadBesideTheSheet) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::cue_sheet_test

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace qzt {
+namespace qzt::cursor_image_test {
 namespace {
 
 using test::PeCursor;
@@ -172,4 +172,4 @@ TEST(LoadCursor, DamagedGroups) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::cursor_image_test

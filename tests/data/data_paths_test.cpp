@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qzt {
+namespace qzt::data_paths_test {
 namespace {
 
 using test::MemoryFileSystem;
@@ -90,4 +90,4 @@ TEST(DataPaths, EmptyNameFindsTheLocationFolder) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::data_paths_test

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace qzt {
+namespace qzt::file_system_test {
 namespace {
 
 using test::MemoryFileSystem;
@@ -200,4 +200,4 @@ TEST(Vfs, MountPath) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::file_system_test

@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <thread>
 
-namespace qzt {
+namespace qzt::host_file_test {
 namespace {
 
 using test::TempDir;
@@ -124,4 +124,4 @@ TEST(WriteFileReplacing, ConcurrentWritersAndReadersSeeWholeFiles) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::host_file_test

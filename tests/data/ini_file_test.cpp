@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qzt {
+namespace qzt::ini_file_test {
 namespace {
 
 IniFile parsed(std::string_view text) {
@@ -84,4 +84,4 @@ TEST(IniFile, GetInt) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::ini_file_test

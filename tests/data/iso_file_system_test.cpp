@@ -11,7 +11,7 @@
 
 #include <thread>
 
-namespace qzt {
+namespace qzt::iso_file_system_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -412,4 +412,4 @@ TEST_F(SyntheticCdImages, CutImageIsTruncatedAndItsCabinetUnreadable) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::iso_file_system_test

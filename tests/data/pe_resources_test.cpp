@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace qzt {
+namespace qzt::pe_resources_test {
 namespace {
 
 using test::PeFile;
@@ -227,4 +227,4 @@ TEST(PeResources, FindThroughDamagedTrees) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::pe_resources_test

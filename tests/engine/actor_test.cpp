@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-namespace qzt {
+namespace qzt::actor_test {
 namespace {
 
 using Point = std::pair<int, int>;
@@ -640,4 +640,4 @@ TEST(Actor, HideShowAndReset) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::actor_test

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::anim_layer_test {
 namespace {
 
 struct Fixture {
@@ -478,4 +478,4 @@ TEST(AnimLayer, ALateUpdateRunsTheFramesCuesOnce) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::anim_layer_test

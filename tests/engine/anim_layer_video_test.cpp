@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qzt {
+namespace qzt::anim_layer_video_test {
 namespace {
 
 using test::kVideoSecond;
@@ -178,4 +178,4 @@ TEST(AnimLayerVideo, RealAviThroughTheLayer) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::anim_layer_video_test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qzt {
+namespace qzt::area_test {
 namespace {
 
 // Rectangles at every offset inside a grid cell, of odd sizes, so that the last
@@ -36,4 +36,4 @@ TEST(Area, EveryPixelOfTheRectangleHitsAndNoneAround) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::area_test

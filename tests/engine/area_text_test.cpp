@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace qzt {
+namespace qzt::area_text_test {
 namespace {
 
 constexpr uint16_t kBackground = 0x4208;
@@ -80,4 +80,4 @@ TEST(AreaText, WhiteLabelWithABlackOutlineAtItsAlignment) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::area_text_test

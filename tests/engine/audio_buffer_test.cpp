@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace qzt {
+namespace qzt::audio_buffer_test {
 namespace {
 
 using test::SoundRig;
@@ -490,4 +490,4 @@ TEST(AudioStream, StopKeepsTheRepeat) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::audio_buffer_test

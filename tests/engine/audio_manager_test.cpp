@@ -8,7 +8,7 @@
 #include <cmath>
 #include <functional>
 
-namespace qzt {
+namespace qzt::audio_manager_test {
 namespace {
 
 using test::SoundRig;
@@ -203,4 +203,4 @@ TEST(AudioManager, PollSkipsSoundsGoneDuringThePoll) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::audio_manager_test

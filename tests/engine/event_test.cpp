@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <memory>
 
-namespace qzt {
+namespace qzt::event_test {
 namespace {
 
 using test::FakeClock;
@@ -224,4 +224,4 @@ TEST(EngineGlobals, StartValuesAndSafeEnd) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::event_test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::help_overlay_test {
 namespace {
 
 using test::kHelpIconColour;
@@ -260,4 +260,4 @@ TEST(HelpOverlay, NextClickOrKeyOnlyClosesThePage) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::help_overlay_test

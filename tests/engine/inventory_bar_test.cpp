@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace qzt {
+namespace qzt::inventory_bar_test {
 namespace {
 
 using test::RecordingHooks;
@@ -398,4 +398,4 @@ TEST_F(StripOnScreen, TheHoveredItemAnimates) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::inventory_bar_test

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace qzt {
+namespace qzt::layer_test {
 namespace {
 
 // A script waits for a tween's event, so even a tween of no steps must end
@@ -81,4 +81,4 @@ TEST(Layer, StillTccDrawsWithItsColourAdd) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::layer_test

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace qzt {
+namespace qzt::path_finder_test {
 namespace {
 
 using Points = std::vector<std::pair<int, int>>;
@@ -444,4 +444,4 @@ TEST(PathFinder, LineTest) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::path_finder_test

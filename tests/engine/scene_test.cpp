@@ -22,7 +22,7 @@
 #include <string>
 #include <tuple>
 
-namespace qzt {
+namespace qzt::scene_test {
 namespace {
 
 using test::MemoryFileSystem;
@@ -703,4 +703,4 @@ TEST(Scene, WhatScriptsDoToTheRoom) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::scene_test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qzt {
+namespace qzt::status_line_test {
 namespace {
 
 using test::RecordingHooks;
@@ -59,4 +59,4 @@ TEST(StatusLine, ClearAndRedraw) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::status_line_test

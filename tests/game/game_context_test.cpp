@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qzt {
+namespace qzt::game_context_test {
 namespace {
 
 TEST(GameState, ResetRestoresOnlyTheStoryFlags) {
@@ -32,4 +32,4 @@ TEST(GameContext, FreshContextHasNoRequest) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::game_context_test

@@ -12,7 +12,7 @@
 
 #include <string>
 
-namespace qzt {
+namespace qzt::game_hints_test {
 namespace {
 
 constexpr int kOfficeVisits = 20;
@@ -182,4 +182,4 @@ TEST(GameHints, NoOverlayNoHint) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::game_hints_test

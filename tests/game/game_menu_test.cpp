@@ -30,7 +30,7 @@
 
 #include <optional>
 
-namespace qzt {
+namespace qzt::game_menu_test {
 namespace {
 
 using test::FakeHost;
@@ -606,4 +606,4 @@ TEST(GameMenu, QuitAsksTheQuestionThatFitsTheHero) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::game_menu_test

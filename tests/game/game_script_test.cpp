@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::game_script_test {
 namespace {
 
 using test::FakeHost;
@@ -333,4 +333,4 @@ TEST(GameScript, FullScreenAnimationWaitsForItsEnd) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::game_script_test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::game_test {
 namespace {
 
 using test::FakeHost;
@@ -348,4 +348,4 @@ TEST(Game, ViewObjectsTakeTheStoredCountdown) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::game_test

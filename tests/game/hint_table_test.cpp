@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace qzt {
+namespace qzt::hint_table_test {
 namespace {
 
 TEST(HintTable, RowsByScene) {
@@ -72,4 +72,4 @@ TEST(HintTable, WithoutAnInventoryNothingIsHeld) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::hint_table_test

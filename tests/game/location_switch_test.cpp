@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::location_switch_test {
 namespace {
 
 using test::FakeHost;
@@ -229,4 +229,4 @@ TEST(LocationSwitch, NestedRequestWaitsForDepthOneWhileAScriptWaits) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::location_switch_test

@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-namespace qzt {
+namespace qzt::save_file_test {
 namespace {
 
 SaveFile sample() {
@@ -173,4 +173,4 @@ TEST(SaveFile, NamesFillOnlyTheNameField) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::save_file_test

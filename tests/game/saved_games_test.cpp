@@ -20,7 +20,7 @@
 #include <map>
 #include <vector>
 
-namespace qzt {
+namespace qzt::saved_games_test {
 namespace {
 
 using test::FakeHost;
@@ -399,4 +399,4 @@ TEST(SavedGames, ASlotIsReadOnceForBothMenus) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::saved_games_test

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::speech_test {
 namespace {
 
 using test::AnimFiles;
@@ -359,4 +359,4 @@ TEST(Speech, WithoutSoundEveryLineIsSilent) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::speech_test

@@ -14,7 +14,7 @@
 #include <chrono>
 #include <thread>
 
-namespace qzt {
+namespace qzt::audio_output_test {
 namespace {
 
 using test::makeWave;
@@ -212,4 +212,4 @@ TEST(AudioOutput, MuteMakesNoSoundButStillDumps) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::audio_output_test

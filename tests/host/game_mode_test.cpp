@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qzt {
+namespace qzt::game_mode_test {
 namespace {
 
 using test::SyntheticCd;
@@ -96,4 +96,4 @@ TEST(DiscImages, ViewerRunsFromIsoAndBinCueAsFromTheFolder) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::game_mode_test

@@ -17,7 +17,7 @@
 #include <limits>
 #include <string>
 
-namespace qzt {
+namespace qzt::game_overlay_test {
 namespace {
 
 SDL_Event keyEvent(const char* keySpec, bool repeat = false) {
@@ -239,4 +239,4 @@ TEST(GameOverlay, OpenPanelKeepsItsClicksAndEscapeFromTheGame) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::game_overlay_test

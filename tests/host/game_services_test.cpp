@@ -33,7 +33,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace qzt {
+namespace qzt::game_services_test {
 namespace {
 
 using test::MenuScene;
@@ -458,4 +458,4 @@ TEST(GameServices, TheRoomIsDrawnAgainAfterANote) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::game_services_test

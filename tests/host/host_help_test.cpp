@@ -13,7 +13,7 @@
 
 #include <string>
 
-namespace qzt {
+namespace qzt::host_help_test {
 namespace {
 
 struct HelpHost {
@@ -79,4 +79,4 @@ TEST(HostHelp, IconClickShowsTheLocationsHintElseTheCommandLinePage) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::host_help_test

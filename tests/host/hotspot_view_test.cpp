@@ -11,7 +11,7 @@ static bool operator==(const SDL_FRect& a, const SDL_FRect& b) {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 
-namespace qzt {
+namespace qzt::hotspot_view_test {
 namespace {
 
 using test::HotspotRoom;
@@ -54,4 +54,4 @@ TEST(CollectHotspots, NothingWhileTheMenuIsOpenOrNoLocationRuns) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::hotspot_view_test

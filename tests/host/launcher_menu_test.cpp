@@ -16,7 +16,7 @@
 
 #include <functional>
 
-namespace qzt {
+namespace qzt::launcher_menu_test {
 namespace {
 
 class LauncherMenuTest : public testing::Test {
@@ -159,4 +159,4 @@ TEST_F(LauncherMenuTest, ARefusedLoadReadsTheSavesAgain) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::launcher_menu_test

@@ -13,7 +13,7 @@
 #include <functional>
 #include <thread>
 
-namespace qzt {
+namespace qzt::launcher_settings_test {
 namespace {
 
 using test::TempDir;
@@ -247,4 +247,4 @@ TEST(DataCheck, CountsTheGameFolders) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::launcher_settings_test

@@ -27,7 +27,7 @@
 #include <algorithm>
 #include <fstream>
 
-namespace qzt {
+namespace qzt::launcher_test {
 namespace {
 
 using test::TempDir;
@@ -295,4 +295,4 @@ TEST(StartMenu, OptionsTabScrollsInASmallWindow) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::launcher_test

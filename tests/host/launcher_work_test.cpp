@@ -17,7 +17,7 @@
 #include <regex>
 #include <tuple>
 
-namespace qzt {
+namespace qzt::launcher_work_test {
 namespace {
 
 using test::TempDir;
@@ -384,4 +384,4 @@ TEST(Automation, ChoiceFillsTheOptions) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::launcher_work_test

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::main_loop_test {
 namespace {
 
 // The viewer's loop over a room of a background and one layer, with a
@@ -432,4 +432,4 @@ TEST(HostLoop, SwitchWithoutAClassLeavesAWayOut) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::main_loop_test

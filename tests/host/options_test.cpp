@@ -5,7 +5,7 @@
 #include <climits>
 #include <functional>
 
-namespace qzt {
+namespace qzt::options_test {
 namespace {
 
 bool parse(const std::vector<std::string>& args, Options& options) {
@@ -127,4 +127,4 @@ TEST(Options, UsageErrors) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::options_test

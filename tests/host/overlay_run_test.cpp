@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::overlay_run_test {
 namespace {
 
 using test::SyntheticCd;
@@ -122,4 +122,4 @@ TEST(OverlayRun, ShotShowsTheHotspotMarksAndTheToast) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::overlay_run_test

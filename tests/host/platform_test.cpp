@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qzt {
+namespace qzt::platform_test {
 namespace {
 
 TEST(Platform, FailureMessageShowsTheLogTail) {
@@ -34,4 +34,4 @@ TEST(Platform, FailureMessageShowsTheLogTail) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::platform_test

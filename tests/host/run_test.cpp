@@ -16,7 +16,7 @@ extern "C" {
 
 #include <set>
 
-namespace qzt {
+namespace qzt::run_test {
 namespace {
 
 using test::ProgramOptions;
@@ -169,4 +169,4 @@ TEST(Run, WithoutFfmpegTheProgramStartsAndAVideoLayerFailsWithItsReason) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::run_test

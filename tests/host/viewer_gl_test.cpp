@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::viewer_gl_test {
 namespace {
 
 using test::RgbaPicture;
@@ -239,4 +239,4 @@ TEST(ViewerGl, DebandingMeltsTheStepsOfTheGradient) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::viewer_gl_test

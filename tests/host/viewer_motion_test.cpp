@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-namespace qzt {
+namespace qzt::viewer_motion_test {
 namespace {
 
 using test::runProgram;
@@ -192,4 +192,4 @@ TEST(ViewerMotion, DebugLinesOnlyWithDebug) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::viewer_motion_test

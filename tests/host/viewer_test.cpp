@@ -11,7 +11,7 @@
 #include <chrono>
 #include <cmath>
 
-namespace qzt {
+namespace qzt::viewer_test {
 namespace {
 
 using test::runProgram;
@@ -176,4 +176,4 @@ TEST(Viewer, SoundDumpHearsTheSteps) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::viewer_test

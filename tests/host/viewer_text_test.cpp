@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::viewer_text_test {
 namespace {
 
 using test::runProgram;
@@ -233,4 +233,4 @@ TEST(ViewerText, HintIconAloneAndAMissingPage) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::viewer_text_test

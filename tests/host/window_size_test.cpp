@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qzt {
+namespace qzt::window_size_test {
 namespace {
 
 TEST(FirstWindowSize, GameSizeWhereItFitsElseTheLargest4To3) {
@@ -29,4 +29,4 @@ TEST(FirstWindowSize, GameSizeWhereItFitsElseTheLargest4To3) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::window_size_test

@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc01_test {
 namespace {
 
 using test::HarnessSound;
@@ -758,4 +758,4 @@ TEST(Loc01, RealProgramComesHomeAndGoesUpToTheOffice) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc01_test

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc02_test {
 namespace {
 
 using test::HarnessSound;
@@ -794,4 +794,4 @@ TEST(Loc02Alone, TheProgramWalksFromTheEntranceToTheCounter) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc02_test

@@ -29,7 +29,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-namespace qzt {
+namespace qzt::loc03_test {
 namespace {
 
 using test::HarnessSound;
@@ -298,4 +298,4 @@ TEST(Loc03, TheProgramShowsTheGuardsOnTheBridge) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc03_test

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc04_test {
 namespace {
 
 using test::HarnessSound;
@@ -419,4 +419,4 @@ TEST(Loc04, TheRealProgramComesUpFromHomeAndShowsTheHeroAtHisDesk) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc04_test

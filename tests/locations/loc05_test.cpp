@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc05_test {
 namespace {
 
 using test::HarnessSound;
@@ -361,4 +361,4 @@ TEST(Loc05, TheRealProgramEntersTheOffice) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc05_test

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc06_test {
 namespace {
 
 using test::HarnessSound;
@@ -320,4 +320,4 @@ TEST(Loc06, TheProgramLeavesTheFirstVisitForHome) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc06_test

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc07_test {
 namespace {
 
 using test::LocationHarness;
@@ -411,4 +411,4 @@ TEST(Loc07, RealProgramClimbsOutOfTheSewer) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc07_test

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc08_test {
 namespace {
 
 using test::LocationHarness;
@@ -350,4 +350,4 @@ TEST(Loc08, RealProgramLeavesTheQuayForTheForest) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc08_test

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc09_test {
 namespace {
 
 using test::HarnessSound;
@@ -193,4 +193,4 @@ TEST(Loc09Program, FilmLeadsToTheHut) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc09_test

@@ -42,7 +42,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc10_test {
 namespace {
 
 using test::HarnessSound;
@@ -1325,4 +1325,4 @@ TEST(Loc10Program, GliderLandsAndTakesHimAway) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc10_test

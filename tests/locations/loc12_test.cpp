@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc12_test {
 namespace {
 
 using test::HarnessSound;
@@ -333,4 +333,4 @@ TEST(Loc12, TheRealProgramGoesIntoTheForestAndTheSaveHoldsTheOpenPath) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc12_test

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc14_test {
 namespace {
 
 using test::HarnessSound;
@@ -282,4 +282,4 @@ TEST(Loc14, MissingFilmsAndHealerAreSkippedAndTheStoryGoesOn) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc14_test

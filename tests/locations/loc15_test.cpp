@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc15_test {
 namespace {
 
 using test::HarnessSound;
@@ -407,4 +407,4 @@ TEST(Loc15, TheRealProgramAtNightOutOfTheCanalSavesThePeekAndGoesBack) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc15_test

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc16_test {
 namespace {
 
 using test::LocationHarness;
@@ -456,4 +456,4 @@ TEST(Loc16, WithoutTheDragonsLayerTheTalksStillRun) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc16_test

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc17_test {
 namespace {
 
 using test::HarnessSound;
@@ -241,4 +241,4 @@ TEST(Loc17, AnotherSceneNumberLoadsNothing) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc17_test

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc18_test {
 namespace {
 
 using test::LocationHarness;
@@ -346,4 +346,4 @@ TEST(Loc18, TheRealProgramOpensTheJawsAndClimbsOut) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc18_test

@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc19_test {
 namespace {
 
 using test::HarnessSound;
@@ -702,4 +702,4 @@ TEST(Loc19, TheRealProgramWalksUpFromASaveAndSavesTheFirstArrival) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc19_test

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc20_test {
 namespace {
 
 using test::LocationHarness;
@@ -293,4 +293,4 @@ TEST(Loc20, TheRealProgramSavesTheGreetingAndTheFirstTalk) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc20_test

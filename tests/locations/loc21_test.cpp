@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc21_test {
 namespace {
 
 using test::LocationHarness;
@@ -614,4 +614,4 @@ TEST(Loc21, TheRealProgramTakesTheShovelAndGoesOnTo74) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc21_test

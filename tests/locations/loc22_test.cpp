@@ -30,7 +30,7 @@
 #include <utility>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc22_test {
 namespace {
 
 using test::HarnessSound;
@@ -410,4 +410,4 @@ TEST(Loc22, TheRealProgramSetsTheSixCrystalsAndOpensTheCave) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc22_test

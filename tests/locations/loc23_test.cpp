@@ -29,7 +29,7 @@
 #include <utility>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc23_test {
 namespace {
 
 using test::HarnessSound;
@@ -400,4 +400,4 @@ TEST(Loc23, TheRealProgramBoardsOpensTheDoorAndGoesDownIntoTheCabin) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc23_test

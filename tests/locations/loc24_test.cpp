@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc24_test {
 namespace {
 
 using test::LocationHarness;
@@ -407,4 +407,4 @@ TEST(Loc24, RealProgramLeavesTheCabinWithTheHelmet) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc24_test

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc25_test {
 namespace {
 
 using test::LocationHarness;
@@ -298,4 +298,4 @@ TEST(Loc25, RealProgramStartsTheBattleAndTheWizardTakesAClick) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc25_test

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc26_test {
 namespace {
 
 using test::HarnessSound;
@@ -354,4 +354,4 @@ TEST(Loc26, TheRealProgramLandsAndGoesIntoTheHut) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc26_test

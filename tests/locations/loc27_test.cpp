@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc27_test {
 namespace {
 
 using test::HarnessSound;
@@ -503,4 +503,4 @@ TEST(Loc27, TheRealProgramTalksGivesTheHelmetSavesAndGoesIntoTheBattle) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc27_test

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc28_test {
 namespace {
 
 using test::LocationHarness;
@@ -520,4 +520,4 @@ TEST(Loc28Program, InThroughTheGateAndTheDisguiseIsSavedInTheStreet) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc28_test

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc29_test {
 namespace {
 
 using test::HarnessSound;
@@ -363,4 +363,4 @@ TEST(Loc29Program, TalkAndTheJugLeadToTheCellWhereASaveHoldsNothing) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc29_test

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc30_test {
 namespace {
 
 using test::LocationHarness;
@@ -370,4 +370,4 @@ TEST(Loc30Program, TheArrivalEmptiesTheInventoryAndASaveHoldsNone) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc30_test

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc31_test {
 namespace {
 
 using test::HarnessSound;
@@ -146,4 +146,4 @@ TEST(Loc31Program, TheMapFliesToTheForest) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc31_test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc35_test {
 namespace {
 
 using test::LocationHarness;
@@ -117,4 +117,4 @@ TEST(Loc35, AMissingGliderPassStillEndsTheFlight) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc35_test

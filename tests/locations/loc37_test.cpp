@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc37_test {
 namespace {
 
 using test::LocationHarness;
@@ -110,4 +110,4 @@ TEST(Loc37, ARestoredGameSkipsTheLanding) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc37_test

@@ -25,7 +25,7 @@
 #include <tuple>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc40_test {
 namespace {
 
 using test::HarnessSound;
@@ -465,4 +465,4 @@ TEST(Loc40, TheProgramPlaysANewGameThroughTheIntroduction) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc40_test

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::loc41_test {
 namespace {
 
 using test::HarnessSound;
@@ -123,4 +123,4 @@ TEST(Loc41, TheProgramEndsByItselfWithoutASave) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::loc41_test

@@ -14,7 +14,7 @@
 
 #include <functional>
 
-namespace qzt {
+namespace qzt::location_harness_test {
 namespace {
 
 using test::HarnessSound;
@@ -229,4 +229,4 @@ TEST(LocationHarness, ListsKeysTheStandinLacks) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::location_harness_test

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qzt {
+namespace qzt::location_standin_test {
 namespace {
 
 using test::LocationManifest;
@@ -144,4 +144,4 @@ TEST(LocationStandin, SceneViewerShowsTheColoursWhereTheManifestPutThem) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::location_standin_test

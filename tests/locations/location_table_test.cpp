@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::location_table_test {
 namespace {
 
 using test::LocationHarness;
@@ -142,4 +142,4 @@ TEST(LocationTable, SavesAfterAStartOnANumberTheClassMapsLoadIntoTheSameRoom) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::location_table_test

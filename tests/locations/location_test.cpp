@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::location_test {
 namespace {
 
 using test::FakeHost;
@@ -483,4 +483,4 @@ TEST(LocationKeysAndOffsets, FormattedKeysTakeAnyIntAndOffsetsSaturate) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::location_test

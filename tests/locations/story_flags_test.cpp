@@ -9,7 +9,7 @@
 
 #include <climits>
 
-namespace qzt {
+namespace qzt::story_flags_test {
 namespace {
 
 TEST(StoryFlags, ANewGameAfterPlayBringsEveryFlagBack) {
@@ -63,4 +63,4 @@ TEST(StoryFlags, GroupAccessorsKeepToTheirGroup) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::story_flags_test

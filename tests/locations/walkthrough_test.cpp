@@ -38,7 +38,7 @@
 #include <variant>
 #include <vector>
 
-namespace qzt {
+namespace qzt::walkthrough_test {
 namespace {
 
 using test::LocationHarness;
@@ -1177,4 +1177,4 @@ TEST(Walkthrough, FromANewGameAlongTheStoryThenInTheProgramFromItsLastSave) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::walkthrough_test

@@ -8,7 +8,7 @@
 
 #include <set>
 
-namespace qzt {
+namespace qzt::a16_anim_test {
 namespace {
 
 using test::TccRecord;
@@ -255,4 +255,4 @@ TEST(A16Anim, ClearAlphaRows) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::a16_anim_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qzt {
+namespace qzt::code_page_test {
 namespace {
 
 TEST(CodePage, Cp1252ToUnicode) {
@@ -80,4 +80,4 @@ TEST(CodePage, RoundTripRestoresEveryDefinedByteFrom0x20) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::code_page_test

@@ -13,7 +13,7 @@
 
 #include <optional>
 
-namespace qzt {
+namespace qzt::font_test {
 namespace {
 
 using test::liberationSans;
@@ -323,4 +323,4 @@ TEST_F(SystemFont, LinuxFoldersStandInWithoutTheWindowsVariables) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::font_test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qzt {
+namespace qzt::hlp_decode_test {
 namespace {
 
 std::string asText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -41,4 +41,4 @@ TEST(HlpDecode, ScrambledPagesAreToldByTheirFirstByte) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::hlp_decode_test

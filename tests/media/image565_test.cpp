@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qzt {
+namespace qzt::image565_test {
 namespace {
 
 using test::Bmp24;
@@ -88,4 +88,4 @@ TEST(LoadBmp565, Refusals) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::image565_test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::lip_sync_test {
 namespace {
 
 using test::ByteWriter;
@@ -85,4 +85,4 @@ TEST(LipSync, HeaderPastTheEndIsRejected) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::lip_sync_test

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <thread>
 
-namespace qzt {
+namespace qzt::mixer_test {
 namespace {
 
 using test::makeWave;
@@ -485,4 +485,4 @@ TEST(Mixer, MixOnAThreadWhileVoicesComeAndGo) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::mixer_test

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qzt {
+namespace qzt::scene_desc_test {
 namespace {
 
 using test::SznWriter;
@@ -189,4 +189,4 @@ TEST(LayerKindFromName, LastThreeCharacters) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::scene_desc_test

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qzt {
+namespace qzt::tcc_image_test {
 namespace {
 
 using test::TccRecord;
@@ -207,4 +207,4 @@ TEST(TccRedecode, DrawsOverThePlanesWithTheAdd) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::tcc_image_test

@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-namespace qzt {
+namespace qzt::tcc_sprite_test {
 namespace {
 
 constexpr uint16_t kSentinel = 0x1234;
@@ -497,4 +497,4 @@ TEST(TccSprite, Refusals) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::tcc_sprite_test

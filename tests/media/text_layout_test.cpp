@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qzt {
+namespace qzt::text_layout_test {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -90,4 +90,4 @@ TEST(AreaTextAlign, ByTheAssumedHalfWidth) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::text_layout_test

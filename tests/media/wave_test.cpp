@@ -6,7 +6,7 @@
 
 #include <limits>
 
-namespace qzt {
+namespace qzt::wave_test {
 namespace {
 
 using test::bytesOf;
@@ -120,4 +120,4 @@ TEST(Wave, DurationIsComputedIn64Bits) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::wave_test

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace qzt {
+namespace qzt::z_map_test {
 namespace {
 
 using test::Zbf;
@@ -90,4 +90,4 @@ TEST(LoadZMap, Refusals) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::z_map_test

@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace qzt {
+namespace qzt::embedded_shaders_test {
 namespace {
 
 TEST(EmbeddedShaders, ShaderFilesAndTheirParameters) {
@@ -98,4 +98,4 @@ TEST(EmbeddedShaders, HqxTables) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::embedded_shaders_test

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-namespace qzt {
+namespace qzt::filter_shaders_test {
 namespace {
 
 using test::crispShare;
@@ -576,4 +576,4 @@ TEST_F(FilterShaders, EveryFilterRendersTheRoomAtItsSize) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::filter_shaders_test

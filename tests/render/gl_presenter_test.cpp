@@ -9,7 +9,7 @@
 
 #include <memory>
 
-namespace qzt {
+namespace qzt::gl_presenter_test {
 namespace {
 
 using test::fileTable;
@@ -243,4 +243,4 @@ TEST_F(GlPresenterTest, ChainsAreBuiltOncePerChoice) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::gl_presenter_test

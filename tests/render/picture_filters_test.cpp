@@ -4,7 +4,7 @@
 
 #include <limits>
 
-namespace qzt {
+namespace qzt::picture_filters_test {
 namespace {
 
 TEST(PictureFilters, FindFilterMatchesWholeIdsExactly) {
@@ -106,4 +106,4 @@ TEST(PictureFilters, BuildChainJoinsDebandingAndTheChosenFilter) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::picture_filters_test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qzt {
+namespace qzt::presenter_test {
 namespace {
 
 TEST(ComputeOutRect, ScalesWholeOrFillsAndCentres) {
@@ -70,4 +70,4 @@ TEST(PresenterCreate, FallsBackToThePlainRendererWithoutAContext) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::presenter_test

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace qzt {
+namespace qzt::sdl_presenter_test {
 namespace {
 
 using test::patternFrame;
@@ -148,4 +148,4 @@ TEST_F(SdlPresenterTest, ShaderFiltersNeedOpenGl) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::sdl_presenter_test

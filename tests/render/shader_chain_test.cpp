@@ -11,7 +11,7 @@
 #include <cmath>
 #include <limits>
 
-namespace qzt {
+namespace qzt::shader_chain_test {
 namespace {
 
 using test::fileTable;
@@ -260,4 +260,4 @@ TEST_F(ChainTest, PassTexturesAreSizedOnceForEachSizeSet) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::shader_chain_test

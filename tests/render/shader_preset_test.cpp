@@ -5,7 +5,7 @@
 
 #include <ostream>
 
-namespace qzt {
+namespace qzt::shader_preset_test {
 
 static void PrintTo(const PassDesc& p, std::ostream* os) {
     *os << "{" << p.shader << " linear=" << p.filterLinear << " type=" << int(p.scaleTypeX) << "/"
@@ -261,4 +261,4 @@ TEST(ShaderPreset, AppendPresetJoinsInOrder) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::shader_preset_test

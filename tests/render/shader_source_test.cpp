@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qzt {
+namespace qzt::shader_source_test {
 namespace {
 
 TEST(ShaderSource, VersionLineAndBody) {
@@ -47,4 +47,4 @@ TEST(ShaderSource, Parameters) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::shader_source_test

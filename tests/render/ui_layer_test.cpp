@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace qzt {
+namespace qzt::ui_layer_test {
 namespace {
 
 TEST(UiLayer, ScaleIsDisplayScaleOverPixelDensityAndAtLeastOne) {
@@ -140,4 +140,4 @@ TEST_F(DisplayControlsTest, AnActiveCrtFilterLocksTheScaler) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::ui_layer_test
