@@ -1,36 +1,65 @@
 #!/usr/bin/env bash
-# Sets up what is missing, then builds and runs every test twice: an optimised
-# build, and one under AddressSanitizer and UndefinedBehaviorSanitizer; then a
-# short run of every fuzz target.
+# Sets up what is missing, then builds and runs every test: an optimised
+# build, one under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# threaded code under ThreadSanitizer, and a short run of every fuzz target.
+# Ends with the time each phase took.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-deps=$("$here/tools/setup-deps.sh")
 jobs=$(nproc 2>/dev/null || echo 2)
 
-build() {
-  local dir=$1; shift
-  cmake -S "$here" -B "$dir" -G Ninja -DBORKWIN_DEPS_DIR="$deps" "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs" ${target:+--target "$target"}
+phases=()
+phase_start=$SECONDS
+phase_done() {
+  phases+=("$(printf '%-28s %5d s' "$1" $((SECONDS - phase_start)))")
+  phase_start=$SECONDS
 }
+report() {
+  echo "== time by phase (${jobs} cores)"
+  printf '%s\n' "${phases[@]}"
+  printf '%-28s %5d s\n' "all" "$SECONDS"
+}
+trap report EXIT
 
-build "$here/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-build "$here/build/asan" -DCMAKE_BUILD_TYPE=Debug -DBORKWIN_SANITIZE=ON -DBORKWIN_BENCH=OFF
-target=borkwin_tests build "$here/build/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBORKWIN_TSAN=ON -DBORKWIN_BENCH=OFF
+deps=$("$here/tools/setup-deps.sh")
+phase_done "set-up"
+
+# Each tree builds only what its run needs: no benchmarks, and the
+# ThreadSanitizer tree only the threaded code's tests.
+build() {
+  local dir=$1 target=$2; shift 2
+  cmake -S "$here" -B "$dir" -G Ninja -DBORKWIN_DEPS_DIR="$deps" "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs" --target "$target"
+}
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
+
+build "$here/build/release" borkwin_tests -DCMAKE_BUILD_TYPE=RelWithDebInfo
+phase_done "build (optimised)"
 echo "== tests (optimised build)"
 ctest --test-dir "$here/build/release" --output-on-failure -j "$jobs" || status=1
-echo "== tests (ASan + UBSan build)"
+phase_done "tests (optimised)"
+
+build "$here/build/asan" borkwin_tests -DCMAKE_BUILD_TYPE=Debug -DBORKWIN_SANITIZE=ON -DBORKWIN_BENCH=OFF
+phase_done "build (ASan + UBSan)"
+echo "== tests (ASan + UBSan build, one process per test file)"
 ctest --test-dir "$here/build/asan" --output-on-failure -j "$jobs" || status=1
+phase_done "tests (ASan + UBSan)"
+
+build "$here/build/tsan" borkwin_threaded_tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBORKWIN_TSAN=ON \
+  -DBORKWIN_BENCH=OFF
+phase_done "build (TSan)"
 echo "== threaded tests (ThreadSanitizer build)"
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$here/build/tsan" --output-on-failure -j "$jobs" -R '^Mixer\.' || status=1
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$here/build/tsan" --output-on-failure -j "$jobs" || status=1
+phase_done "tests (TSan)"
 
 # Every parser's fuzz target for a short fixed time; fuzz/run.sh runs them longer.
 fuzz_seconds=20
+build "$here/build/fuzz" all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DBORKWIN_FUZZ=ON
+phase_done "build (fuzz)"
 echo "== fuzz targets (${fuzz_seconds} s each)"
-build "$here/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DBORKWIN_FUZZ=ON
 "$here/fuzz/run.sh" "$here/build/fuzz" "$fuzz_seconds" || status=1
+phase_done "fuzz runs"
 exit $status

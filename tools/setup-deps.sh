@@ -23,7 +23,7 @@ packages=(
   libavformat59 libavcodec59 libavutil57 libswscale6
   libunshield-dev zlib1g-dev libstb-dev
   xvfb xauth libgl1-mesa-dri fonts-liberation ffmpeg xorriso xz-utils patch
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev mold
 )
 
 # A -dev package must match the runtime library already on the system, or apt
