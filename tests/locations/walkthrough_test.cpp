@@ -1108,6 +1108,7 @@ private:
     void fail(const std::string& why) { fail(why, row); }
     // Names the row it is about: the one played, or the one whose lines are said.
     void fail(const std::string& why, size_t named) {
+        if (!failure.empty()) return;  // the first is where the road broke
         std::ostringstream out;
         out << "Schritt " << named + 1;
         if (const SavePoint* save = named < road.size() ? std::get_if<SavePoint>(&road[named]) : nullptr)
