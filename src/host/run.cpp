@@ -74,7 +74,26 @@ struct Output {
         SDL_Rect usable{};
         if (hidden || !SDL_GetDisplayUsableBounds(SDL_GetPrimaryDisplay(), &usable)) usable = {};
         const WindowSize size = firstWindowSize(usable.w, usable.h);
-        return SDL_CreateWindow("Borkwin", size.width, size.height, flags);
+        SDL_Window* made = SDL_CreateWindow("Borkwin", size.width, size.height, flags);
+        if (made && !hidden) fitFrameIntoDisplay(made);
+        return made;
+    }
+
+    // The window manager's frame is known only once the window is shown; a
+    // window that with it no longer fits its display would be cut down by
+    // the manager to some size of its own.
+    static void fitFrameIntoDisplay(SDL_Window* window) {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        SDL_Rect usable{};
+        if (!SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) || (top | left | bottom | right) == 0 ||
+            !SDL_GetDisplayUsableBounds(SDL_GetDisplayForWindow(window), &usable))
+            return;
+        const WindowSize fitting = firstWindowSize(usable.w, usable.h, left + right, top + bottom);
+        WindowSize now;
+        SDL_GetWindowSize(window, &now.width, &now.height);
+        if (fitting == now) return;
+        SDL_SetWindowSize(window, fitting.width, fitting.height);
+        SDL_SyncWindow(window);
     }
 
     bool create(const Options& options, const LauncherSettings& settings, bool hidden) {
