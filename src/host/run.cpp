@@ -15,6 +15,7 @@
 #include "engine/actor.h"
 #include "engine/anim_layer.h"
 #include "engine/area_text.h"
+#include "engine/audio_manager.h"
 #include "engine/engine_globals.h"
 #include "engine/help_overlay.h"
 #include "engine/inventory_bar.h"
@@ -414,6 +415,23 @@ int run(int argc, char** argv) {
     ctx.pumpEvents = [&loop] { return loop.pumpEvents(); };
     ctx.stepFrame = [&loop] { loop.stepFrame(); };
     installDialogHooks(ctx, options, loop, output.window, screen, textFont);
+    // What the player sets in the game menu holds for the next start too.
+    const auto menuOptions = [&globals] {
+        MenuOptions now{.subtitles = globals.subtitles};
+        if (const AudioManager* manager = globals.audio) {
+            now.musicVolume = manager->musicVolume;
+            now.sfxVolume = manager->sfxVolume;
+            now.speechVolume = manager->speechVolume;
+        }
+        return now;
+    };
+    MenuOptions keptOptions = menuOptions();
+    loop.turnDone = [&] {
+        const MenuOptions now = menuOptions();
+        if (now == keptOptions) return;
+        storeMenuOptions(settingsPath, settings, keptOptions, now);
+        keptOptions = now;
+    };
     loop.run();
 
     if (!options.dump.empty()) writeScreenPpm(pathFromUtf8(options.dump), screen);
