@@ -40,6 +40,7 @@
 
 #include <SDL3/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -82,11 +83,12 @@ struct Output {
 
     // The window manager's frame is known only once the window is shown; a
     // window that with it no longer fits its display would be cut down by
-    // the manager to some size of its own.
+    // the manager to some size of its own, or reach past the screen.
     static void fitFrameIntoDisplay(SDL_Window* window) {
         int top = 0, left = 0, bottom = 0, right = 0;
         SDL_Rect usable{};
-        if (!SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) || (top | left | bottom | right) == 0 ||
+        if (!SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) ||
+            (top == 0 && left == 0 && bottom == 0 && right == 0) ||
             !SDL_GetDisplayUsableBounds(SDL_GetDisplayForWindow(window), &usable))
             return;
         const WindowSize fitting = firstWindowSize(usable.w, usable.h, left + right, top + bottom);
@@ -94,6 +96,10 @@ struct Output {
         SDL_GetWindowSize(window, &now.width, &now.height);
         if (fitting == now) return;
         SDL_SetWindowSize(window, fitting.width, fitting.height);
+        // SDL places the inside of the window; the frame goes around it.
+        const int roomWidth = usable.w - left - right, roomHeight = usable.h - top - bottom;
+        SDL_SetWindowPosition(window, usable.x + left + std::max(0, roomWidth - fitting.width) / 2,
+                              usable.y + top + std::max(0, roomHeight - fitting.height) / 2);
         SDL_SyncWindow(window);
     }
 
