@@ -40,6 +40,15 @@ constexpr SDL_DialogFileFilter kImageFilters[] = {
     {"Alle Dateien", "*"},
 };
 
+// A folder typed by hand is taken as it stands; this line tells whether it
+// is there. A path whose state cannot be told counts as not found.
+void folderFoundLine(const std::string& folder) {
+    std::error_code ec;
+    const bool found = std::filesystem::is_directory(pathFromUtf8(folder), ec) && !ec;
+    if (found) ImGui::TextColored(kOk, "%s", "Ordner vorhanden");
+    else ImGui::TextColored(kBad, "%s", "Ordner nicht gefunden");
+}
+
 }  // namespace
 
 void Launcher::recheck() {
@@ -396,12 +405,7 @@ void Launcher::tabSources() {
             settings.common = commonEdit;
         ImGui::SameLine();
         if (ImGui::Button("Durchsuchen …##common")) openFolder(DialogResult::kCommon, settings.common);
-        if (!settings.common.empty()) {
-            std::error_code ec;
-            const bool found = std::filesystem::is_directory(pathFromUtf8(settings.common), ec) && !ec;
-            if (found) ImGui::TextColored(kOk, "%s", "Ordner vorhanden");
-            else ImGui::TextColored(kBad, "%s", "Ordner nicht gefunden");
-        }
+        if (!settings.common.empty()) folderFoundLine(settings.common);
         ImGui::Unindent();
     }
 }
@@ -483,6 +487,8 @@ void Launcher::tabOptions() {
         }
         ImGui::SameLine();
         if (ImGui::Button("Durchsuchen …##save")) openFolder(DialogResult::kSaveDir, settings.saveDir);
+        // A save into a folder that is not there fails.
+        if (!settings.saveDir.empty()) folderFoundLine(settings.saveDir);
         ImGui::Unindent();
     }
     ImGui::TextDisabled("%s", "Der Ordner des installierten Originals (Common) kann auch gewählt werden.");

@@ -118,6 +118,26 @@ void storeLauncherSettings(const std::filesystem::path& path, const LauncherSett
         std::fprintf(stderr, "Einstellungen nicht gespeichert: %s\n", error.c_str());
 }
 
+void storeMenuOptions(const std::filesystem::path& path, LauncherSettings& settings, const MenuOptions& before,
+                      const MenuOptions& now) {
+    const auto takeChanges = [&before, &now](LauncherSettings& s) {
+        if (now.subtitles != before.subtitles) s.subtitles = now.subtitles;
+        if (now.musicVolume != before.musicVolume) s.musicVolume = now.musicVolume;
+        if (now.sfxVolume != before.sfxVolume) s.sfxVolume = now.sfxVolume;
+        if (now.speechVolume != before.speechVolume) s.speechVolume = now.speechVolume;
+    };
+    takeChanges(settings);
+    if (path.empty()) return;
+    LauncherSettings file;
+    std::string error;
+    if (loadLauncherSettings(path, file, &error) == SettingsLoad::kUnusable) {
+        std::fprintf(stderr, "Einstellungen nicht gespeichert: %s\n", error.c_str());
+        return;
+    }
+    takeChanges(file);
+    storeLauncherSettings(path, file);
+}
+
 DataCheck checkDataSources(const std::vector<std::string>& sources) {
     DataCheck check;
     Vfs vfs;

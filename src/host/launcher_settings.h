@@ -32,6 +32,16 @@ struct LauncherSettings {
     bool operator==(const LauncherSettings&) const = default;
 };
 
+// The settings that the game menu changes as well.
+struct MenuOptions {
+    bool subtitles = false;
+    int32_t musicVolume = 100;
+    int32_t sfxVolume = 100;
+    int32_t speechVolume = 100;
+
+    bool operator==(const MenuOptions&) const = default;
+};
+
 struct DataCheck {
     std::vector<std::string> unreadable;  // "<source>: <reason>"
     std::vector<std::string> missing;     // names of kGameDirs not found, in table order
@@ -74,6 +84,15 @@ bool saveLauncherSettings(const std::filesystem::path& path, const LauncherSetti
 // The write after a change: nothing where the settings have no file (an
 // empty path), a German line on standard error when the write fails.
 void storeLauncherSettings(const std::filesystem::path& path, const LauncherSettings& settings);
+
+// The game menu's options that differ from `before` go into the settings and
+// into the file. The file's other keys stay as the file has them: on the
+// command-line path the settings in memory hold the command line's picture
+// options, which are not the player's choice for the next start. Nothing is
+// written where the settings have no file (an empty path) or it has become
+// unusable (a German line on standard error).
+void storeMenuOptions(const std::filesystem::path& path, LauncherSettings& settings, const MenuOptions& before,
+                      const MenuOptions& now);
 
 DataCheck checkDataSources(const std::vector<std::string>& sources);
 

@@ -277,6 +277,7 @@ void HostLoop::run() {
         if (globals.idleDepth == 0) {
             carryOutHeldCommands(ctx);
             while (!ctx.retired.empty()) ctx.retired.pop_back();
+            if (turnDone) turnDone();
         }
     }
 }

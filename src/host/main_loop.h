@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 
 union SDL_Event;
 struct SDL_Window;
@@ -31,6 +32,9 @@ struct HostLoop {
     Cursors* cursors = nullptr;
     bool gameMode = false;
     GameOverlay* overlay = nullptr;
+    // After every turn of the loop that no script's wait is inside of, the
+    // last one included.
+    std::function<void()> turnDone{};
 
     bool quit = false;
     int exitCode = 0;  // the process's, when the loop ends

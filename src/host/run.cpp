@@ -15,6 +15,7 @@
 #include "engine/actor.h"
 #include "engine/anim_layer.h"
 #include "engine/area_text.h"
+#include "engine/audio_manager.h"
 #include "engine/engine_globals.h"
 #include "engine/help_overlay.h"
 #include "engine/inventory_bar.h"
@@ -39,6 +40,7 @@
 
 #include <SDL3/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -74,7 +76,31 @@ struct Output {
         SDL_Rect usable{};
         if (hidden || !SDL_GetDisplayUsableBounds(SDL_GetPrimaryDisplay(), &usable)) usable = {};
         const WindowSize size = firstWindowSize(usable.w, usable.h);
-        return SDL_CreateWindow("Borkwin", size.width, size.height, flags);
+        SDL_Window* made = SDL_CreateWindow("Borkwin", size.width, size.height, flags);
+        if (made && !hidden) fitFrameIntoDisplay(made);
+        return made;
+    }
+
+    // The window manager's frame is known only once the window is shown; a
+    // window that with it no longer fits its display would be cut down by
+    // the manager to some size of its own, or reach past the screen.
+    static void fitFrameIntoDisplay(SDL_Window* window) {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        SDL_Rect usable{};
+        if (!SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) ||
+            (top == 0 && left == 0 && bottom == 0 && right == 0) ||
+            !SDL_GetDisplayUsableBounds(SDL_GetDisplayForWindow(window), &usable))
+            return;
+        const WindowSize fitting = firstWindowSize(usable.w, usable.h, left + right, top + bottom);
+        WindowSize now;
+        SDL_GetWindowSize(window, &now.width, &now.height);
+        if (fitting == now) return;
+        SDL_SetWindowSize(window, fitting.width, fitting.height);
+        // SDL places the inside of the window; the frame goes around it.
+        const int roomWidth = usable.w - left - right, roomHeight = usable.h - top - bottom;
+        SDL_SetWindowPosition(window, usable.x + left + std::max(0, roomWidth - fitting.width) / 2,
+                              usable.y + top + std::max(0, roomHeight - fitting.height) / 2);
+        SDL_SyncWindow(window);
     }
 
     bool create(const Options& options, const LauncherSettings& settings, bool hidden) {
@@ -395,6 +421,23 @@ int run(int argc, char** argv) {
     ctx.pumpEvents = [&loop] { return loop.pumpEvents(); };
     ctx.stepFrame = [&loop] { loop.stepFrame(); };
     installDialogHooks(ctx, options, loop, output.window, screen, textFont);
+    // What the player sets in the game menu holds for the next start too.
+    const auto menuOptions = [&globals] {
+        MenuOptions now{.subtitles = globals.subtitles};
+        if (const AudioManager* manager = globals.audio) {
+            now.musicVolume = manager->musicVolume;
+            now.sfxVolume = manager->sfxVolume;
+            now.speechVolume = manager->speechVolume;
+        }
+        return now;
+    };
+    MenuOptions keptOptions = menuOptions();
+    loop.turnDone = [&] {
+        const MenuOptions now = menuOptions();
+        if (now == keptOptions) return;
+        storeMenuOptions(settingsPath, settings, keptOptions, now);
+        keptOptions = now;
+    };
     loop.run();
 
     if (!options.dump.empty()) writeScreenPpm(pathFromUtf8(options.dump), screen);

@@ -8,9 +8,24 @@
 
 namespace qzt {
 
+namespace {
+
+constexpr int64_t kCropShare = 64;  // of the scaled picture, the most a window may be short
+
+}  // namespace
+
+int wholeScale(int winW, int winH, int frameW, int frameH) {
+    if (winW <= 0 || winH <= 0 || frameW <= 0 || frameH <= 0) return 0;
+    // Short by at most scaled / kCropShare: scaled * (kCropShare - 1) <= window * kCropShare.
+    const auto largest = [](int window, int frame) {
+        return window * kCropShare / (frame * (kCropShare - 1));
+    };
+    return static_cast<int>(std::min(largest(winW, frameW), largest(winH, frameH)));
+}
+
 OutRect computeOutRect(int winW, int winH, int frameW, int frameH, bool integer) {
     if (winW <= 0 || winH <= 0 || frameW <= 0 || frameH <= 0) return {};
-    const int k = std::min(winW / frameW, winH / frameH);
+    const int k = wholeScale(winW, winH, frameW, frameH);
     int64_t w = 0, h = 0;
     if (integer && k >= 1) {
         w = static_cast<int64_t>(frameW) * k;
@@ -22,7 +37,8 @@ OutRect computeOutRect(int winW, int winH, int frameW, int frameH, bool integer)
         w = winW;
         h = static_cast<int64_t>(winW) * frameH / frameW;
     }
-    // Both fit inside the window, so the narrowing cannot lose anything.
+    // Neither reaches past the window by more than a sixty-fourth of itself,
+    // so the narrowing cannot lose anything.
     OutRect out;
     out.w = static_cast<int32_t>(w);
     out.h = static_cast<int32_t>(h);

@@ -25,8 +25,17 @@ struct OutRect {
     bool operator==(const OutRect&) const = default;
 };
 
+// The largest whole scale of the frame that the window holds, where the
+// window may be a few pixels short of it: at most a sixty-fourth of the scaled
+// picture on either axis (20 by 15 pixels at 1280x960), as a window frame
+// takes from a screen just as large. 0 when not even the frame's own size
+// fits so, and for any size <= 0.
+int wholeScale(int winW, int winH, int frameW, int frameH);
+
 // Whole-number scaling when it fits at least once, else filling the window at
-// the frame's aspect ratio; centred either way. All zero for any size <= 0.
+// the frame's aspect ratio; centred either way. A window a few pixels short of
+// the scale crops the picture by them, half on each side (x or y below 0),
+// rather than dropping to the scale below. All zero for any size <= 0.
 OutRect computeOutRect(int winW, int winH, int frameW, int frameH, bool integer);
 
 class Presenter {

@@ -107,8 +107,8 @@ void SdlPresenter::present(bool drawUi, SDL_Surface** shot) {
 
     // The frame is opaque: where it covers the whole output a black clear
     // under it would be painted over at once, at the cost of a full fill.
-    const bool frameCovers = texture_ && frameWidth_ > 0 && outRect_.x == 0 && outRect_.y == 0 &&
-                             outRect_.w == ow && outRect_.h == oh;
+    const bool frameCovers = texture_ && frameWidth_ > 0 && outRect_.x <= 0 && outRect_.y <= 0 &&
+                             outRect_.x + outRect_.w >= ow && outRect_.y + outRect_.h >= oh;
     if (!frameCovers) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);

@@ -1,6 +1,7 @@
 // Game mode and disc images end to end: a location number without a class,
-// the Common files extracted from the CD's cabinet once, and the viewer run
-// from ISO and BIN/CUE images exactly as from the folder.
+// the Common files extracted from the CD's cabinet once, what the game menu
+// changes kept in the settings file, and the viewer run from ISO and BIN/CUE
+// images exactly as from the folder.
 #include "kit/bin_cue_writer.h"
 #include "kit/cab_writer.h"
 #include "kit/iso_writer.h"
@@ -9,6 +10,7 @@
 #include "kit/temp_dir.h"
 
 #include "data/file_system.h"
+#include "host/launcher_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,46 @@ TEST(GameMode, CommonFilesAreExtractedOnce) {
     EXPECT_NE(result.err.find("Alternativ den installierten Common-Ordner mit --common angeben.\n"),
               std::string::npos)
         << result.err;
+}
+
+// Subtitles and volumes as the player leaves them in the game hold for the
+// next start; the file keeps its own values for everything else, also where
+// the command line gave others for this run.
+TEST(GameMode, WhatTheMenuChangesIsKeptInTheSettingsFile) {
+    TempDir home, cd, common;
+    SyntheticCd::write(cd.path());
+    const std::filesystem::path file = home / "BorkwinNativ" / "launcher.ini";
+    LauncherSettings mine;
+    mine.sources = {"/media/cd1"};
+    mine.musicVolume = 40;
+    mine.sfxVolume = 70;
+    mine.fullscreen = true;
+    mine.display.filter = "xbr";
+    ASSERT_TRUE(saveLauncherSettings(file, mine));
+    const auto before = readFile(file);
+
+    const auto run = [&](std::vector<std::string> keys) {
+        std::vector<std::string> args = {"--cd", pathToUtf8(cd.path()), "--common", pathToUtf8(common.path()),
+                                         "--game", "11", "38", "--filter", "smooth", "--frames", "6"};
+        args.insert(args.end(), keys.begin(), keys.end());
+        test::ProgramOptions options;
+        options.env = {{"SDL_AUDIO_DRIVER", "dummy"}};
+        const auto result = test::runBorkwin({.home = home.path()}, args, options);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err.find("Ton:"), std::string::npos) << "the volumes need sound: " << result.err;
+    };
+    run({});
+    EXPECT_EQ(readFile(file), before) << "nothing changed, nothing written";
+
+    // Subtitles on, music and speech a step quieter; the effects stay.
+    run({"--sdl-key-at", "2", "ctrl+F11", "--sdl-key-at", "3", "ctrl+F5", "--sdl-key-at", "4", "ctrl+F9"});
+    LauncherSettings kept;
+    ASSERT_EQ(loadLauncherSettings(file, kept), SettingsLoad::kLoaded);
+    LauncherSettings expected = mine;
+    expected.subtitles = true;
+    expected.musicVolume = 90;  // from the run's 100, not the file's 40
+    expected.speechVolume = 90;
+    EXPECT_EQ(kept, expected);
 }
 
 TEST(DiscImages, ViewerRunsFromIsoAndBinCueAsFromTheFolder) {

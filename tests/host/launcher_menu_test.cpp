@@ -93,6 +93,32 @@ TEST_F(LauncherMenuTest, FolderRowsComeWithTheirRadioButtonAndTakeATypedPath) {
     }
 }
 
+// A folder typed by hand is taken as it stands; its row says whether it is there.
+TEST_F(LauncherMenuTest, FolderRowsSayWhetherTheFolderIsThere) {
+    struct Case {
+        const std::function<void()>* draw;
+        std::string LauncherSettings::*setting;
+        std::filesystem::path folder;
+        const char* shown;
+        const char* notShown;
+    };
+    const std::filesystem::path missing = home / "nirgends";
+    const Case cases[] = {
+        {&sources, &LauncherSettings::common, home.path(), "Ordner vorhanden", "Ordner nicht gefunden"},
+        {&sources, &LauncherSettings::common, missing, "Ordner nicht gefunden", "Ordner vorhanden"},
+        {&options, &LauncherSettings::saveDir, home.path(), "Ordner vorhanden", "Ordner nicht gefunden"},
+        {&options, &LauncherSettings::saveDir, missing, "Ordner nicht gefunden", "Ordner vorhanden"},
+        {&options, &LauncherSettings::saveDir, home.write("Datei", "x"), "Ordner nicht gefunden", "Ordner vorhanden"},
+    };
+    for (const Case& c : cases) {
+        settings = LauncherSettings();
+        settings.*c.setting = pathToUtf8(c.folder);
+        const std::string text = ui.shownText(*c.draw);
+        EXPECT_NE(text.find(c.shown), std::string::npos) << pathToUtf8(c.folder) << ": " << text;
+        EXPECT_EQ(text.find(c.notShown), std::string::npos) << pathToUtf8(c.folder);
+    }
+}
+
 TEST_F(LauncherMenuTest, ChoosingTheDefaultAgainKeepsTheEmptyRowAway) {
     ASSERT_TRUE(ui.click("Vorhandenen Common-Ordner verwenden (installiertes Original)", sources));
     ASSERT_TRUE(folderRowShown(sources));

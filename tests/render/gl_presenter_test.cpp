@@ -72,7 +72,7 @@ TEST_F(GlPresenterTest, ShowsTheFrameUprightScaledAndCentred) {
     struct Case {
         int w, h;
         int x, y, scale;
-    } cases[] = {{1280, 960, 0, 0, 2}, {1920, 1080, 320, 60, 2}};
+    } cases[] = {{1280, 960, 0, 0, 2}, {1920, 1080, 320, 60, 2}, {1278, 951, -1, -4, 2}};  // the last cropped
     for (const Case& c : cases) {
         open(c.w, c.h);
         presenter->setFrame(frame.data(), 640, 480);

@@ -33,6 +33,37 @@ TEST(ComputeOutRect, ScalesWholeOrFillsAndCentres) {
     EXPECT_EQ(computeOutRect(100000, 60000, 640, 480, false), (OutRect{10000, 0, 80000, 60000}));
 }
 
+// A window manager's frame takes a few pixels from a window as large as the
+// screen: the picture keeps its scale and loses them evenly at its edges.
+TEST(ComputeOutRect, AWindowAFewPixelsShortKeepsItsScaleAndCrops) {
+    struct Case {
+        int winW, winH;
+        int scale;
+        OutRect integer;  // the fill mode never crops
+    } cases[] = {
+        {1278, 960, 2, {-1, 0, 1280, 960}},      // a 1280x1024 screen with a 1-pixel border
+        {1280, 951, 2, {0, -4, 1280, 960}},      // title bar and panel; an odd shortfall loses more below
+        {1260, 945, 2, {-10, -7, 1280, 960}},    // a sixty-fourth short on both axes
+        {1259, 960, 1, {309, 240, 640, 480}},    // one more pixel short is too many
+        {1280, 944, 1, {320, 232, 640, 480}},
+        {1366, 719, 1, {363, 119, 640, 480}},    // a 1366x768 screen: 2x is far out of reach
+        {1900, 1440, 3, {-10, 0, 1920, 1440}},
+        {630, 473, 1, {-5, -3, 640, 480}},       // the frame's own size, a little short
+        {629, 480, 0, {0, 4, 629, 471}},         // too short even for that: filled
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(wholeScale(c.winW, c.winH, 640, 480), c.scale) << c.winW << "x" << c.winH;
+        const OutRect r = computeOutRect(c.winW, c.winH, 640, 480, true);
+        EXPECT_EQ(r, c.integer) << c.winW << "x" << c.winH << " gave " << r.x << "," << r.y << "," << r.w << ","
+                                << r.h;
+        const OutRect fill = computeOutRect(c.winW, c.winH, 640, 480, false);
+        EXPECT_TRUE(fill.x >= 0 && fill.y >= 0 && fill.x + fill.w <= c.winW && fill.y + fill.h <= c.winH)
+            << c.winW << "x" << c.winH;
+    }
+    EXPECT_EQ(wholeScale(1280, 0, 640, 480), 0);
+    EXPECT_EQ(wholeScale(1280, 960, 0, 480), 0);
+}
+
 TEST(PresenterCreate, ChoosesTheOutput) {
     struct Case {
         SDL_WindowFlags flags;

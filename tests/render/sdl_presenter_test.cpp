@@ -56,7 +56,10 @@ TEST_F(SdlPresenterTest, ShowsTheFrameScaledAndCentred) {
     struct Case {
         int w, h;
         int x, y, scale;
-    } cases[] = {{1280, 960, 0, 0, 2}, {1920, 1080, 320, 60, 2}, {640, 480, 0, 0, 1}};
+    } cases[] = {{1280, 960, 0, 0, 2},
+                 {1920, 1080, 320, 60, 2},
+                 {640, 480, 0, 0, 1},
+                 {1278, 951, -1, -4, 2}};  // a few pixels short: cropped, not halved
     for (const Case& c : cases) {
         open(c.w, c.h);
         presenter->setFrame(frame.data(), 640, 480);
