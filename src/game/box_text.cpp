@@ -9,7 +9,8 @@ namespace qzt {
 
 namespace {
 
-constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
+// Three dots, not the ellipsis character: the boxes' fonts may lack it.
+constexpr std::string_view kEllipsis = "...";
 constexpr std::string_view kFolderLabel = "Ordner: ";
 // Below this a line holds too little to be read; the box grows instead.
 constexpr size_t kMinColumns = 12;
@@ -88,7 +89,7 @@ std::vector<std::string_view> splitLines(std::string_view text) {
 std::string shortenMiddle(std::string_view text, size_t columns) {
     const size_t length = textColumns(text);
     if (length <= columns) return std::string(text);
-    const size_t keep = columns - 1;
+    const size_t keep = columns - textColumns(kEllipsis);
     const size_t head = keep / 3;
     std::string out(text.substr(0, afterChars(text, head)));
     out += kEllipsis;

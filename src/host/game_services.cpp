@@ -5,9 +5,9 @@
 #include "data/host_file.h"
 #include "engine/engine_globals.h"
 #include "engine/scene.h"
+#include "game/box_text.h"
 #include "game/game.h"
 #include "game/game_context.h"
-#include "game/box_text.h"
 #include "game/game_menu.h"
 #include "game/saved_games.h"
 #include "host/main_loop.h"
@@ -34,9 +34,10 @@ constexpr const char* kNoteTitle = "Borkwin";
 constexpr size_t kNameChars = 29;
 
 // The room a box's line may take, in characters. The boxes' fonts are not
-// the program's to measure: a character is taken as wide as theirs hardly
-// ever reach, and the box keeps clear of the window's and the screen's edges
-// with its margins and frame. A very wide window still gets lines that read.
+// the program's to measure: a character is taken as 10 pixels, more than
+// they draw but for the widest letters, and the box keeps clear of the
+// window's and the screen's edges with its margins and frame. A very wide
+// window still gets lines short enough to read.
 constexpr int kBoxCharPx = 10;
 constexpr int kBoxFramePx = 80;
 constexpr int kRoomWithoutWindowPx = 640;

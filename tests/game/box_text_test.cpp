@@ -26,7 +26,7 @@ TEST(BoxText, LinesFitTheirWidthAndKeepEveryCharacter) {
          "Ordner: /home/anna/.local/share/BorkwinNativ/Spielstände\n\nTrotzdem beenden?"},
         // The folder keeps its start and, longer, its end.
         {"langer Ordner", {"", "Spielstand SaveGameExit.qzt nicht gespeichert:", folder, ""}, 40,
-         "Spielstand SaveGameExit.qzt nicht\ngespeichert:\nOrdner: /home/anna…kwinNativ/Spielstände"},
+         "Spielstand SaveGameExit.qzt nicht\ngespeichert:\nOrdner: /home/ann...winNativ/Spielstände"},
         // A name longer than a line is broken where the line ends.
         {"langer Name", {"", "Spielstand Ein_sehr_langer_Name_eines_Spielstands.qzt nicht ladbar:", "", ""}, 20,
          "Spielstand\nEin_sehr_langer_Name\n_eines_Spielstands.q\nzt nicht ladbar:"},
@@ -34,7 +34,7 @@ TEST(BoxText, LinesFitTheirWidthAndKeepEveryCharacter) {
         // characters in 23 bytes; the folder is shortened between characters.
         {"Buchstaben außerhalb von Windows-1252",
          {"", "Spielstand Łőść.qzt nicht gespeichert:", "/őszi/Gry/Zapisy/Łódź", ""}, 20,
-         "Spielstand Łőść.qzt\nnicht gespeichert:\nOrdner: /ős…isy/Łódź"},
+         "Spielstand Łőść.qzt\nnicht gespeichert:\nOrdner: /ős...y/Łódź"},
         // The reason keeps its line; a long one wraps at its blanks.
         {"Grund auf eigener Zeile",
          {"", "Spielstand SaveGame05.qzt nicht gespeichert:\nSchreiben fehlgeschlagen: Speicherkontingent erschöpft",
