@@ -5,6 +5,7 @@
 
 #include "data/data_paths.h"
 #include "engine/engine_globals.h"
+#include "game/box_text.h"
 #include "game/game_state.h"
 #include "game/scene_list.h"
 
@@ -55,10 +56,10 @@ struct SaveGlobals {
     int32_t heroDir = 0;
     std::string folder;
     bool skipIntro = false;
-    // The request came from the game menu, whose player waits to see it
-    // done: a failed save and quit then asks before the game ends, where
-    // closing the window quits whatever came of the save.
-    bool fromMenu = false;
+    // The program was told to stop by a signal: a failed save and quit then
+    // ends without asking, where the menu's "Beenden" and closing the
+    // window ask whether to quit all the same.
+    bool bySignal = false;
 };
 
 // Pages the in-game menu opens on.
@@ -96,9 +97,9 @@ struct GameContext {
     int32_t menuMode = 0;
     std::function<bool(const std::string& text, const std::string& caption)> askYesNo;
     std::function<bool(const Rect&, std::string& name)> enterName;
-    // A note for the player in a box, as the questions come; the text is
-    // UTF-8, the host's own like the paths it names.
-    std::function<void(const std::string& text)> showNote;
+    // A box of the game's own for the player, a note or, with a question,
+    // a question whose answer is true for yes. UTF-8, as the paths it names.
+    std::function<bool(const BoxText& box)> showBox;
     std::function<std::string(uint32_t address)> exeString;
     std::function<bool()> mouseHeld;
     int32_t command = 0;

@@ -267,7 +267,7 @@ bool GameMenu::loadRefused(int slot) const {
     std::string error;
     if (checkSaveFile(path, ctx.locationScenes, &error)) return false;
     std::fprintf(stderr, "Spielstand %s nicht geladen: %s\n", path.c_str(), error.c_str());
-    if (ctx.showNote) ctx.showNote("Spielstand " + path + " nicht ladbar: " + error);
+    if (ctx.showBox) ctx.showBox(saveBox("nicht ladbar", path, error));
     return true;
 }
 
@@ -334,7 +334,6 @@ void GameMenu::onEvent(Event& event, int) {
         play(clickSound);
         if (confirm(save.canSave ? kTextSaveAndQuitQuestion : kTextQuitQuestion)) {
             save.request = kRequestSaveAndQuit;
-            save.fromMenu = true;
             postCommand(kCmdMenuClose);
         }
         return;

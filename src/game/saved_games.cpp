@@ -59,18 +59,18 @@ void report(const char* what, const std::string& path, const std::string& error)
 }
 
 // The player is told as well: once the menu has closed, a save that did not
-// happen would look like one that did. UTF-8, as the path and the reason are.
-std::string reportUnsaved(const std::string& path, const std::string& error) {
+// happen would look like one that did.
+BoxText reportUnsaved(const std::string& path, const std::string& error) {
     report("gespeichert", path, error);
-    return "Spielstand " + path + " nicht gespeichert: " + error;
+    return saveBox("nicht gespeichert", path, error);
 }
 
-// Asked in the game's code page, as the menu's own questions are. Where
-// nobody can be asked the game goes on: its progress is not thrown away.
-bool quitUnsaved(const GameContext& ctx, const std::string& text) {
-    if (!ctx.askYesNo) return false;
-    const std::string caption = ctx.exeString ? ctx.exeString(kTextQuestionCaption) : std::string();
-    return ctx.askYesNo(utf8ToCp1252(text) + "\n\nTrotzdem beenden?", caption);
+// Where nobody can be asked the game goes on: its progress is not thrown away.
+bool quitUnsaved(const GameContext& ctx, BoxText box) {
+    if (!ctx.showBox) return false;
+    box.title = ctx.exeString ? cp1252ToUtf8(ctx.exeString(kTextQuestionCaption)) : std::string();
+    box.question = "Trotzdem beenden?";
+    return ctx.showBox(box);
 }
 
 }  // namespace
@@ -127,6 +127,29 @@ bool checkSaveFile(const std::string& path, const LocationScenes& scenes, std::s
     }
     if (bytes) *bytes = std::move(*read);
     return true;
+}
+
+BoxText saveBox(std::string_view what, const std::string& path, const std::string& reason) {
+    const size_t slash = path.find_last_of("/\\");
+    BoxText box;
+    box.title = "Borkwin";
+    std::string told = reason;
+    // The disk's reasons name the file by its whole path, the box by its
+    // name alone; the folder then tells where the disk failed.
+    if (const size_t at = path.empty() ? std::string::npos : told.find(path); at != std::string::npos) {
+        size_t from = at;
+        for (const std::string_view joint : {" von ", " nach ", " "}) {
+            if (from >= joint.size() && told.compare(from - joint.size(), joint.size(), joint) == 0) {
+                from -= joint.size();
+                break;
+            }
+        }
+        told.erase(from, at + path.size() - from);
+        if (slash != std::string::npos) box.folder = slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+    }
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    box.lines = "Spielstand " + name + " " + std::string(what) + ":\n" + told;
+    return box;
 }
 
 SaveSlot readSaveSlot(const std::string& path, const LocationScenes& scenes) {
@@ -219,7 +242,7 @@ void saveProcess(GameContext& ctx) {
     // the request waits for a frame step in which it can be replaced.
     if ((request == kRequestLoad || request == kRequestNewGame) && ctx.game && !canReplaceLocation(ctx)) return;
     save.request = kRequestNone;
-    const bool fromMenu = std::exchange(save.fromMenu, false);
+    const bool bySignal = std::exchange(save.bySignal, false);
 
     switch (request) {
     case kRequestLoad: {
@@ -232,8 +255,8 @@ void saveProcess(GameContext& ctx) {
         if (ctx.game) {
             std::string error;
             if (!saveWrite(ctx, &error)) {
-                const std::string text = reportUnsaved(save.path, error);
-                if (ctx.showNote) ctx.showNote(text);
+                const BoxText box = reportUnsaved(save.path, error);
+                if (ctx.showBox) ctx.showBox(box);
             }
         }
         return;
@@ -258,9 +281,10 @@ void saveProcess(GameContext& ctx) {
             copySaveName(std::span<char, kSaveNameBytes>(save.name), std::string_view(kAutoSaveName));
             std::string error;
             if (!saveWrite(ctx, &error)) {
-                const std::string text = reportUnsaved(save.path, error);
-                // Closing the window quits whatever came of the save.
-                if (fromMenu && !quitUnsaved(ctx, text)) return;
+                const BoxText box = reportUnsaved(save.path, error);
+                // Stopped by a signal, the program ends with the reason on
+                // standard error: nobody may be at the screen to answer.
+                if (!bySignal && !quitUnsaved(ctx, box)) return;
             }
         }
         if (ctx.requestQuit) ctx.requestQuit();

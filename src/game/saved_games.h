@@ -2,6 +2,7 @@
 // slot names, and the save requests carried out at the end of a frame step.
 #pragma once
 
+#include "game/box_text.h"
 #include "game/scene_list.h"
 
 #include <cstdint>
@@ -62,5 +63,11 @@ struct SaveSlot {
     std::string reason;
 };
 SaveSlot readSaveSlot(const std::string& path, const LocationScenes& scenes);
+
+// The box that tells the player of a save file that was not saved or cannot
+// be loaded (what: "nicht gespeichert", "nicht ladbar"): the file named once,
+// by its name, the reason on a line of its own, and the file's folder where
+// the reason came from the disk there.
+BoxText saveBox(std::string_view what, const std::string& path, const std::string& reason);
 
 }  // namespace qzt

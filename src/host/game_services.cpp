@@ -5,6 +5,7 @@
 #include "data/host_file.h"
 #include "engine/engine_globals.h"
 #include "engine/scene.h"
+#include "game/box_text.h"
 #include "game/game.h"
 #include "game/game_context.h"
 #include "game/game_menu.h"
@@ -32,19 +33,26 @@ constexpr int kButtonYes = 6, kButtonNo = 7, kButtonOk = 1;
 constexpr const char* kNoteTitle = "Borkwin";
 constexpr size_t kNameChars = 29;
 
-// A box's text printed in its place: every message stays one line, so its
-// line breaks become dashes.
-std::string oneLine(const std::string& text) {
-    std::string line;
-    for (size_t i = 0; i < text.size();) {
-        if (text[i] != '\n' && text[i] != '\r') {
-            line += text[i++];
-            continue;
-        }
-        while (i < text.size() && (text[i] == '\n' || text[i] == '\r')) ++i;
-        line += " – ";
-    }
-    return line;
+// The room a box's line may take, in characters. The boxes' fonts are not
+// the program's to measure: a character is taken as 10 pixels, more than
+// they draw but for the widest letters, and the box keeps clear of the
+// window's and the screen's edges with its margins and frame. A very wide
+// window still gets lines short enough to read.
+constexpr int kBoxCharPx = 10;
+constexpr int kBoxFramePx = 80;
+constexpr int kRoomWithoutWindowPx = 640;
+constexpr size_t kMaxBoxColumns = 100;
+
+size_t boxColumns(SDL_Window* window) {
+    int room = 0;
+    SDL_Rect usable{};
+    const SDL_DisplayID display = window ? SDL_GetDisplayForWindow(window) : SDL_GetPrimaryDisplay();
+    if (display && SDL_GetDisplayUsableBounds(display, &usable) && usable.w > 0) room = usable.w;
+    int width = 0, height = 0;
+    if (window && SDL_GetWindowSize(window, &width, &height) && width > 0)
+        room = room > 0 ? std::min(room, width) : width;
+    if (room <= 0) room = kRoomWithoutWindowPx;
+    return std::min(kMaxBoxColumns, static_cast<size_t>(std::max(0, room - kBoxFramePx) / kBoxCharPx));
 }
 
 // The game's own boxes over the window. False, with SDL's reason on
@@ -66,33 +74,49 @@ bool showBox(HostLoop& loop, SDL_Window* window, ShowMessageBox show, const std:
     return shown;
 }
 
+constexpr SDL_MessageBoxButtonData kYesNo[] = {
+    {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kButtonYes, "Ja"},
+    {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kButtonNo, "Nein"},
+};
+
 bool askYesNo(const Options& options, HostLoop& loop, SDL_Window* window, ShowMessageBox show,
               const std::string& text, const std::string& caption) {
-    const std::string message = cp1252ToUtf8(text);
+    BoxText box;
+    box.lines = cp1252ToUtf8(text);
     const std::string title = cp1252ToUtf8(caption);
     if (options.hidden) {
-        std::fprintf(stderr, "Abfrage: %s → Ja (kopflos)\n", oneLine(message).c_str());
+        std::fprintf(stderr, "Abfrage: %s → Ja (kopflos)\n", boxLine(box).c_str());
         return true;
     }
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kButtonYes, "Ja"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kButtonNo, "Nein"},
-    };
     int chosen = -1;
-    return showBox(loop, window, show, title, message, buttons, &chosen) && chosen == kButtonYes;
+    return showBox(loop, window, show, title, fitBoxText(box, boxColumns(window)), kYesNo, &chosen) &&
+           chosen == kButtonYes;
 }
 
-void showNote(const Options& options, HostLoop& loop, SDL_Window* window, ShowMessageBox show,
-              const std::string& text) {
+bool showGameBox(const Options& options, HostLoop& loop, SDL_Window* window, ShowMessageBox show,
+                 const BoxText& box) {
+    const bool question = !box.question.empty();
     if (options.hidden) {
-        std::fprintf(stderr, "Hinweis: %s (kopflos)\n", oneLine(text).c_str());
-        return;
+        if (question) std::fprintf(stderr, "Abfrage: %s → Ja (kopflos)\n", boxLine(box).c_str());
+        else std::fprintf(stderr, "Hinweis: %s (kopflos)\n", boxLine(box).c_str());
+        return true;
     }
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kButtonOk, "OK"},
-    };
+    const std::string title = box.title.empty() ? kNoteTitle : box.title;
+    const std::string message = fitBoxText(box, boxColumns(window));
     int chosen = -1;
-    showBox(loop, window, show, kNoteTitle, text, buttons, &chosen);
+    if (!question) {
+        const SDL_MessageBoxButtonData ok[] = {
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kButtonOk, "OK"},
+        };
+        return showBox(loop, window, show, title, message, ok, &chosen);
+    }
+    const bool shown = showBox(loop, window, show, title, message, kYesNo, &chosen);
+    // The window closed while its player was asked whether to quit: that is
+    // the wish the question is about, so his answer stands for it and the
+    // close asks nothing again.
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_EVENT_WINDOW_CLOSE_REQUESTED);
+    return shown && chosen == kButtonYes;
 }
 
 bool enterName(const Options& options, HostLoop& loop, SDL_Window* window, Surface565& screen, const Font& font,
@@ -129,6 +153,7 @@ bool enterName(const Options& options, HostLoop& loop, SDL_Window* window, Surfa
                 if (edit.size() < kNameChars) edit.push_back(c);
             break;
         case SDL_EVENT_QUIT:
+        case SDL_EVENT_WINDOW_CLOSE_REQUESTED:
             loop.quit = true;
             done = true;
             break;
@@ -217,8 +242,8 @@ void installDialogHooks(GameContext& ctx, const Options& options, HostLoop& loop
     ctx.askYesNo = [&options, &loop, window, show](const std::string& text, const std::string& caption) {
         return askYesNo(options, loop, window, show, text, caption);
     };
-    ctx.showNote = [&options, &loop, window, show](const std::string& text) {
-        showNote(options, loop, window, show, text);
+    ctx.showBox = [&options, &loop, window, show](const BoxText& box) {
+        return showGameBox(options, loop, window, show, box);
     };
     ctx.enterName = [&options, &loop, window, &screen, &textFont](const Rect& r, std::string& name) {
         return enterName(options, loop, window, screen, textFont, r, name);

@@ -1,6 +1,6 @@
 // The host's part of saved games and the game menu: the executable's texts,
 // the save folder, the menu scene, the first save request, and the modal
-// yes/no question and name entry the menu asks through its hooks.
+// boxes and name entry the game asks through its hooks.
 #pragma once
 
 #include "data/data_paths.h"
@@ -52,10 +52,11 @@ bool requestFirstGame(GameContext& ctx, const Options& options);
 // A stand-in for SDL's message box that answers for the player.
 using ShowMessageBox = bool (*)(const SDL_MessageBoxData* box, int* buttonId);
 
-// The yes/no question, the note and the name entry; the entry runs its own
-// event loop and shows its frames through the loop's overlay like every
-// other frame. The window is drawn again once a box has closed. The boxes
-// are SDL's unless a stand-in is given.
+// The yes/no question, the game's boxes and the name entry; the entry runs
+// its own event loop and shows its frames through the loop's overlay like
+// every other frame. A box's lines fit the window and its screen, and the
+// window is drawn again once a box has closed. The boxes are SDL's unless a
+// stand-in is given.
 void installDialogHooks(GameContext& ctx, const Options& options, HostLoop& loop, SDL_Window* window,
                         Surface565& screen, const Font& textFont, ShowMessageBox standIn = nullptr);
 

@@ -128,21 +128,10 @@ int HostLoop::pumpEvents() {
 
     Scene& scene = inputScene();
     switch (event.type) {
+    case SDL_EVENT_WINDOW_CLOSE_REQUESTED:
+        return windowClosed(false);
     case SDL_EVENT_QUIT:
-        if (gameMode && options.saveOnClose && ctx.save.request == kRequestNone) {
-            if (globals.menuOpen) {
-                ctx.save.request = kRequestSaveAndQuit;
-                commands.push_back(kCmdMenuClose);
-                return kPumpIdle;
-            }
-            if (ctx.game && globals.idleDepth <= 0 && ctx.game->hero && ctx.game->hero->visible) {
-                ctx.save.canSave = true;
-                ctx.save.request = kRequestSaveAndQuit;
-                return kPumpIdle;
-            }
-        }
-        quit = true;
-        return kPumpQuit;
+        return windowClosed(true);
     case SDL_EVENT_KEY_DOWN: {
         if (!gameMode) {
             if (event.key.key == SDLK_ESCAPE) {
@@ -184,6 +173,28 @@ int HostLoop::pumpEvents() {
     default:
         return kPumpEvent;
     }
+}
+
+int HostLoop::windowClosed(bool bySignal) {
+    // "Beenden" is under way and ends the game itself, asking first when its
+    // save fails: a close must not end it before the save was tried.
+    if (gameMode && !bySignal && ctx.save.request == kRequestSaveAndQuit) return kPumpIdle;
+    if (gameMode && options.saveOnClose && ctx.save.request == kRequestNone) {
+        if (globals.menuOpen) {
+            ctx.save.request = kRequestSaveAndQuit;
+            ctx.save.bySignal = bySignal;
+            commands.push_back(kCmdMenuClose);
+            return kPumpIdle;
+        }
+        if (ctx.game && globals.idleDepth <= 0 && ctx.game->hero && ctx.game->hero->visible) {
+            ctx.save.canSave = true;
+            ctx.save.request = kRequestSaveAndQuit;
+            ctx.save.bySignal = bySignal;
+            return kPumpIdle;
+        }
+    }
+    quit = true;
+    return kPumpQuit;
 }
 
 void HostLoop::scriptedInput(Scene& scene) {
@@ -270,6 +281,9 @@ void HostLoop::showScreen() {
 }
 
 void HostLoop::run() {
+    // The window's close is its own event, so that SDL's quit event tells
+    // of a stop by signal alone: only the player at the window is asked.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     while (!quit) {
         const int result = ctx.pumpEvents();
         if (result == kPumpCommand) onCommand(ctx, ctx.command);

@@ -58,6 +58,9 @@ struct HostLoop {
 
 private:
     void scriptedInput(Scene& scene);
+    // The window's close button, or a stop by signal; with save-on-close
+    // either saves first.
+    int windowClosed(bool bySignal);
 };
 
 // Builds the synthetic event of a --sdl-key-at keySpec ("click:x,y", "up:", "alt+", "shift+", "ctrl+").

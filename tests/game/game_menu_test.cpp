@@ -317,6 +317,9 @@ TEST(GameMenu, SavesIntoTheSelectedSlotAndLoadsItBack) {
     EXPECT_EQ(rig.h.running()->sceneNumber, 40);
 }
 
+// A box as a stand-in hook sees it: title, lines, folder and question.
+std::string told(const BoxText& box) { return box.title + "|" + box.lines + "|" + box.folder + "|" + box.question; }
+
 // A slot whose file a load would refuse shows its name (when one could be
 // read) and the mark; loading it is refused while the menu stays open, the
 // running game as it was and the reason in a note and on standard error.
@@ -347,7 +350,10 @@ TEST(GameMenu, DamagedSlotIsMarkedAndNotLoaded) {
         MenuRig rig;
         rig.onlyScene40();
         std::vector<std::string> notes;
-        rig.h.ctx.showNote = [&notes](const std::string& text) { notes.push_back(text); };
+        rig.h.ctx.showBox = [&notes](const BoxText& box) {
+            notes.push_back(told(box));
+            return true;
+        };
         std::string entered;
         rig.h.ctx.enterName = [&entered](const Rect&, std::string& name) {
             entered = name;
@@ -370,7 +376,9 @@ TEST(GameMenu, DamagedSlotIsMarkedAndNotLoaded) {
         rig.clickLayer(rig.menu().loadButton);
         rig.h.run(3);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "Spielstand " + path + " nicht geladen: " + c.reason + "\n");
-        EXPECT_EQ(notes, std::vector<std::string>{"Spielstand " + path + " nicht ladbar: " + c.reason});
+        // A damaged file's folder tells nothing.
+        EXPECT_EQ(notes,
+                  std::vector<std::string>{"Borkwin|Spielstand SaveGame03.qzt nicht ladbar:\n" + c.reason + "||"});
         EXPECT_TRUE(rig.h.globals.menuOpen);
         EXPECT_EQ(rig.h.ctx.save.request, kRequestNone);
         ASSERT_EQ(rig.h.running(), running);
@@ -410,10 +418,14 @@ TEST(GameMenu, FailedSaveIsToldAndTheGameGoesOn) {
         Fault fault;
         const char* before;  // the reason around the slot's path
         const char* after;
+        const char* box;     // the reason as the box tells it
     } cases[] = {
-        {"Ordner", Fault::kSlotIsAFolder, "Umbenennen nach ", " fehlgeschlagen: ist ein Ordner"},
-        {"Ordner fort", Fault::kFolderGone, "Datei ", " nicht anlegbar: nicht vorhanden"},
-        {"voll", Fault::kDiskFull, "Schreiben von ", " fehlgeschlagen: Datei zu groß"},
+        {"Ordner", Fault::kSlotIsAFolder, "Umbenennen nach ", " fehlgeschlagen: ist ein Ordner",
+         "Umbenennen fehlgeschlagen: ist ein Ordner"},
+        {"Ordner fort", Fault::kFolderGone, "Datei ", " nicht anlegbar: nicht vorhanden",
+         "Datei nicht anlegbar: nicht vorhanden"},
+        {"voll", Fault::kDiskFull, "Schreiben von ", " fehlgeschlagen: Datei zu groß",
+         "Schreiben fehlgeschlagen: Datei zu groß"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -421,7 +433,10 @@ TEST(GameMenu, FailedSaveIsToldAndTheGameGoesOn) {
         const std::filesystem::path folder = rig.dir.makeDir("Spielstände");
         rig.h.ctx.save.folder = pathToUtf8(folder) + "/";
         std::vector<std::string> notes;
-        rig.h.ctx.showNote = [&notes](const std::string& text) { notes.push_back(text); };
+        rig.h.ctx.showBox = [&notes](const BoxText& box) {
+            notes.push_back(told(box));
+            return true;
+        };
         rig.h.request(11, 38);
         rig.h.run(1);
         ScriptedLocation* running = rig.h.running();
@@ -443,9 +458,11 @@ TEST(GameMenu, FailedSaveIsToldAndTheGameGoesOn) {
             rig.clickLayer(rig.menu().saveButton);
             rig.h.run(3);
         }
-        const std::string told = "Spielstand " + path + " nicht gespeichert: " + c.before + path + c.after;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), told + "\n");
-        EXPECT_EQ(notes, std::vector<std::string>{told});
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Spielstand " + path + " nicht gespeichert: " + c.before + path + c.after + "\n");
+        // The box names the file once, by its name, and the folder the disk failed in.
+        EXPECT_EQ(notes, std::vector<std::string>{"Borkwin|Spielstand SaveGame03.qzt nicht gespeichert:\n" +
+                                                  std::string(c.box) + "|" + pathToUtf8(folder) + "|"});
         expectTheGameGoesOn(rig, running);
         switch (c.fault) {
         case Fault::kSlotIsAFolder:
@@ -463,73 +480,77 @@ TEST(GameMenu, FailedSaveIsToldAndTheGameGoesOn) {
     }
 }
 
-// "Beenden" with an automatic save that cannot be written asks whether to
-// quit all the same, in the game's code page; no keeps the game as it was.
-// Closing the window (the host's request, with the menu open or not) quits
-// with the reason on standard error and asks nothing.
+// "Beenden" or closing the window (the host's request, with the menu open or
+// not) with an automatic save that cannot be written asks whether to quit all
+// the same, every letter of the folder as it is on disk; no keeps the game as
+// it was, and a later close asks again. A stop by signal asks nothing. The
+// reason is on standard error in every case.
 TEST(GameMenu, FailedSaveOnQuitAsksWhetherToQuitAllTheSame) {
+    enum class How { kButton, kClose, kCloseInMenu, kSignal };
     const struct Case {
         const char* what;
-        bool button;    // the menu's "Beenden", else the window closed
-        bool menuOpen;  // the window closed over the menu
+        How how;
         bool answer;
     } cases[] = {
-        {"Ja", true, true, true},
-        {"Nein", true, true, false},
-        {"Fenster zu", false, false, false},
-        {"Fenster zu im Menü", false, true, false},
+        {"Ja", How::kButton, true},
+        {"Nein", How::kButton, false},
+        {"Fenster zu, Ja", How::kClose, true},
+        {"Fenster zu, Nein", How::kClose, false},
+        {"Fenster zu im Menü, Nein", How::kCloseInMenu, false},
+        {"Signal", How::kSignal, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MenuRig rig;
         const std::string dir = pathToUtf8(rig.dir.path());
-        rig.h.ctx.save.folder = pathToUtf8(rig.dir.makeDir("Spielstände")) + "/";
-        rig.dir.makeDir("Spielstände/SaveGameExit.qzt/inside");
+        // Letters that Windows-1252 lacks.
+        const std::string folderName = "Spielstände Łódź ő";
+        rig.h.ctx.save.folder = pathToUtf8(rig.dir.makeDir(folderName)) + "/";
+        rig.dir.makeDir(folderName + "/SaveGameExit.qzt/inside");
         std::vector<std::string> questions;
-        rig.h.ctx.askYesNo = [&](const std::string& text, const std::string& caption) {
-            questions.push_back(text + "|" + caption);
-            return questions.size() == 1 || c.answer;  // the first is "Beenden"'s own
+        rig.h.ctx.askYesNo = [](const std::string&, const std::string&) { return true; };  // "Beenden"'s own
+        rig.h.ctx.showBox = [&](const BoxText& box) {
+            questions.push_back(told(box));
+            return c.answer;
         };
         rig.h.request(11, 38);
         rig.h.run(1);
         ScriptedLocation* running = rig.h.running();
         ASSERT_TRUE(running);
-        // The host's request on closing the window, as its event pump makes it.
-        auto closeWindow = [&rig] {
+        // The host's request on closing the window or a stop, as its event pump makes it.
+        auto closeWindow = [&rig](bool bySignal) {
             if (!rig.h.globals.menuOpen) rig.h.ctx.save.canSave = true;
             else rig.h.queue.push_back(kCmdMenuClose);
             rig.h.ctx.save.request = kRequestSaveAndQuit;
+            rig.h.ctx.save.bySignal = bySignal;
             rig.h.run(3);
         };
-        if (c.menuOpen) rig.command(kCmdMenu);
+        if (c.how == How::kButton || c.how == How::kCloseInMenu) rig.command(kCmdMenu);
         testing::internal::CaptureStderr();
-        if (c.button) {
+        if (c.how == How::kButton) {
             rig.click(MenuScene::kQuit);
             rig.h.run(3);
         } else {
-            closeWindow();
+            closeWindow(c.how == How::kSignal);
         }
-        const std::string exitSave = dir + "/Spielstände/SaveGameExit.qzt";
+        const std::string exitSave = dir + "/" + folderName + "/SaveGameExit.qzt";
         const std::string reason = "Umbenennen nach " + exitSave + " fehlgeschlagen: ist ein Ordner";
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "Spielstand " + exitSave + " nicht gespeichert: " + reason + "\n");
-        const std::string inCodePage = dir + "/Spielst\xE4nde/SaveGameExit.qzt";
-        std::vector<std::string> expected;
-        if (c.button)
-            expected = {"Text|Text", "Spielstand " + inCodePage + " nicht gespeichert: Umbenennen nach " + inCodePage +
-                                         " fehlgeschlagen: ist ein Ordner\n\nTrotzdem beenden?|Text"};
-        EXPECT_EQ(questions, expected);
-        EXPECT_EQ(rig.h.quit, !c.button || c.answer);
+        const std::string asked = "Text|Spielstand SaveGameExit.qzt nicht gespeichert:\nUmbenennen fehlgeschlagen: "
+                                  "ist ein Ordner|" + dir + "/" + folderName + "|Trotzdem beenden?";
+        EXPECT_EQ(questions, c.how == How::kSignal ? std::vector<std::string>{} : std::vector<std::string>{asked});
+        EXPECT_EQ(rig.h.quit, c.how == How::kSignal || c.answer);
         if (rig.h.quit) continue;
 
         expectTheGameGoesOn(rig, running);
-        // The menu's question is not carried over to the window's close.
+        // The answer is not kept for the next close.
         questions.clear();
         testing::internal::CaptureStderr();
-        closeWindow();
+        closeWindow(false);
         testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(questions.empty());
-        EXPECT_TRUE(rig.h.quit);
+        EXPECT_EQ(questions, std::vector<std::string>{asked});
+        EXPECT_FALSE(rig.h.quit);
     }
 }
 

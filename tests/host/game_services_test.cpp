@@ -21,6 +21,9 @@
 #include "locations/loc12_manifest.h"
 
 #include "data/file_system.h"
+#include "game/box_text.h"
+#include "game/game.h"
+#include "game/game_context.h"
 #include "host/game_overlay.h"
 #include "host/launcher_settings.h"
 #include "host/main_loop.h"
@@ -32,6 +35,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <sstream>
 
 namespace qzt::game_services_test {
 namespace {
@@ -173,8 +177,8 @@ TEST(GameServices, CutSlotLoadedInTheGameMenuLeavesTheGame) {
                                 " nicht geladen: Datei zu kurz: 10 statt 17122 Bytes\n";
     EXPECT_NE(result.err.find(refused), std::string::npos) << result.err;
     // The player is told in a box, here in its headless form.
-    EXPECT_NE(result.err.find("Hinweis: Spielstand " + pathToUtf8(p.saves / "SaveGame05.qzt") +
-                              " nicht ladbar: Datei zu kurz: 10 statt 17122 Bytes (kopflos)\n"),
+    EXPECT_NE(result.err.find("Hinweis: Spielstand SaveGame05.qzt nicht ladbar: Datei zu kurz: 10 statt 17122 Bytes "
+                              "(kopflos)\n"),
               std::string::npos)
         << result.err;
     // Only the first location came up: nothing was shut down for the slot.
@@ -187,7 +191,8 @@ TEST(GameServices, CutSlotLoadedInTheGameMenuLeavesTheGame) {
 // hero: a slot whose file is a folder is told in the note and the game goes
 // on; "Beenden" with an automatic save that cannot be written asks whether to
 // quit all the same (headless, yes, printed on one line) and ends the program
-// there. Closing the window asks nothing.
+// there. Standard error names the whole paths, the boxes the files by their
+// names with their folder. A stop by signal asks nothing.
 TEST(GameServices, FailedSaveInTheGameMenuIsToldAndAsked) {
     TempDir home, cd, saves;
     test::writeLocationStandin(test::loc12Manifest(), cd.path());
@@ -214,11 +219,13 @@ TEST(GameServices, FailedSaveInTheGameMenuIsToldAndAsked) {
     EXPECT_NE(result.err.find("Spielstand " + slotFile + " nicht gespeichert: " + slotReason + "\n"),
               std::string::npos)
         << result.err;
-    const size_t note =
-        result.err.find("Hinweis: Spielstand " + slotFile + " nicht gespeichert: " + slotReason + " (kopflos)\n");
+    const std::string folder = pathToUtf8(saves.path());
+    const size_t note = result.err.find("Hinweis: Spielstand SaveGame05.qzt nicht gespeichert: Umbenennen "
+                                        "fehlgeschlagen: ist ein Ordner – Ordner: " + folder + " (kopflos)\n");
     EXPECT_NE(note, std::string::npos) << result.err;
     const std::string exitReason = "Umbenennen nach " + exitSave + " fehlgeschlagen: ist ein Ordner";
-    const size_t asked = result.err.find("Abfrage: Spielstand " + exitSave + " nicht gespeichert: " + exitReason +
+    const size_t asked = result.err.find("Abfrage: Spielstand SaveGameExit.qzt nicht gespeichert: Umbenennen "
+                                         "fehlgeschlagen: ist ein Ordner – Ordner: " + folder +
                                          " – Trotzdem beenden? → Ja (kopflos)\n");
     EXPECT_NE(asked, std::string::npos) << result.err;
     EXPECT_LT(note, asked);
@@ -230,12 +237,12 @@ TEST(GameServices, FailedSaveInTheGameMenuIsToldAndAsked) {
 
     test::ProgramOptions untilTheRoom;
     untilTheRoom.terminateOn = "Schauplatz 12 / Szene 91\n";
-    const auto closed = run({"--save-on-close", "--frames", "100000"}, untilTheRoom);
-    EXPECT_EQ(closed.exitCode, 0) << closed.err;
-    EXPECT_NE(closed.err.find("Spielstand " + exitSave + " nicht gespeichert: " + exitReason + "\n"),
+    const auto stopped = run({"--save-on-close", "--frames", "100000"}, untilTheRoom);
+    EXPECT_EQ(stopped.exitCode, 0) << stopped.err;
+    EXPECT_NE(stopped.err.find("Spielstand " + exitSave + " nicht gespeichert: " + exitReason + "\n"),
               std::string::npos)
-        << closed.err;
-    EXPECT_EQ(closed.err.find("Abfrage"), std::string::npos) << closed.err;
+        << stopped.err;
+    EXPECT_EQ(stopped.err.find("Abfrage"), std::string::npos) << stopped.err;
 }
 
 // Folders where the program expects files: each gives its German reason and
@@ -272,11 +279,12 @@ struct DialogRig {
                   .gameMode = true,
                   .overlay = &overlay};
 
-    explicit DialogRig(bool hidden, ShowMessageBox box = SDL_ShowMessageBox) {
+    explicit DialogRig(bool hidden, ShowMessageBox box = SDL_ShowMessageBox, SDL_Window* window = nullptr) {
         options.hidden = hidden;
         overlay.toastText = "Hinweis";
         overlay.toastUntil = std::numeric_limits<uint64_t>::max();
-        installDialogHooks(host.ctx, options, loop, nullptr, screen, font, box);
+        loop.window = window;
+        installDialogHooks(host.ctx, options, loop, window, screen, font, box);
     }
 };
 
@@ -451,10 +459,100 @@ TEST(GameServices, TheRoomIsDrawnAgainAfterANote) {
     for (int i = 0; i < 3; ++i) rig.loop.stepFrame();
     const int drawn = rig.presenter.drawn;
     boxAnswer = 1;
-    rig.host.ctx.showNote("Spielstand nicht ladbar");
+    BoxText note;
+    note.lines = "Spielstand nicht ladbar";
+    rig.host.ctx.showBox(note);
     for (int i = 0; i < 5; ++i) rig.loop.stepFrame();
     EXPECT_EQ(rig.presenter.drawn, drawn + 1);
     EXPECT_EQ(rig.presenter.frames, 1);
+}
+
+// What the stand-in box was shown, and whether the window is closed while it
+// is open, as a player may do while he is asked.
+std::vector<std::string> boxMessages;
+bool closeWhileOpen = false;
+bool recordingBox(const SDL_MessageBoxData* box, int* buttonId) {
+    boxMessages.emplace_back(box->message);
+    if (closeWhileOpen) {
+        EXPECT_TRUE(test::ScopedSdlEvents::push(test::windowCloseEvent())) << SDL_GetError();
+    }
+    *buttonId = boxAnswer;
+    return true;
+}
+
+// Closing the window with save-on-close when the automatic save cannot be
+// written: the reason and "Trotzdem beenden?" in a box that fits the window
+// (every line short enough for 800 pixels, the file named once by its name,
+// every letter of the folder kept); yes quits, no goes on with the game, and
+// a close while the question is open is that same question. A stop by signal
+// prints the reason and ends without asking.
+TEST(GameServices, FailedSaveOnClosingTheWindowAsksWhetherToQuit) {
+    const struct {
+        const char* label;
+        bool signal;
+        int button;
+        bool closeWhileAsked;
+        bool quit;
+    } cases[] = {
+        {"Ja", false, 6, false, true},
+        {"Nein", false, 7, false, false},
+        {"zu während der Frage, Nein", false, 7, true, false},
+        {"Signal", true, 6, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::TestWindow window(800, 600, SDL_WindowFlags{0});
+        ASSERT_TRUE(window) << SDL_GetError();
+        DialogRig rig(false, recordingBox, window.get());
+        ASSERT_TRUE(rig.events) << SDL_GetError();
+        rig.options.saveOnClose = true;
+        test::FakeHost& host = rig.host;
+        const std::filesystem::path folder = rig.home.makeDir("Gry Łódź/Zapisane gry ősszel/BorkwinNativ");
+        host.ctx.save.folder = pathToUtf8(folder) + "/";
+        rig.home.makeDir("Gry Łódź/Zapisane gry ősszel/BorkwinNativ/SaveGameExit.qzt/inside");
+        host.locations[10] = [](test::ScriptedLocation&, int) {};
+        host.request(10, 1);
+        host.run(3);
+        ASSERT_TRUE(host.ctx.game);
+        host.ctx.game->hero = host.addHero(320, 300);
+        ASSERT_NE(host.ctx.game->hero, nullptr);
+        Game* running = host.ctx.game.get();
+        host.ctx.requestQuit = [&rig] { rig.loop.quit = true; };
+
+        boxMessages.clear();
+        boxAnswer = c.button;
+        closeWhileOpen = c.closeWhileAsked;
+        ASSERT_TRUE(test::ScopedSdlEvents::push(c.signal ? test::quitEvent() : test::windowCloseEvent()));
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 10 && !rig.loop.quit; ++i) {
+            if (rig.loop.pumpEvents() == kPumpIdle) rig.loop.stepFrame();
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        closeWhileOpen = false;
+        const std::string exitSave = pathToUtf8(folder / "SaveGameExit.qzt");
+        EXPECT_NE(err.find("Spielstand " + exitSave + " nicht gespeichert: Umbenennen nach " + exitSave +
+                           " fehlgeschlagen: ist ein Ordner\n"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(rig.loop.quit, c.quit);
+        if (c.signal) {
+            EXPECT_TRUE(boxMessages.empty());
+            continue;
+        }
+        ASSERT_EQ(boxMessages.size(), 1u) << "asked once";
+        const std::string& message = boxMessages[0];
+        EXPECT_EQ(message.rfind("Spielstand SaveGameExit.qzt nicht gespeichert:\nUmbenennen fehlgeschlagen: ist ein "
+                                "Ordner\nOrdner: ", 0),
+                  0u)
+            << message;
+        EXPECT_NE(message.find("sszel/BorkwinNativ\n\nTrotzdem beenden?"), std::string::npos) << message;
+        EXPECT_NE(message.find("Zapisane gry ősszel"), std::string::npos) << message;
+        std::istringstream lines(message);
+        for (std::string line; std::getline(lines, line);) EXPECT_LE(textColumns(line), 72u) << line;
+        if (c.quit) continue;
+        EXPECT_EQ(host.ctx.game.get(), running);
+        EXPECT_EQ(host.ctx.save.request, kRequestNone);
+    }
 }
 
 }  // namespace

@@ -322,6 +322,9 @@ TEST(MainLoop, ClicksDoubleClicksAndButtons) {
     }
 }
 
+// The window's close button and a stop by signal (SDL's quit event) save
+// alike; only the request tells which came, for the question when the save
+// fails. A close while "Beenden" is under way leaves it to end the game.
 TEST(MainLoop, WindowCloseSavesOnlyWhenTheGameCanBeSaved) {
     struct Case {
         const char* name;
@@ -335,49 +338,62 @@ TEST(MainLoop, WindowCloseSavesOnlyWhenTheGameCanBeSaved) {
         int result;
         int request;  // after the close
         bool canSave;
-        bool menuClosed;  // the menu's close command queued
+        bool menuClosed;   // the menu's close command queued
+        bool signalQuits;  // where a signal quits and a close does not
     } cases[] = {
-        {"Held sichtbar", true, true, kRequestNone, false, true, 0, true, kPumpIdle, kRequestSaveAndQuit, true, false},
-        {"Menü offen", true, true, kRequestNone, true, true, 0, true, kPumpIdle, kRequestSaveAndQuit, false, true},
+        {"Held sichtbar", true, true, kRequestNone, false, true, 0, true, kPumpIdle, kRequestSaveAndQuit, true,
+         false, false},
+        {"Menü offen", true, true, kRequestNone, true, true, 0, true, kPumpIdle, kRequestSaveAndQuit, false, true,
+         false},
         {"Menü offen ohne Ort", true, true, kRequestNone, true, false, 0, true, kPumpIdle, kRequestSaveAndQuit, false,
-         true},
-        {"Skript wartet", true, true, kRequestNone, false, true, 1, true, kPumpQuit, kRequestNone, false, false},
-        {"Held versteckt", true, true, kRequestNone, false, true, 0, false, kPumpQuit, kRequestNone, false, false},
-        {"kein Ort", true, true, kRequestNone, false, false, 0, true, kPumpQuit, kRequestNone, false, false},
-        {"ohne Option", true, false, kRequestNone, false, true, 0, true, kPumpQuit, kRequestNone, false, false},
-        {"Laden steht an", true, true, kRequestLoad, false, true, 0, true, kPumpQuit, kRequestLoad, false, false},
-        {"Betrachter", false, true, kRequestNone, false, true, 0, true, kPumpQuit, kRequestNone, false, false},
+         true, false},
+        {"Skript wartet", true, true, kRequestNone, false, true, 1, true, kPumpQuit, kRequestNone, false, false, false},
+        {"Held versteckt", true, true, kRequestNone, false, true, 0, false, kPumpQuit, kRequestNone, false, false,
+         false},
+        {"kein Ort", true, true, kRequestNone, false, false, 0, true, kPumpQuit, kRequestNone, false, false, false},
+        {"ohne Option", true, false, kRequestNone, false, true, 0, true, kPumpQuit, kRequestNone, false, false, false},
+        {"Laden steht an", true, true, kRequestLoad, false, true, 0, true, kPumpQuit, kRequestLoad, false, false,
+         false},
+        {"Beenden steht an", true, false, kRequestSaveAndQuit, false, true, 0, true, kPumpIdle, kRequestSaveAndQuit,
+         false, false, true},
+        {"Betrachter", false, true, kRequestNone, false, true, 0, true, kPumpQuit, kRequestNone, false, false, false},
     };
     for (const Case& c : cases) {
-        PumpRig rig;
-        ASSERT_TRUE(rig.events) << SDL_GetError();
-        test::FakeHost& host = rig.host;
-        if (c.location) {
-            host.locations[10] = [](test::ScriptedLocation&, int) {};
-            host.request(10, 1);
-            host.run(3);
-            ASSERT_TRUE(host.ctx.game) << c.name;
-            host.ctx.game->hero = host.addHero(320, 300);
-            ASSERT_NE(host.ctx.game->hero, nullptr);
-            host.ctx.game->hero->visible = c.heroVisible;
-        }
-        rig.loop.gameMode = c.gameMode;
-        rig.options.saveOnClose = c.saveOnClose;
-        host.ctx.save.request = c.pending;
-        host.ctx.save.canSave = false;
-        host.globals.menuOpen = c.menuOpen;
-        host.globals.idleDepth = c.depth;
+        for (const bool signal : {false, true}) {
+            const std::string name = std::string(c.name) + (signal ? ", Signal" : ", Fenster zu");
+            PumpRig rig;
+            ASSERT_TRUE(rig.events) << SDL_GetError();
+            test::FakeHost& host = rig.host;
+            if (c.location) {
+                host.locations[10] = [](test::ScriptedLocation&, int) {};
+                host.request(10, 1);
+                host.run(3);
+                ASSERT_TRUE(host.ctx.game) << name;
+                host.ctx.game->hero = host.addHero(320, 300);
+                ASSERT_NE(host.ctx.game->hero, nullptr);
+                host.ctx.game->hero->visible = c.heroVisible;
+            }
+            rig.loop.gameMode = c.gameMode;
+            rig.options.saveOnClose = c.saveOnClose;
+            host.ctx.save.request = c.pending;
+            host.ctx.save.canSave = false;
+            host.globals.menuOpen = c.menuOpen;
+            host.globals.idleDepth = c.depth;
 
-        EXPECT_EQ(rig.pump(test::quitEvent()), c.result) << c.name;
-        EXPECT_EQ(host.ctx.save.request, c.request) << c.name;
-        EXPECT_EQ(host.ctx.save.canSave, c.canSave) << c.name;
-        EXPECT_EQ(rig.loop.commands, c.menuClosed ? std::deque<int>{kCmdMenuClose} : std::deque<int>{}) << c.name;
-        // Quitting is final; a save first lets the frame steps go on.
-        EXPECT_EQ(rig.loop.quit, c.result == kPumpQuit) << c.name;
-        if (c.result == kPumpQuit) {
-            EXPECT_EQ(rig.loop.pumpEvents(), kPumpQuit) << c.name;
+            const int result = signal && c.signalQuits ? kPumpQuit : c.result;
+            EXPECT_EQ(rig.pump(signal ? test::quitEvent() : test::windowCloseEvent()), result) << name;
+            EXPECT_EQ(host.ctx.save.request, c.request) << name;
+            EXPECT_EQ(host.ctx.save.canSave, c.canSave) << name;
+            EXPECT_EQ(host.ctx.save.bySignal, signal && c.pending == kRequestNone && c.request == kRequestSaveAndQuit)
+                << name;
+            EXPECT_EQ(rig.loop.commands, c.menuClosed ? std::deque<int>{kCmdMenuClose} : std::deque<int>{}) << name;
+            // Quitting is final; a save first lets the frame steps go on.
+            EXPECT_EQ(rig.loop.quit, result == kPumpQuit) << name;
+            if (result == kPumpQuit) {
+                EXPECT_EQ(rig.loop.pumpEvents(), kPumpQuit) << name;
+            }
+            host.globals.idleDepth = 0;
         }
-        host.globals.idleDepth = 0;
     }
 }
 

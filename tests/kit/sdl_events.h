@@ -48,6 +48,15 @@ inline SDL_Event textInputEvent(const char* text) {
     return event;
 }
 
+// The window's close button.
+inline SDL_Event windowCloseEvent(SDL_WindowID window = 0) {
+    SDL_Event event{};
+    event.type = SDL_EVENT_WINDOW_CLOSE_REQUESTED;
+    event.window.windowID = window;
+    return event;
+}
+
+// SDL's quit event, as a stop by signal makes it.
 inline SDL_Event quitEvent() {
     SDL_Event event{};
     event.type = SDL_EVENT_QUIT;
