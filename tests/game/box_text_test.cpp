@@ -8,7 +8,7 @@
 
 #include <sstream>
 
-namespace qzt {
+namespace qzt::box_text_test {
 namespace {
 
 TEST(BoxText, LinesFitTheirWidthAndKeepEveryCharacter) {
@@ -105,4 +105,4 @@ TEST(BoxText, SaveBoxNamesTheFileOnceAndItsFolderWhereTheDiskFailed) {
 }
 
 }  // namespace
-}  // namespace qzt
+}  // namespace qzt::box_text_test
