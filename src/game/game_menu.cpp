@@ -74,6 +74,21 @@ void placeKnob(Layer* knob, int x) {
 
 GameMenu* menuOf(GameContext& ctx) { return dynamic_cast<GameMenu*>(ctx.menu.get()); }
 
+// Hover names stay with what they name. The room's would stand frozen in the
+// menu's backdrop. The menu's would be drawn at its next opening in place of
+// the slot labels (the composition draws one or the other), and its timer,
+// fired in the room once the menu has closed, would name a hotspot long left.
+void forgetHoverName(Scene& scene) {
+    EngineGlobals& globals = *scene.globals;
+    if (scene.infoTextOn && scene.hoverArea && globals.infoTextShown) scene.invalidateAll();
+    scene.hoverArea = nullptr;
+    globals.infoTextShown = false;
+    if (Event* timer = globals.infoTextTimer.get()) {
+        timer->enabled = false;
+        timer->pending = false;
+    }
+}
+
 }  // namespace
 
 GameMenu::GameMenu(GameContext& context, Scene& menuScene) : Game(context, menuScene, 0, 0, 0) {
@@ -458,6 +473,7 @@ void gameMenuOpen(GameContext& ctx) {
     }
     dbg(globals, "Menü öffnen (Modus %d)", ctx.menuMode);
     globals.menuOpen = true;
+    forgetHoverName(*ctx.scene);
     if (Game* game = ctx.game.get()) {
         // Without a save folder the host found no place for the user's data.
         ctx.save.canSave = game->hero && game->hero->visible && !ctx.save.folder.empty();
@@ -484,6 +500,7 @@ void gameMenuClose(GameContext& ctx) {
     }
     if (ctx.game) ctx.game->bindEventVariant();
     else globals.eventVariant = 0;
+    if (ctx.menuScene) forgetHoverName(*ctx.menuScene);
     if (ctx.scene->inventory) ctx.scene->inventory->dirty = true;
     ctx.scene->invalidateAll();
     if (ctx.help) ctx.help->redrawIcon();

@@ -4,6 +4,7 @@
 #include "game/game_menu.h"
 
 #include "engine/actor.h"
+#include "engine/anim_layer.h"
 #include "engine/area.h"
 #include "engine/audio_manager.h"
 #include "engine/engine_globals.h"
@@ -18,6 +19,7 @@
 #include "kit/fake_host.h"
 #include "kit/file_size_limit.h"
 #include "kit/font_files.h"
+#include "kit/location_standin.h"
 #include "kit/menu_scene.h"
 #include "kit/save_writer.h"
 #include "kit/temp_dir.h"
@@ -315,6 +317,102 @@ TEST(GameMenu, SavesIntoTheSelectedSlotAndLoadsItBack) {
     ASSERT_TRUE(rig.h.running());
     EXPECT_EQ(rig.h.running()->location, 12);
     EXPECT_EQ(rig.h.running()->sceneNumber, 40);
+}
+
+// The pointer rests on a door of the room while its name shows when the menu
+// opens; a slot is picked, the pointer rests on the save button, the name is
+// typed while the name delay runs out and taken with Enter; the page opened
+// again at once, without the pointer moving, shows the nine labels and the
+// selected slot's frame. No hover name is drawn but the room's own before
+// the menu: not in the menu's backdrop, not over the page, not in the room
+// after closing.
+TEST(GameMenu, TheSavePageShowsItsSlotsRightAfterASave) {
+    MenuRig rig;
+    FakeHost& h = rig.h;
+    const test::StandinLayout room = test::writeLocationStandin(
+        {.location = 11,
+         .scenes = {{.name = "38", .layers = {{.key = "38_Tuer"}, {.key = "38_Feuer", .animated = true, .frames = 4}}}}},
+        [&h](test::StandinPlace, const std::string& path, std::span<const uint8_t> bytes) {
+            h.files.add(path, {bytes.begin(), bytes.end()});
+        });
+    h.ctx.testLocations = [](GameContext& c, int location, int scene, int from) -> std::unique_ptr<Game> {
+        return std::make_unique<ScriptedLocation>(c, location, scene, from, [](ScriptedLocation& g, int type) {
+            if (type != test::kStartEvent) return;
+            g.scene.load("38", 0xFFFF);
+            g.getViewObjects();
+            g.scene.background->enable();
+            if (g.hero) g.hero->show(g.scene.inputEnabled);
+            g.scene.inputEnabled = true;
+            Layer* door = g.scene.getObject("38_Tuer");
+            door->enable();
+            door->area->active = true;
+            // The room is composed every few frames.
+            auto* fire = static_cast<AnimLayer*>(g.scene.getObject("38_Feuer"));
+            fire->enable();
+            fire->start(kPlayLoop);
+        });
+    };
+    // Every area text is a small square of a colour of its own where it is drawn.
+    static constexpr uint16_t kText = 0xFFE0;
+    static constexpr int kHalf = 3;
+    std::vector<std::string> drawn;
+    h.globals.drawAreaText = [&drawn](Surface565& surface, const Area& area, int x, int y) {
+        drawn.push_back(area.name);
+        for (int py = y - kHalf; py < y + kHalf; ++py)
+            for (int px = x - kHalf; px < x + kHalf; ++px) surface.pixels[size_t(py) * surface.width + px] = kText;
+    };
+    h.ctx.enterName = [&h](const Rect&, std::string& name) {
+        h.clock.advance(1500);  // the player types
+        name = "Vor dem Turm";
+        return true;
+    };
+    auto texts = [&h] { return std::count(h.screen.pixels.begin(), h.screen.pixels.end(), kText); };
+    h.request(11, 38);
+    h.run(3);
+    ASSERT_TRUE(h.running());
+    ASSERT_TRUE(h.scene.actors[0] && h.scene.actors[0]->visible);
+    const test::ClickPoint door = room.clickPoints.at("38_Tuer");
+    h.scene.onMouseMove(door.x, door.y);
+    h.run(20);
+    ASSERT_FALSE(drawn.empty());
+    ASSERT_EQ(drawn.back(), "38_Tuer") << "the room's name shows";
+    ASSERT_EQ(texts(), 4 * kHalf * kHalf);
+    drawn.clear();
+
+    rig.command(kCmdMenuSaves);
+    h.run(10);
+    ASSERT_TRUE(h.globals.menuOpen);
+    EXPECT_EQ(texts(), 9 * 4 * kHalf * kHalf) << "the labels, and no name of the room behind them";
+    const Rect slot = MenuScene::slot(2);
+    rig.menuScene->onMouseMove((slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2 + 60);
+    rig.click(slot);
+    const Rect save = rig.menu().saveButton->getRect();
+    const int saveX = (save.left + save.right) / 2, saveY = (save.top + save.bottom) / 2 + 60;
+    rig.menuScene->onMouseMove(saveX, saveY);
+    rig.menuScene->onClick(saveX, saveY);
+    h.run(5);
+    ASSERT_FALSE(h.globals.menuOpen);
+    ASSERT_TRUE(std::filesystem::exists(rig.dir / "SaveGame02.qzt"));
+    // A touch on the door, without a motion before it, names nothing at once.
+    h.scene.onClick(door.x, door.y);
+    h.run(5);
+
+    rig.command(kCmdMenuSaves);
+    h.run(10);
+    ASSERT_TRUE(h.globals.menuOpen);
+    for (int i = 0; i < 9; ++i) {
+        const Rect r = MenuScene::slot(i);
+        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2 + 60;
+        EXPECT_EQ(h.screen.pixels[size_t(y) * 640 + x], kText) << "label of slot " << i;
+    }
+    EXPECT_EQ(rig.menu().slotAreas[2]->text, "Vor dem Turm");
+    EXPECT_EQ(h.screen.pixels[size_t(slot.top - 5 + 60) * 640 + slot.left + 10], 0xFCA0) << "the frame (0x0596FA)";
+    EXPECT_EQ(texts(), 9 * 4 * kHalf * kHalf) << "the labels and nothing else";
+
+    rig.command(kCmdMenuClose);
+    h.run(150);  // the delay and the time a name is shown
+    for (const std::string& name : drawn) EXPECT_TRUE(name.starts_with("File")) << name;
+    EXPECT_EQ(texts(), 0);
 }
 
 // A slot whose file a load would refuse shows its name (when one could be
