@@ -631,14 +631,17 @@ TEST(GameMenu, FailedSaveOnQuitAsksWhetherToQuitAllTheSame) {
     }
 }
 
-// A damaged slot's label fits its slot as the area font measures it: a name
-// too long is cut before "\x85" and the mark; one that fits, and the name of
-// a slot that loads, stay whole, and so does every label without a font.
-TEST(GameMenu, ADamagedSlotsLabelFitsItsSlot) {
+// A slot's label fits its slot as the area font measures it: a name too long
+// is cut before "\x85" (and the mark of a damaged slot); one that fits stays
+// whole, and so does every label without a font. The name entry starts with
+// the whole name, and a long name typed into it is saved whole and labelled
+// cut.
+TEST(GameMenu, ASlotsLabelFitsItsSlot) {
     Font font;
     ASSERT_TRUE(font.open(test::liberationSans(3), 15, nullptr));
     ASSERT_GT(font.textWidth("\x85"), 0u) << "the font draws the ellipsis";
     const std::string longName = "Der lange Weg zum Kloster Tal";
+    const std::string typed = "Am Ende des langen Weges ";
     const std::string mark = " (besch\xE4" "digt)";
     test::SaveFields fields;
     fields.location = 12;
@@ -657,25 +660,97 @@ TEST(GameMenu, ADamagedSlotsLabelFitsItsSlot) {
         rig.dir.write("SaveGame02.qzt", test::saveFileBytes(unknownScene));
         fields.name = longName;
         rig.dir.write("SaveGame03.qzt", test::saveFileBytes(fields));
+        fields.name = "Am Turm";
+        rig.dir.write("SaveGame04.qzt", test::saveFileBytes(fields));
+        std::string entered;
+        rig.h.ctx.enterName = [&entered, &typed](const Rect&, std::string& name) {
+            entered = name;
+            name = typed;
+            return true;
+        };
+        rig.h.request(12, 40);
+        rig.h.run(1);
+        ASSERT_TRUE(rig.h.running());
         rig.command(kCmdMenuSaves);
         GameMenu& m = rig.menu();
-        const std::string& cut = m.slotAreas[1]->text;
-        if (measured) {
-            const Rect& slot = m.slotAreas[1]->rect;
-            const int room = slot.right - slot.left;
-            EXPECT_LE(int(font.textWidth(cut)) + 2, room) << cut;
-            ASSERT_TRUE(cut.ends_with("\x85" + mark)) << cut;
-            const std::string kept = cut.substr(0, cut.size() - mark.size() - 1);
+        // Cut to fit, or whole without a font.
+        auto expectFitted = [&](int slot, const std::string& name, const std::string& behind) {
+            const std::string& label = m.slotAreas[slot]->text;
+            if (!measured) {
+                EXPECT_EQ(label, name + behind) << slot;
+                return;
+            }
+            const Rect& r = m.slotAreas[slot]->rect;
+            EXPECT_LE(int(font.textWidth(label)) + 2, r.right - r.left) << label;
+            EXPECT_GT(int(font.textWidth(name + behind)) + 2, r.right - r.left) << "the case needs a name too long";
+            ASSERT_TRUE(label.ends_with("\x85" + behind)) << label;
+            const std::string kept = label.substr(0, label.size() - behind.size() - 1);
             EXPECT_FALSE(kept.empty());
-            EXPECT_TRUE(longName.starts_with(kept)) << cut;
-            EXPECT_GT(int(font.textWidth(longName + mark)) + 2, room) << "the case needs a name too long";
-        } else {
-            EXPECT_EQ(cut, longName + mark);
-        }
-        EXPECT_EQ(m.slotNames[1], longName) << "saving over it starts with the whole name";
+            EXPECT_FALSE(kept.ends_with(" ")) << label;
+            EXPECT_TRUE(name.starts_with(kept)) << label;
+        };
+        expectFitted(1, longName, mark);
         EXPECT_EQ(m.slotAreas[2]->text, "B\xFC" "ro 1" + mark);
-        EXPECT_EQ(m.slotAreas[3]->text, longName);
+        expectFitted(3, longName, "");
+        EXPECT_EQ(m.slotAreas[4]->text, "Am Turm");
+        EXPECT_EQ(m.slotNames[1], longName) << "saving over it starts with the whole name";
+
+        rig.click(MenuScene::slot(3));
+        rig.clickLayer(m.saveButton);
+        EXPECT_EQ(entered, longName);
+        expectFitted(3, typed, "");
+        rig.h.run(3);
+        ASSERT_FALSE(rig.h.globals.menuOpen);
+        const auto header = readSaveHeader(rig.dir / "SaveGame03.qzt");
+        ASSERT_TRUE(header);
+        EXPECT_EQ(saveName(header->name), typed);
+
+        rig.command(kCmdMenuSaves);
+        expectFitted(3, typed, "");
+        rig.click(MenuScene::slot(3));
+        rig.clickLayer(m.loadButton);
+        rig.h.run(3);
+        EXPECT_FALSE(rig.h.globals.menuOpen) << "a slot labelled cut loads";
     }
+}
+
+// A name left as "Leer...", emptied or made of blanks in the name entry saves
+// as the slot's default name, "Game" and the slot's index, and is labelled so;
+// so is a slot whose file holds an empty name, while its entry starts empty.
+TEST(GameMenu, ANameLeftEmptySavesAsTheDefaultName) {
+    const struct {
+        std::string typed;
+        int slot;
+    } cases[] = {{"Leer...", 3}, {"", 1}, {"   ", 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("\"" + c.typed + "\"");
+        MenuRig rig;
+        rig.h.ctx.enterName = [&c](const Rect&, std::string& name) {
+            name = c.typed;
+            return true;
+        };
+        rig.h.request(11, 38);
+        rig.h.run(1);
+        ASSERT_TRUE(rig.h.running());
+        rig.command(kCmdMenuSaves);
+        rig.click(MenuScene::slot(c.slot));
+        rig.clickLayer(rig.menu().saveButton);
+        rig.h.run(3);
+        ASSERT_FALSE(rig.h.globals.menuOpen);
+        const std::string expected = "Game " + std::to_string(c.slot);
+        const auto header = readSaveHeader(rig.dir / ("SaveGame0" + std::to_string(c.slot) + ".qzt"));
+        ASSERT_TRUE(header);
+        EXPECT_EQ(saveName(header->name), expected);
+        rig.command(kCmdMenuSaves);
+        EXPECT_EQ(rig.menu().slotAreas[c.slot]->text, expected);
+    }
+    MenuRig rig;
+    test::SaveFields fields;
+    fields.name = "";
+    rig.dir.write("SaveGame05.qzt", test::saveFileBytes(fields));
+    rig.command(kCmdMenuSaves);
+    EXPECT_EQ(rig.menu().slotAreas[5]->text, "Game 5");
+    EXPECT_EQ(rig.menu().slotNames[5], "");
 }
 
 TEST(GameMenu, QuitAsksTheQuestionThatFitsTheHero) {
