@@ -74,6 +74,31 @@ void placeKnob(Layer* knob, int x) {
 
 GameMenu* menuOf(GameContext& ctx) { return dynamic_cast<GameMenu*>(ctx.menu.get()); }
 
+std::string defaultName(int slot) {
+    char numbered[16];
+    std::snprintf(numbered, sizeof numbered, "Game %d", slot);
+    return numbered;
+}
+
+// A name of nothing but blanks shows nothing, and a label without a text is
+// drawn as the area's own name ("File3"): such a name counts as none.
+bool blank(const std::string& name) { return name.find_first_not_of(' ') == std::string::npos; }
+
+// Hover names stay with what they name. The room's would stand frozen in the
+// menu's backdrop. The menu's would be drawn at its next opening in place of
+// the slot labels (the composition draws one or the other), and its timer,
+// fired in the room once the menu has closed, would name a hotspot long left.
+void forgetHoverName(Scene& scene) {
+    EngineGlobals& globals = *scene.globals;
+    if (scene.infoTextOn && scene.hoverArea && globals.infoTextShown) scene.invalidateAll();
+    scene.hoverArea = nullptr;
+    globals.infoTextShown = false;
+    if (Event* timer = globals.infoTextTimer.get()) {
+        timer->enabled = false;
+        timer->pending = false;
+    }
+}
+
 }  // namespace
 
 GameMenu::GameMenu(GameContext& context, Scene& menuScene) : Game(context, menuScene, 0, 0, 0) {
@@ -237,17 +262,21 @@ void GameMenu::readSlots() {
         if (!slot.exists) continue;
         // Labelled as the start menu marks it: the slot is taken, but a load
         // would bring back no game.
-        area->text = slot.damaged ? markedLabel(slot.name, area->rect) : slot.name;
+        area->text = slot.damaged ? markedLabel(slot.name, area->rect)
+                                  : fittedLabel(blank(slot.name) ? defaultName(i) : slot.name, "", area->rect);
         if (!slot.damaged || !slot.name.empty()) entryName = slot.name;
     }
+}
+
+std::string GameMenu::markedLabel(const std::string& name, const Rect& slot) const {
+    if (name.empty()) return kDamagedSlotMark;
+    return fittedLabel(name, std::string(" ") + kDamagedSlotMark, slot);
 }
 
 // Name and mark are drawn centred on the slot with a pixel of outline on
 // either side; a name too long for the slot is cut short, so that the mark
 // stays in view.
-std::string GameMenu::markedLabel(const std::string& name, const Rect& slot) const {
-    const std::string mark = std::string(" ") + kDamagedSlotMark;
-    if (name.empty()) return kDamagedSlotMark;
+std::string GameMenu::fittedLabel(const std::string& name, const std::string& mark, const Rect& slot) const {
     if (!globals.areaTextWidth) return name + mark;
     const int room = slot.right - slot.left - 2;
     if (globals.areaTextWidth(name + mark) <= room) return name + mark;
@@ -385,12 +414,8 @@ void GameMenu::onEvent(Event& event, int) {
         if (!ctx.enterName(area->rect, name)) return;
         // The name only fills the name field: the file is the slot's.
         if (name.size() > kSaveNameBytes - 1) name.resize(kSaveNameBytes - 1);
-        if (name == kEmptySlotLabel) {
-            char numbered[16];
-            std::snprintf(numbered, sizeof numbered, "Game %d", save.slot);
-            name = numbered;
-        }
-        area->text = name;
+        if (name == kEmptySlotLabel || blank(name)) name = defaultName(save.slot);
+        area->text = fittedLabel(name, "", area->rect);
         copySaveName(std::span<char, kSaveNameBytes>(save.name), name);
         save.path = slotPath(save, save.slot);
         save.request = kRequestSave;
@@ -457,6 +482,7 @@ void gameMenuOpen(GameContext& ctx) {
     }
     dbg(globals, "Menü öffnen (Modus %d)", ctx.menuMode);
     globals.menuOpen = true;
+    forgetHoverName(*ctx.scene);
     if (Game* game = ctx.game.get()) {
         // Without a save folder the host found no place for the user's data.
         ctx.save.canSave = game->hero && game->hero->visible && !ctx.save.folder.empty();
@@ -483,6 +509,7 @@ void gameMenuClose(GameContext& ctx) {
     }
     if (ctx.game) ctx.game->bindEventVariant();
     else globals.eventVariant = 0;
+    if (ctx.menuScene) forgetHoverName(*ctx.menuScene);
     if (ctx.scene->inventory) ctx.scene->inventory->dirty = true;
     ctx.scene->invalidateAll();
     if (ctx.help) ctx.help->redrawIcon();

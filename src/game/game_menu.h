@@ -67,8 +67,9 @@ public:
     Area* newGameArea = nullptr;
     Area* quitArea = nullptr;
     Area* slotAreas[9] = {};
-    // What the name entry of a slot starts with: its label, but for a damaged
-    // slot the name without the mark ("Leer..." when it had none).
+    // What the name entry of a slot starts with: the name it holds, whole,
+    // where the label may be cut to fit or marked as damaged ("Leer..." for
+    // an empty slot and a damaged one without a name).
     std::array<std::string, 9> slotNames;
     std::unique_ptr<AudioBuffer> clickSound;
     std::unique_ptr<AudioBuffer> toggleSound;
@@ -83,6 +84,7 @@ private:
     bool confirm(uint32_t question) const;
     bool loadRefused(int slot) const;
     std::string markedLabel(const std::string& name, const Rect& slot) const;
+    std::string fittedLabel(const std::string& name, const std::string& mark, const Rect& slot) const;
     void postCommand(int id) const;
 };
 

@@ -119,6 +119,15 @@ bool showGameBox(const Options& options, HostLoop& loop, SDL_Window* window, Sho
     return shown && chosen == kButtonYes;
 }
 
+// The name entry's box is at least as wide as the slot; its text starts 4
+// pixels right of its left edge.
+int nameBoxWidth(const Rect& r) { return std::max(156, r.right - r.left); }
+
+// The name and its cursor within the white of the box.
+bool nameBoxHolds(const Font& font, const Rect& r, const std::string& name) {
+    return !font.isOpen() || int(font.textWidth(name + "|")) <= nameBoxWidth(r) - 2;
+}
+
 bool enterName(const Options& options, HostLoop& loop, SDL_Window* window, Surface565& screen, const Font& font,
                const Rect& r, std::string& name) {
     if (options.hidden) {
@@ -149,8 +158,10 @@ bool enterName(const Options& options, HostLoop& loop, SDL_Window* window, Surfa
             }
             break;
         case SDL_EVENT_TEXT_INPUT:
-            for (const char c : utf8ToCp1252(event.text.text))
-                if (edit.size() < kNameChars) edit.push_back(c);
+            for (const char c : utf8ToCp1252(event.text.text)) {
+                if (edit.size() >= kNameChars || !nameBoxHolds(font, r, edit + c)) break;
+                edit.push_back(c);
+            }
             break;
         case SDL_EVENT_QUIT:
         case SDL_EVENT_WINDOW_CLOSE_REQUESTED:
@@ -176,7 +187,7 @@ GameServices::~GameServices() {
 }
 
 void drawNameBox(Surface565& screen, const Rect& r) {
-    const int w = std::max(156, r.right - r.left);
+    const int w = nameBoxWidth(r);
     const int top = r.top + 54, bottom = r.top + 75;
     const int left = r.left - 2, right = r.left + w + 1;
     for (int y = std::max(top, 0); y <= std::min({bottom, 479, screen.height - 1}); ++y) {

@@ -4,6 +4,7 @@
 #include "game/game_menu.h"
 
 #include "engine/actor.h"
+#include "engine/anim_layer.h"
 #include "engine/area.h"
 #include "engine/audio_manager.h"
 #include "engine/engine_globals.h"
@@ -18,6 +19,7 @@
 #include "kit/fake_host.h"
 #include "kit/file_size_limit.h"
 #include "kit/font_files.h"
+#include "kit/location_standin.h"
 #include "kit/menu_scene.h"
 #include "kit/save_writer.h"
 #include "kit/temp_dir.h"
@@ -320,6 +322,102 @@ TEST(GameMenu, SavesIntoTheSelectedSlotAndLoadsItBack) {
 // A box as a stand-in hook sees it: title, lines, folder and question.
 std::string told(const BoxText& box) { return box.title + "|" + box.lines + "|" + box.folder + "|" + box.question; }
 
+// The pointer rests on a door of the room while its name shows when the menu
+// opens; a slot is picked, the pointer rests on the save button, the name is
+// typed while the name delay runs out and taken with Enter; the page opened
+// again at once, without the pointer moving, shows the nine labels and the
+// selected slot's frame. No hover name is drawn but the room's own before
+// the menu: not in the menu's backdrop, not over the page, not in the room
+// after closing.
+TEST(GameMenu, TheSavePageShowsItsSlotsRightAfterASave) {
+    MenuRig rig;
+    FakeHost& h = rig.h;
+    const test::StandinLayout room = test::writeLocationStandin(
+        {.location = 11,
+         .scenes = {{.name = "38", .layers = {{.key = "38_Tuer"}, {.key = "38_Feuer", .animated = true, .frames = 4}}}}},
+        [&h](test::StandinPlace, const std::string& path, std::span<const uint8_t> bytes) {
+            h.files.add(path, {bytes.begin(), bytes.end()});
+        });
+    h.ctx.testLocations = [](GameContext& c, int location, int scene, int from) -> std::unique_ptr<Game> {
+        return std::make_unique<ScriptedLocation>(c, location, scene, from, [](ScriptedLocation& g, int type) {
+            if (type != test::kStartEvent) return;
+            g.scene.load("38", 0xFFFF);
+            g.getViewObjects();
+            g.scene.background->enable();
+            if (g.hero) g.hero->show(g.scene.inputEnabled);
+            g.scene.inputEnabled = true;
+            Layer* door = g.scene.getObject("38_Tuer");
+            door->enable();
+            door->area->active = true;
+            // The room is composed every few frames.
+            auto* fire = static_cast<AnimLayer*>(g.scene.getObject("38_Feuer"));
+            fire->enable();
+            fire->start(kPlayLoop);
+        });
+    };
+    // Every area text is a small square of a colour of its own where it is drawn.
+    static constexpr uint16_t kText = 0xFFE0;
+    static constexpr int kHalf = 3;
+    std::vector<std::string> drawn;
+    h.globals.drawAreaText = [&drawn](Surface565& surface, const Area& area, int x, int y) {
+        drawn.push_back(area.name);
+        for (int py = y - kHalf; py < y + kHalf; ++py)
+            for (int px = x - kHalf; px < x + kHalf; ++px) surface.pixels[size_t(py) * surface.width + px] = kText;
+    };
+    h.ctx.enterName = [&h](const Rect&, std::string& name) {
+        h.clock.advance(1500);  // the player types
+        name = "Vor dem Turm";
+        return true;
+    };
+    auto texts = [&h] { return std::count(h.screen.pixels.begin(), h.screen.pixels.end(), kText); };
+    h.request(11, 38);
+    h.run(3);
+    ASSERT_TRUE(h.running());
+    ASSERT_TRUE(h.scene.actors[0] && h.scene.actors[0]->visible);
+    const test::ClickPoint door = room.clickPoints.at("38_Tuer");
+    h.scene.onMouseMove(door.x, door.y);
+    h.run(20);
+    ASSERT_FALSE(drawn.empty());
+    ASSERT_EQ(drawn.back(), "38_Tuer") << "the room's name shows";
+    ASSERT_EQ(texts(), 4 * kHalf * kHalf);
+    drawn.clear();
+
+    rig.command(kCmdMenuSaves);
+    h.run(10);
+    ASSERT_TRUE(h.globals.menuOpen);
+    EXPECT_EQ(texts(), 9 * 4 * kHalf * kHalf) << "the labels, and no name of the room behind them";
+    const Rect slot = MenuScene::slot(2);
+    rig.menuScene->onMouseMove((slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2 + 60);
+    rig.click(slot);
+    const Rect save = rig.menu().saveButton->getRect();
+    const int saveX = (save.left + save.right) / 2, saveY = (save.top + save.bottom) / 2 + 60;
+    rig.menuScene->onMouseMove(saveX, saveY);
+    rig.menuScene->onClick(saveX, saveY);
+    h.run(5);
+    ASSERT_FALSE(h.globals.menuOpen);
+    ASSERT_TRUE(std::filesystem::exists(rig.dir / "SaveGame02.qzt"));
+    // A touch on the door, without a motion before it, names nothing at once.
+    h.scene.onClick(door.x, door.y);
+    h.run(5);
+
+    rig.command(kCmdMenuSaves);
+    h.run(10);
+    ASSERT_TRUE(h.globals.menuOpen);
+    for (int i = 0; i < 9; ++i) {
+        const Rect r = MenuScene::slot(i);
+        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2 + 60;
+        EXPECT_EQ(h.screen.pixels[size_t(y) * 640 + x], kText) << "label of slot " << i;
+    }
+    EXPECT_EQ(rig.menu().slotAreas[2]->text, "Vor dem Turm");
+    EXPECT_EQ(h.screen.pixels[size_t(slot.top - 5 + 60) * 640 + slot.left + 10], 0xFCA0) << "the frame (0x0596FA)";
+    EXPECT_EQ(texts(), 9 * 4 * kHalf * kHalf) << "the labels and nothing else";
+
+    rig.command(kCmdMenuClose);
+    h.run(150);  // the delay and the time a name is shown
+    for (const std::string& name : drawn) EXPECT_TRUE(name.starts_with("File")) << name;
+    EXPECT_EQ(texts(), 0);
+}
+
 // A slot whose file a load would refuse shows its name (when one could be
 // read) and the mark; loading it is refused while the menu stays open, the
 // running game as it was and the reason in a note and on standard error.
@@ -554,14 +652,17 @@ TEST(GameMenu, FailedSaveOnQuitAsksWhetherToQuitAllTheSame) {
     }
 }
 
-// A damaged slot's label fits its slot as the area font measures it: a name
-// too long is cut before "\x85" and the mark; one that fits, and the name of
-// a slot that loads, stay whole, and so does every label without a font.
-TEST(GameMenu, ADamagedSlotsLabelFitsItsSlot) {
+// A slot's label fits its slot as the area font measures it: a name too long
+// is cut before "\x85" (and the mark of a damaged slot); one that fits stays
+// whole, and so does every label without a font. The name entry starts with
+// the whole name, and a long name typed into it is saved whole and labelled
+// cut.
+TEST(GameMenu, ASlotsLabelFitsItsSlot) {
     Font font;
     ASSERT_TRUE(font.open(test::liberationSans(3), 15, nullptr));
     ASSERT_GT(font.textWidth("\x85"), 0u) << "the font draws the ellipsis";
     const std::string longName = "Der lange Weg zum Kloster Tal";
+    const std::string typed = "Am Ende des langen Weges ";
     const std::string mark = " (besch\xE4" "digt)";
     test::SaveFields fields;
     fields.location = 12;
@@ -580,25 +681,97 @@ TEST(GameMenu, ADamagedSlotsLabelFitsItsSlot) {
         rig.dir.write("SaveGame02.qzt", test::saveFileBytes(unknownScene));
         fields.name = longName;
         rig.dir.write("SaveGame03.qzt", test::saveFileBytes(fields));
+        fields.name = "Am Turm";
+        rig.dir.write("SaveGame04.qzt", test::saveFileBytes(fields));
+        std::string entered;
+        rig.h.ctx.enterName = [&entered, &typed](const Rect&, std::string& name) {
+            entered = name;
+            name = typed;
+            return true;
+        };
+        rig.h.request(12, 40);
+        rig.h.run(1);
+        ASSERT_TRUE(rig.h.running());
         rig.command(kCmdMenuSaves);
         GameMenu& m = rig.menu();
-        const std::string& cut = m.slotAreas[1]->text;
-        if (measured) {
-            const Rect& slot = m.slotAreas[1]->rect;
-            const int room = slot.right - slot.left;
-            EXPECT_LE(int(font.textWidth(cut)) + 2, room) << cut;
-            ASSERT_TRUE(cut.ends_with("\x85" + mark)) << cut;
-            const std::string kept = cut.substr(0, cut.size() - mark.size() - 1);
+        // Cut to fit, or whole without a font.
+        auto expectFitted = [&](int slot, const std::string& name, const std::string& behind) {
+            const std::string& label = m.slotAreas[slot]->text;
+            if (!measured) {
+                EXPECT_EQ(label, name + behind) << slot;
+                return;
+            }
+            const Rect& r = m.slotAreas[slot]->rect;
+            EXPECT_LE(int(font.textWidth(label)) + 2, r.right - r.left) << label;
+            EXPECT_GT(int(font.textWidth(name + behind)) + 2, r.right - r.left) << "the case needs a name too long";
+            ASSERT_TRUE(label.ends_with("\x85" + behind)) << label;
+            const std::string kept = label.substr(0, label.size() - behind.size() - 1);
             EXPECT_FALSE(kept.empty());
-            EXPECT_TRUE(longName.starts_with(kept)) << cut;
-            EXPECT_GT(int(font.textWidth(longName + mark)) + 2, room) << "the case needs a name too long";
-        } else {
-            EXPECT_EQ(cut, longName + mark);
-        }
-        EXPECT_EQ(m.slotNames[1], longName) << "saving over it starts with the whole name";
+            EXPECT_FALSE(kept.ends_with(" ")) << label;
+            EXPECT_TRUE(name.starts_with(kept)) << label;
+        };
+        expectFitted(1, longName, mark);
         EXPECT_EQ(m.slotAreas[2]->text, "B\xFC" "ro 1" + mark);
-        EXPECT_EQ(m.slotAreas[3]->text, longName);
+        expectFitted(3, longName, "");
+        EXPECT_EQ(m.slotAreas[4]->text, "Am Turm");
+        EXPECT_EQ(m.slotNames[1], longName) << "saving over it starts with the whole name";
+
+        rig.click(MenuScene::slot(3));
+        rig.clickLayer(m.saveButton);
+        EXPECT_EQ(entered, longName);
+        expectFitted(3, typed, "");
+        rig.h.run(3);
+        ASSERT_FALSE(rig.h.globals.menuOpen);
+        const auto header = readSaveHeader(rig.dir / "SaveGame03.qzt");
+        ASSERT_TRUE(header);
+        EXPECT_EQ(saveName(header->name), typed);
+
+        rig.command(kCmdMenuSaves);
+        expectFitted(3, typed, "");
+        rig.click(MenuScene::slot(3));
+        rig.clickLayer(m.loadButton);
+        rig.h.run(3);
+        EXPECT_FALSE(rig.h.globals.menuOpen) << "a slot labelled cut loads";
     }
+}
+
+// A name left as "Leer...", emptied or made of blanks in the name entry saves
+// as the slot's default name, "Game" and the slot's index, and is labelled so;
+// so is a slot whose file holds an empty name, while its entry starts empty.
+TEST(GameMenu, ANameLeftEmptySavesAsTheDefaultName) {
+    const struct {
+        std::string typed;
+        int slot;
+    } cases[] = {{"Leer...", 3}, {"", 1}, {"   ", 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("\"" + c.typed + "\"");
+        MenuRig rig;
+        rig.h.ctx.enterName = [&c](const Rect&, std::string& name) {
+            name = c.typed;
+            return true;
+        };
+        rig.h.request(11, 38);
+        rig.h.run(1);
+        ASSERT_TRUE(rig.h.running());
+        rig.command(kCmdMenuSaves);
+        rig.click(MenuScene::slot(c.slot));
+        rig.clickLayer(rig.menu().saveButton);
+        rig.h.run(3);
+        ASSERT_FALSE(rig.h.globals.menuOpen);
+        const std::string expected = "Game " + std::to_string(c.slot);
+        const auto header = readSaveHeader(rig.dir / ("SaveGame0" + std::to_string(c.slot) + ".qzt"));
+        ASSERT_TRUE(header);
+        EXPECT_EQ(saveName(header->name), expected);
+        rig.command(kCmdMenuSaves);
+        EXPECT_EQ(rig.menu().slotAreas[c.slot]->text, expected);
+    }
+    MenuRig rig;
+    test::SaveFields fields;
+    fields.name = "";
+    rig.dir.write("SaveGame05.qzt", test::saveFileBytes(fields));
+    rig.command(kCmdMenuSaves);
+    EXPECT_EQ(rig.menu().slotAreas[5]->text, "Game 5");
+    EXPECT_EQ(rig.menu().slotNames[5], "");
 }
 
 TEST(GameMenu, QuitAsksTheQuestionThatFitsTheHero) {

@@ -8,6 +8,7 @@
 
 #include "kit/fake_host.h"
 #include "kit/fake_presenter.h"
+#include "kit/font_files.h"
 #include "kit/headless_ui.h"
 #include "kit/location_standin.h"
 #include "kit/menu_scene.h"
@@ -342,6 +343,31 @@ TEST(GameServices, NameEntryEditsAcceptsAndCancels) {
             EXPECT_GT(rig.presenter.uiPresents, 0) << c.label;
             EXPECT_EQ(rig.presenter.plainPresents, 0) << c.label;
         }
+    }
+}
+
+// With the dialogs' font the entry stops taking characters where the name
+// and its cursor would leave the box; a narrower one that still fits is
+// taken, and the box is the slot's width, 156 pixels at least.
+TEST(GameServices, NameEntryStopsAtTheWidthOfItsBox) {
+    for (const Rect slot : {Rect{100, 300, 200, 320}, Rect{100, 300, 400, 320}}) {
+        SCOPED_TRACE(slot.right - slot.left);
+        DialogRig rig(false);
+        ASSERT_TRUE(rig.events) << SDL_GetError();
+        ASSERT_TRUE(rig.font.open(test::liberationSans(), 15, nullptr));
+        const int inside = std::max(156, slot.right - slot.left) - 2;
+        const std::string wide(28, 'W');
+        ASSERT_GT(int(rig.font.textWidth(wide + "|")), inside) << "the case needs a name too wide";
+        for (const SDL_Event& event : {test::textInputEvent(wide.c_str()), test::textInputEvent("W"),
+                                       test::textInputEvent("i"), key("Return")})
+            ASSERT_TRUE(test::ScopedSdlEvents::push(event)) << SDL_GetError();
+        std::string name;
+        ASSERT_TRUE(rig.host.ctx.enterName(slot, name));
+        const std::string ws = name.substr(0, name.find_first_not_of('W'));
+        ASSERT_FALSE(ws.empty());
+        EXPECT_LE(int(rig.font.textWidth(name + "|")), inside) << name;
+        EXPECT_GT(int(rig.font.textWidth(ws + "W|")), inside) << name;
+        EXPECT_EQ(name, int(rig.font.textWidth(ws + "i|")) <= inside ? ws + "i" : ws);
     }
 }
 
