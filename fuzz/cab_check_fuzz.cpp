@@ -23,6 +23,16 @@ void writeSeeds(Seeds& seeds) {
     std::vector<uint8_t> looped = writeCabinetV5(c);
     addCabListNode(looped, CabList::FileGroups, kCabZeroEntry, true);
     seeds.add("looped-groups", looped);
+    c.fileGroups = {{"Programmdateien", 0, 0}, {"Gemeinsame Dateien", 1, 2}};
+    c.components = {{"Spiel", {"Programmdateien", "Gemeinsame Dateien"}}};
+    seeds.add("installer", writeCabinetV5(c));
+    seeds.add("installer-v6", writeCabinetV6(c));
+    seeds.add("installer-v4", writeCabinetV6(c, kCabVersion4_159));
+    c.files.push_back(cabFile("C.WAV", 1, "sound"));
+    c.files.back().linkPrevious = 2;
+    c.files.push_back(cabFile("D.WAV", 1, "sound"));
+    c.files.back().linkPrevious = 3;
+    seeds.add("linked-v6", writeCabinetV6(c));
 }
 
 }  // namespace qzt::fuzz

@@ -1,15 +1,17 @@
 // Mirrors the reads libunshield makes from the cabinet held in memory: the
 // common header, the cabinet descriptor with its file-group and component
-// lists, the file table and, for every file, its descriptor and name. The
-// file data itself the library reads through the file, where a short read is
-// only a failure.
+// lists, the file table and, for every file, its descriptor, its name and the
+// files it links to. The file data itself the library reads through the file,
+// where a short read is only a failure.
 #include "data/cab_check.h"
 
 #include "data/byte_reader.h"
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <unordered_set>
+#include <vector>
 
 namespace qzt {
 
@@ -24,11 +26,14 @@ constexpr uint64_t kGroupOffsetsAt = 0x3E;
 constexpr uint64_t kComponentOffsetsAt = kGroupOffsetsAt + kListSlots * 4;
 constexpr uint64_t kDescriptorBytes = kComponentOffsetsAt + kListSlots * 4;
 constexpr uint64_t kListNodeBytes = 12;
-constexpr uint64_t kGroupBytes = 4 + 0x48 + 8;  // the older, longer layout also covers the newer one
-constexpr uint64_t kComponentBytes = 4 + 0x6C + 2 + 4;
 constexpr uint64_t kOldFileBytes = 0x3A;
 constexpr uint64_t kNewFileBytes = 0x57;
 constexpr uint64_t kMaxCabinetBytes = uint64_t(1) << 32;  // the library's offsets are 32 bits wide
+constexpr uint16_t kFileInvalid = 8;
+constexpr uint8_t kLinkPrevious = 1;
+// Each link the library follows is one call deeper, with 128 KB of buffers
+// held per call; real cabinets link the few copies of one file.
+constexpr uint32_t kMaxLinkDepth = 256;
 
 bool fail(std::string* reason, const char* format, auto... args) {
     if (!reason) return false;
@@ -42,7 +47,8 @@ bool fail(std::string* reason, const char* format, auto... args) {
     return false;
 }
 
-// The major version as libunshield derives it; 0 when it knows none.
+// The major version as libunshield derives it; -1 for a version it cannot
+// read (it takes that as 0).
 int majorVersion(uint32_t version) {
     switch (version >> 24) {
         case 1: return int((version >> 12) & 0xF);
@@ -51,6 +57,19 @@ int majorVersion(uint32_t version) {
         default: return -1;
     }
 }
+
+// The library reads the version-5 layout for major 5 and 0 only and the newer
+// one for every other major, the older ones included; file groups it reads in
+// the version-5 layout for 5 alone.
+struct Layout {
+    explicit Layout(int major) : oldFiles(major == 0 || major == 5), oldGroups(major == 5) {}
+    uint64_t groupBytes() const { return 4 + (oldGroups ? 0x48 : 0x12) + 8; }
+    uint64_t componentCountAt() const { return 4 + (oldFiles ? 0x6C : 0x6B); }
+    uint64_t componentBytes() const { return componentCountAt() + 2 + 4; }
+
+    bool oldFiles;  // also the components' layout
+    bool oldGroups;
+};
 
 class CabinetBounds {
 public:
@@ -76,7 +95,7 @@ private:
     uint64_t base_;
 };
 
-bool checkLists(const CabinetBounds& cab, int major, std::string* reason) {
+bool checkLists(const CabinetBounds& cab, const Layout& layout, std::string* reason) {
     for (int kind = 0; kind < 2; ++kind) {
         const bool groups = kind == 0;
         const char* what = groups ? "Dateigruppen" : "Komponenten";
@@ -90,10 +109,11 @@ bool checkLists(const CabinetBounds& cab, int major, std::string* reason) {
                 next = cab.le32(uint64_t(next) + 8);
                 // The library reads through a null offset as through any other.
                 if (entry == 0) return fail(reason, "Liste der %s nennt keinen Eintrag", what);
-                if (!cab.fits(entry, groups ? kGroupBytes : kComponentBytes) || !cab.string(cab.le32(entry)))
+                const uint64_t entryBytes = groups ? layout.groupBytes() : layout.componentBytes();
+                if (!cab.fits(entry, entryBytes) || !cab.string(cab.le32(entry)))
                     return fail(reason, "Eintrag der %s reicht über das Dateiende", what);
                 if (groups) continue;
-                const uint64_t countAt = uint64_t(entry) + 4 + (major <= 5 ? 0x6C : 0x6B);
+                const uint64_t countAt = uint64_t(entry) + layout.componentCountAt();
                 const uint16_t count = cab.le16(countAt);
                 // The library aborts the whole program on more.
                 if (count > kListSlots) return fail(reason, "Komponente mit %u Dateigruppen", unsigned(count));
@@ -104,6 +124,50 @@ bool checkLists(const CabinetBounds& cab, int major, std::string* reason) {
                     if (!cab.string(cab.le32(uint64_t(table) + uint64_t(i) * 4)))
                         return fail(reason, "Dateigruppen einer Komponente reichen über das Dateiende");
             }
+        }
+    }
+    return true;
+}
+
+// Once every file's entry is known to lie in the file. The library saves a
+// file linked to an earlier one by saving that one, recursively: each chain
+// of links must end, and soon. It ends at a file the library does not save
+// (flagged invalid, without data, past the count) or at one linked to none.
+bool checkLinks(const CabinetBounds& cab, uint64_t descriptorsAt, uint32_t files, std::string* reason) {
+    constexpr uint32_t kUnknown = UINT32_MAX;
+    constexpr uint32_t kOnPath = UINT32_MAX - 1;
+    auto previous = [&](uint32_t file) -> std::optional<uint32_t> {
+        const uint64_t at = descriptorsAt + uint64_t(file) * kNewFileBytes;
+        const bool saved = (cab.le16(at) & kFileInvalid) == 0 && cab.le32(at + 0x12) != 0;
+        if (!saved || (cab.le16(at + 0x54) & kLinkPrevious) == 0) return std::nullopt;
+        return cab.le32(at + 0x4C);
+    };
+    // Calls below each file, once known.
+    std::vector<uint32_t> depth(files, kUnknown);
+    std::vector<uint32_t> path;
+    for (uint32_t start = 0; start < files; ++start) {
+        path.clear();
+        uint32_t below = 0;
+        for (uint32_t file = start; file < files;) {
+            if (depth[file] == kOnPath) return fail(reason, "Verweise von Datei %u laufen im Kreis", unsigned(start));
+            if (depth[file] != kUnknown) {
+                below = depth[file];
+                break;
+            }
+            const std::optional<uint32_t> next = previous(file);
+            if (!next) {
+                depth[file] = 0;
+                break;
+            }
+            depth[file] = kOnPath;
+            path.push_back(file);
+            file = *next;
+        }
+        for (auto file = path.rbegin(); file != path.rend(); ++file) {
+            if (++below > kMaxLinkDepth)
+                return fail(reason, "Verweise von Datei %u führen über mehr als %u Dateien", unsigned(start),
+                            unsigned(kMaxLinkDepth));
+            depth[*file] = below;
         }
     }
     return true;
@@ -124,12 +188,12 @@ bool checkCabinet(std::span<const uint8_t> bytes, std::string* reason) {
     const uint32_t descriptorAt = header.readLe32();
     const uint32_t descriptorSize = header.readLe32();
     if (descriptorSize == 0) return true;  // the library stops without reading a descriptor
-    int major = majorVersion(version);
+    const int major = majorVersion(version);
     if (major < 0) return fail(reason, "unbekannte Version %08X", unsigned(version));
     // From version 17 on the library reads names as UTF-16 and aborts the
     // program on one it cannot convert; the game's cabinet is far older.
     if (major >= 17) return fail(reason, "Version %d mit Unicode-Namen nicht unterstützt", major);
-    if (major < 5) major = 5;
+    const Layout layout(major);
 
     const CabinetBounds cab(bytes, descriptorAt);
     if (!cab.fits(0, kDescriptorBytes)) return fail(reason, "Verzeichnis liegt außerhalb der Datei");
@@ -140,7 +204,7 @@ bool checkCabinet(std::span<const uint8_t> bytes, std::string* reason) {
     const uint64_t entries = uint64_t(directories) + files;
     if (!cab.fits(tableAt, entries * 4))
         return fail(reason, "Dateitabelle mit %llu Einträgen reicht über das Dateiende", (unsigned long long)entries);
-    if (!checkLists(cab, major, reason)) return false;
+    if (!checkLists(cab, layout, reason)) return false;
 
     for (uint32_t i = 0; i < directories; ++i)
         if (!cab.string(uint64_t(tableAt) + cab.le32(uint64_t(tableAt) + uint64_t(i) * 4)))
@@ -148,19 +212,23 @@ bool checkCabinet(std::span<const uint8_t> bytes, std::string* reason) {
     for (uint32_t i = 0; i < files; ++i) {
         uint64_t at;
         uint32_t nameOffset;
-        if (major <= 5) {
+        if (layout.oldFiles) {
             at = uint64_t(tableAt) + cab.le32(uint64_t(tableAt) + (uint64_t(directories) + i) * 4);
             if (!cab.fits(at, kOldFileBytes)) return fail(reason, "Eintrag von Datei %u reicht über das Dateiende", unsigned(i));
             nameOffset = cab.le32(at);
         } else {
-            at = uint64_t(tableAt) + newDescriptorsAt + uint64_t(i) * kNewFileBytes;
+            // The library multiplies in 32 bits and widens with the sign.
+            const int32_t step = static_cast<int32_t>(i * static_cast<uint32_t>(kNewFileBytes));
+            if (step < 0) return fail(reason, "Eintrag von Datei %u liegt außerhalb der Datei", unsigned(i));
+            at = uint64_t(tableAt) + newDescriptorsAt + uint64_t(step);
             if (!cab.fits(at, kNewFileBytes)) return fail(reason, "Eintrag von Datei %u reicht über das Dateiende", unsigned(i));
             nameOffset = cab.le32(at + 0x3A);
         }
         if (!cab.string(uint64_t(tableAt) + nameOffset))
             return fail(reason, "Name von Datei %u reicht über das Dateiende", unsigned(i));
     }
-    return true;
+    // Only the newer layout links files.
+    return layout.oldFiles || checkLinks(cab, uint64_t(tableAt) + newDescriptorsAt, files, reason);
 }
 
 }  // namespace qzt

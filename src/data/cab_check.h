@@ -10,8 +10,9 @@
 namespace qzt {
 
 // True when every structure libunshield reads from memory while opening the
-// cabinet and listing its files lies inside the bytes. A file that is no
-// cabinet at all passes: the library refuses it by its signature alone.
+// cabinet, listing its files and extracting them lies inside the bytes, and
+// the links between files it follows end. A file that is no cabinet at all
+// passes: the library refuses it by its signature alone.
 bool checkCabinet(std::span<const uint8_t> bytes, std::string* reason);
 
 }  // namespace qzt

@@ -3,6 +3,7 @@
 #include "kit/byte_writer.h"
 #include "kit/file_size_limit.h"
 #include "kit/cab_writer.h"
+#include "kit/fuzz_regressions.h"
 #include "kit/iso_writer.h"
 #include "kit/memory_file_system.h"
 #include "kit/temp_dir.h"
@@ -225,6 +226,12 @@ TEST(CabInstall, FailuresSayWhy) {
         {"descriptor claims 0x7FFFFFFF files", manyFiles, [](const TempDir& d) { return d / "Install"; },
          [](const fs::path&) {
              return std::string("DATA1.CAB beschädigt: Dateitabelle mit 2147483651 Einträgen reicht über das Dateiende");
+         }},
+        {"a version 4 cabinet whose component the library reads in the newer layout",
+         test::fuzzRegression("cab_check", "version-4-read-in-the-newer-layout.cab"),
+         [](const TempDir& d) { return d / "Install"; },
+         [](const fs::path&) {
+             return std::string("DATA1.CAB beschädigt: Dateigruppen einer Komponente reichen über das Dateiende");
          }},
         {"a file cannot be saved", good,
          [](const TempDir& d) { return d.makeDir("Install/C.TXT").parent_path(); },
