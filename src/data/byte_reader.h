@@ -6,9 +6,16 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace qzt {
+
+// A parser's failure: false, with the reason where the caller asked for one.
+inline bool failWith(std::string* error, const char* reason) {
+    if (error) *error = reason;
+    return false;
+}
 
 class ByteReader {
 public:

@@ -26,7 +26,6 @@ constexpr int kStandFrames11[8] = {13, 25, 37, 49, 61, 73, 85, 1};
 // A zoom beyond this comes from reference pairs that give no perspective.
 constexpr double kMaxZoom = 100000;
 
-int trunc(double v) { return static_cast<int>(v); }
 
 // Half away from zero, for magnitudes.
 int roundUp(double v) { return static_cast<int>(std::floor(v + 0.5)); }
@@ -201,11 +200,11 @@ void Actor::setPosition(int px, int py, bool force) {
             updateZoomRect();
         }
     }
-    const int64_t s = trunc(zoom);
+    const int64_t s = truncToInt(zoom);
     const int ox = int(s * footPointX / 100), oy = int(s * footPointY / 100);
     Layer::setPos(saturatedInt(int64_t(px) - ox), saturatedInt(int64_t(py) - oy));
-    footX = trunc(x) + ox;
-    footY = trunc(y) + oy;
+    footX = truncToInt(x) + ox;
+    footY = truncToInt(y) + oy;
 
     if (!lightsOn) return;
     int64_t rgb[3] = {redAdd, greenAdd, blueAdd};
@@ -413,9 +412,9 @@ void Actor::startTalk(const std::vector<uint16_t>* frames, int rate, AudioBuffer
     showFrame(standFrame[dir()]);
     AnimLayer& head = *talkLayer;
     head.z = z;
-    head.setPos(trunc(x), trunc(y));
+    head.setPos(truncToInt(x), truncToInt(y));
     head.fps = fps;
-    head.setZoom(trunc(zoom));
+    head.setZoom(truncToInt(zoom));
     head.setImageColorNoDecode(anim.colorAdd.red, anim.colorAdd.green, anim.colorAdd.blue);
     if (frames && clock) head.setLipSync(frames, rate, clock, cycleStart[dir()]);
     else head.playRangeNoEvent(kPlayLoop, cycleStart[dir()], cycleEnd[dir()]);

@@ -10,17 +10,15 @@ namespace qzt {
 
 namespace {
 
-constexpr Rect kRoom{0, 0, 640, 360};
 
 bool outsideRoom(const Rect& r) { return r.left > 639 || r.top > 359 || r.right < 1 || r.bottom < 1; }
 
 Rect clipToRoom(const Rect& r) {
-    Rect c{std::max(r.left, kRoom.left), std::max(r.top, kRoom.top), std::min(r.right, kRoom.right),
-           std::min(r.bottom, kRoom.bottom)};
+    Rect c{std::max(r.left, kRoomRect.left), std::max(r.top, kRoomRect.top), std::min(r.right, kRoomRect.right),
+           std::min(r.bottom, kRoomRect.bottom)};
     return c.empty() ? Rect{} : c;
 }
 
-int trunc(double v) { return static_cast<int>(v); }
 
 }  // namespace
 
@@ -85,9 +83,9 @@ bool Layer::update(EngineGlobals& globals) {
             tweenColor[0] += tweenDelta[4];
             tweenColor[1] += tweenDelta[6];
             tweenColor[2] += tweenDelta[5];
-            redAdd = trunc(tweenColor[0]);
-            greenAdd = trunc(tweenColor[1]);
-            blueAdd = trunc(tweenColor[2]);
+            redAdd = truncToInt(tweenColor[0]);
+            greenAdd = truncToInt(tweenColor[1]);
+            blueAdd = truncToInt(tweenColor[2]);
             applyImageColor(redAdd, greenAdd, blueAdd);
         }
     } else {
@@ -96,9 +94,9 @@ bool Layer::update(EngineGlobals& globals) {
         if (tweenTarget[2] != 0) z = tweenTarget[2];
         if (tweenTarget[3] != 0) zoom = tweenTarget[3];
         if (colourTween) {
-            redAdd = trunc(tweenTarget[4]);
-            blueAdd = trunc(tweenTarget[5]);
-            greenAdd = trunc(tweenTarget[6]);
+            redAdd = truncToInt(tweenTarget[4]);
+            blueAdd = truncToInt(tweenTarget[5]);
+            greenAdd = truncToInt(tweenTarget[6]);
             applyImageColor(redAdd, greenAdd, blueAdd);
         }
         if (tweenEvent) tweenEvent->mark(globals, kTweenDone);
@@ -177,17 +175,17 @@ Rect Layer::getRect() const {
     Rect base = srcRect;
     if (zoom != 100) base = zoomRect;
     else if (hasPlanes && imageValid && dirtyAlpha) base = sprite.alphaBounds;
-    const int64_t dx = trunc(x), dy = trunc(y);
+    const int64_t dx = truncToInt(x), dy = truncToInt(y);
     return Rect{saturatedInt(base.left + dx), saturatedInt(base.top + dy), saturatedInt(base.right + dx),
                 saturatedInt(base.bottom + dy)};
 }
 
 bool Layer::isTransparentAt(int px, int py) const {
     if (!imageValid) return false;
-    int64_t lx = px - trunc(x);
-    int64_t ly = py - trunc(y);
+    int64_t lx = px - truncToInt(x);
+    int64_t ly = py - truncToInt(y);
     if (zoom != 100) {
-        const int z100 = trunc(zoom);
+        const int z100 = truncToInt(zoom);
         if (z100 == 0) return true;
         lx = lx * 100 / z100;
         ly = ly * 100 / z100;
@@ -207,7 +205,7 @@ void Layer::setZoom(int percent) {
 
 void Layer::updateZoomRect() {
     if (zoom != 100) {
-        const int64_t z100 = trunc(zoom);
+        const int64_t z100 = truncToInt(zoom);
         zoomRect = Rect{srcRect.left, srcRect.top, static_cast<int>(z100 * srcRect.right / 100),
                         static_cast<int>(z100 * srcRect.bottom / 100)};
     }
@@ -264,7 +262,7 @@ bool Layer::draw(Surface565& target, int transparent, const Rect& source, const 
         ++lastRect.right;
         ++lastRect.bottom;
     }
-    const bool band = trunc(y) == 360 && height == 60;
+    const bool band = truncToInt(y) == 360 && height == 60;
     if (!band) {
         lastRect = clipToRoom(lastRect);
         if (outsideRoom(screen)) {
@@ -287,7 +285,7 @@ bool Layer::draw(Surface565& target, int transparent, const Rect& source, const 
         }
     }
     if (hasPlanes) {
-        if (!sprite.draw(target, planes(), screen, transparent, zBuffered ? depth : nullptr, trunc(z), trunc(zoom),
+        if (!sprite.draw(target, planes(), screen, transparent, zBuffered ? depth : nullptr, truncToInt(z), truncToInt(zoom),
                          clip))
             return false;
         needsRedraw = false;

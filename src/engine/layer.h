@@ -29,6 +29,12 @@ inline int saturatedInt(int64_t v) {
     return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int>(v);
 }
 
+// The game's doubles become pixels by cutting toward zero.
+inline int truncToInt(double v) { return static_cast<int>(v); }
+
+// The room above the inventory strip, where layers are clipped.
+constexpr Rect kRoomRect{0, 0, kRoomWidth, kRoomHeight};
+
 class Layer {
 public:
     Layer() = default;

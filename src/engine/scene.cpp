@@ -15,7 +15,6 @@ namespace qzt {
 
 namespace {
 
-constexpr Rect kRoom{0, 0, 640, 360};
 constexpr Rect kFrame{0, 0, 640, 480};
 
 // Numbers from a scene description are brought into ranges where every sum
@@ -31,7 +30,6 @@ constexpr int32_t kFileZoomLimit = 100000;  // percent, as far as an actor's zoo
 
 int32_t filePosition(int32_t v) { return std::clamp(v, -kFilePositionLimit, kFilePositionLimit); }
 
-int trunc(double v) { return static_cast<int>(v); }
 
 Rect clipTo(const Rect& r, const Rect& bounds) {
     Rect c{std::max(r.left, bounds.left), std::max(r.top, bounds.top), std::min(r.right, bounds.right),
@@ -74,13 +72,13 @@ void joinRect(Rect& into, const Rect& r) {
 
 void widenToRoom(Rect& r) {
     if (r.empty()) {
-        r = kRoom;
+        r = kRoomRect;
         return;
     }
     r = Rect{std::min(r.left, 0), std::min(r.top, 0), std::max(r.right, 640), std::max(r.bottom, 360)};
 }
 
-Rect clipRectToRoom(const Rect& r) { return clipTo(r, kRoom); }
+Rect clipRectToRoom(const Rect& r) { return clipTo(r, kRoomRect); }
 
 // ---------------------------------------------------------------------------
 // Building and loading
@@ -413,7 +411,7 @@ bool Scene::insertLayer(Layer* layer) {
     while (slot < kLayerSlots && layers[slot]) ++slot;
     if (slot == kLayerSlots) return false;
     layers[slot] = layer;
-    const int depth = trunc(layer->z);
+    const int depth = truncToInt(layer->z);
     if (depth >= 0 && depth <= 255) ++zCount[depth];
     if (Area* area = addArea(&layer->name, nullptr, 0)) area->attach(*layer);
     return true;
@@ -423,7 +421,7 @@ bool Scene::removeLayer(Layer* layer) {
     int slot = 0;
     while (slot < kLayerSlots && layers[slot] != layer) ++slot;
     if (slot == kLayerSlots || !layer) return false;
-    const int depth = trunc(layer->z);
+    const int depth = truncToInt(layer->z);
     if (depth >= 0 && depth <= 255) --zCount[depth];
     std::move(layers + slot + 1, layers + kLayerSlots, layers + slot);
     layers[kLayerSlots - 1] = nullptr;
@@ -556,15 +554,15 @@ void Scene::update(bool timed) {
         for (Layer* layer : layers) {
             if (!layer) break;
             if (layer->oldZ != -1) {
-                moveZ(static_cast<unsigned>(trunc(layer->oldZ)), static_cast<unsigned>(trunc(layer->z)));
+                moveZ(static_cast<unsigned>(truncToInt(layer->oldZ)), static_cast<unsigned>(truncToInt(layer->z)));
                 layer->oldZ = -1;
             }
             const int n = layer->fps != 0 ? updatesFor(*layer) : ticks;
             for (int i = 0; i < n && (layer->fps != 0 || layer->tweenSteps != 0); ++i) {
-                const int before = trunc(layer->z);
+                const int before = truncToInt(layer->z);
                 if (layer->animated) static_cast<AnimLayer*>(layer)->AnimLayer::update(*globals);
                 else layer->update(*globals);
-                const int after = trunc(layer->z);
+                const int after = truncToInt(layer->z);
                 if (after != before) moveZ(static_cast<unsigned>(before), static_cast<unsigned>(after));
             }
             if (layer->needsRedraw) globals->dirty = true;
@@ -675,7 +673,7 @@ bool Scene::compose(bool force) {
     for (int i = 0; i < kActorSlots; ++i) {
         Actor* actor = actors[i];
         if (!actor || !(actor->needsRedraw || actor->visible)) continue;
-        const int d = trunc(actor->z);
+        const int d = truncToInt(actor->z);
         actorDepth[i] = d;
         if (static_cast<unsigned>(d) > static_cast<unsigned>(maxZ)) actorClass[i] = 1;
         else if (static_cast<unsigned>(d) < static_cast<unsigned>(minZ)) actorClass[i] = 3;
@@ -768,7 +766,7 @@ bool Scene::compose(bool force) {
             if (j <= 255 && zCount[j] != 0) {
                 for (Layer* layer : layers) {
                     if (!layer) break;
-                    if (trunc(layer->z) == j && layer->z != 255 && layer->needsRedraw)
+                    if (truncToInt(layer->z) == j && layer->z != 255 && layer->needsRedraw)
                         layer->draw(*surface, 1, layer->srcRect, depthMap, &dirty);
                 }
             }

@@ -12,7 +12,6 @@ namespace qzt {
 
 namespace {
 
-int trunc(double v) { return static_cast<int>(v); }
 
 bool contains(const Rect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
@@ -98,7 +97,7 @@ Scene::HitOrder Scene::hitOrder() const {
     for (Layer* layer : layers) {
         if (!layer) break;
         if (!layer->visible || !layer->area || !layer->area->active) continue;
-        const int depth = trunc(layer->z);
+        const int depth = truncToInt(layer->z);
         if (depth < 0 || depth >= 255 || static_cast<unsigned>(depth) < static_cast<unsigned>(minZ) ||
             static_cast<unsigned>(depth) > static_cast<unsigned>(maxZ) || zCount[depth] == 0)
             continue;
@@ -121,7 +120,7 @@ Scene::HitOrder Scene::hitOrder() const {
         const Actor* actor = actors[i];
         if (!actor || !actor->visible || !actor->area || !actor->area->active) continue;
         waiting[i] = actor;
-        depth[i] = trunc(actor->z);
+        depth[i] = truncToInt(actor->z);
     }
     const int nearer = depth[1] < depth[0] ? 1 : 0;
     int count = 0;

@@ -14,15 +14,10 @@ namespace {
 constexpr size_t kBmpHeadersSize = 54;
 constexpr uint32_t kBmpInfoHeaderSize = 40;
 
-bool fail(std::string* error, const char* text) {
-    if (error) *error = text;
-    return false;
-}
-
 }  // namespace
 
 bool loadBmp565(std::span<const uint8_t> bytes, Image565& image, std::string* error) {
-    if (bytes.size() < kBmpHeadersSize || bytes[0] != 'B' || bytes[1] != 'M') return fail(error, "kein BMP");
+    if (bytes.size() < kBmpHeadersSize || bytes[0] != 'B' || bytes[1] != 'M') return failWith(error, "kein BMP");
     ByteReader reader(bytes);
     reader.seek(10);
     const uint32_t dataOffset = reader.readLe32();
@@ -33,12 +28,12 @@ bool loadBmp565(std::span<const uint8_t> bytes, Image565& image, std::string* er
     const uint16_t bitsPerPixel = reader.readLe16();
     const uint32_t compression = reader.readLe32();
     if (height == 0 || width <= 0 || infoSize != kBmpInfoHeaderSize || bitsPerPixel != 24 || compression != 0)
-        return fail(error, "BMP-Variante nicht unterstützt");
+        return failWith(error, "BMP-Variante nicht unterstützt");
 
     // 64 bits throughout: a height of INT_MIN has no 32-bit magnitude.
     const uint64_t rows = height < 0 ? uint64_t(-int64_t(height)) : uint64_t(height);
     const uint64_t stride = (3 * uint64_t(width) + 3) / 4 * 4;
-    if (uint64_t(dataOffset) + stride * rows > bytes.size()) return fail(error, "BMP zu kurz");
+    if (uint64_t(dataOffset) + stride * rows > bytes.size()) return failWith(error, "BMP zu kurz");
 
     Image565 out;
     out.width = uint32_t(width);

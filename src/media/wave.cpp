@@ -18,7 +18,7 @@ bool hasId(std::span<const uint8_t> bytes, uint64_t offset, const char (&id)[5])
     return offset + 4 <= bytes.size() && std::memcmp(bytes.data() + offset, id, 4) == 0;
 }
 
-std::optional<Wave> fail(std::string* error, const char* reason) {
+std::optional<Wave> noWave(std::string* error, const char* reason) {
     if (error) *error = reason;
     return std::nullopt;
 }
@@ -27,8 +27,8 @@ std::optional<Wave> fail(std::string* error, const char* reason) {
 
 std::optional<Wave> parseWave(std::span<const uint8_t> bytes, std::string* error) {
     if (bytes.size() < 12 || !hasId(bytes, 0, "RIFF") || !hasId(bytes, 8, "WAVE"))
-        return fail(error, "kein RIFF/WAVE");
-    if (bytes.size() < 20) return fail(error, "fmt- oder data-Block fehlt");
+        return noWave(error, "kein RIFF/WAVE");
+    if (bytes.size() < 20) return noWave(error, "fmt- oder data-Block fehlt");
 
     Wave wave;
     bool haveFmt = false;
@@ -39,10 +39,10 @@ std::optional<Wave> parseWave(std::span<const uint8_t> bytes, std::string* error
         const uint64_t size = *ByteReader::le32At(bytes, offset + 4);
         const uint64_t start = offset + kChunkHeaderSize;
         const bool isData = hasId(bytes, offset, "data");
-        if (start + size > total && !isData) return fail(error, "Block abgeschnitten");
+        if (start + size > total && !isData) return noWave(error, "Block abgeschnitten");
 
         if (hasId(bytes, offset, "fmt ") && !haveFmt) {
-            if (size < kFmtSize) return fail(error, "fmt zu kurz");
+            if (size < kFmtSize) return noWave(error, "fmt zu kurz");
             ByteReader fmt(bytes.subspan(start, kFmtSize));
             wave.formatTag = fmt.readLe16();
             wave.channels = fmt.readLe16();
@@ -59,11 +59,11 @@ std::optional<Wave> parseWave(std::span<const uint8_t> bytes, std::string* error
         }
         offset = start + size + (size & 1);
     }
-    if (!haveFmt || !haveData) return fail(error, "fmt- oder data-Block fehlt");
+    if (!haveFmt || !haveData) return noWave(error, "fmt- oder data-Block fehlt");
 
     if (wave.formatTag != 1 || (wave.bitsPerSample != 8 && wave.bitsPerSample != 16) ||
         (wave.channels != 1 && wave.channels != 2) || wave.bytesPerSecond == 0)
-        return fail(error, "nur PCM 8/16 Bit mono/stereo unterstützt");
+        return noWave(error, "nur PCM 8/16 Bit mono/stereo unterstützt");
 
     // A tiny bytes-per-second value would make the length overflow 32 bits.
     const uint64_t ms = uint64_t(wave.samples.size()) * 1000 / wave.bytesPerSecond;

@@ -14,11 +14,6 @@ namespace {
 
 constexpr uint32_t kZbfMinHeader = 20;
 
-bool fail(std::string* error, const char* text) {
-    if (error) *error = text;
-    return false;
-}
-
 // Single-precision division with the IEEE results for a zero divisor spelled
 // out, since the language leaves division by zero undefined.
 float divide(float a, float b) {
@@ -34,10 +29,10 @@ bool loadZMap(std::span<const uint8_t> bytes, ZMap& map, std::string* error) {
     map = ZMap{};
     uint64_t start = 0;
     if (bytes.size() != kZMapBytes) {
-        if (bytes.size() < kZbfMinHeader) return fail(error, "ZBF zu kurz");
+        if (bytes.size() < kZbfMinHeader) return failWith(error, "ZBF zu kurz");
         ByteReader reader(bytes);
         const uint32_t headerSize = reader.readLe32();
-        if (headerSize < kZbfMinHeader) return fail(error, "ZBF-Kopf kleiner als 20");
+        if (headerSize < kZbfMinHeader) return failWith(error, "ZBF-Kopf kleiner als 20");
         map.z0 = std::bit_cast<float>(reader.readLe32());
         map.y0 = reader.readLeS32();
         map.z1 = std::bit_cast<float>(reader.readLe32());
@@ -48,7 +43,7 @@ bool loadZMap(std::span<const uint8_t> bytes, ZMap& map, std::string* error) {
         map.dyPerDz = divide(static_cast<float>(map.dy), map.dz);
         start = headerSize;
     }
-    if (bytes.size() < start + kZMapBytes) return fail(error, "ZBF-Daten zu kurz");
+    if (bytes.size() < start + kZMapBytes) return failWith(error, "ZBF-Daten zu kurz");
     map.depth.assign(bytes.begin() + ptrdiff_t(start), bytes.begin() + ptrdiff_t(start + kZMapBytes));
     return true;
 }

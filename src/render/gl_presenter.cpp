@@ -45,11 +45,6 @@ constexpr float kQuad[4][12] = {
 static_assert(sizeof kQuad == 192);
 constexpr GLsizei kQuadStride = 48;
 
-bool scalerLinear(const DisplaySettings& display) {
-    const FilterInfo* row = findFilter(kScalers, display.filter);
-    return row && row->linear;
-}
-
 std::string glText(gl::Api& api, GLenum name) {
     const GLubyte* text = api.glGetString(name);
     return text ? reinterpret_cast<const char*>(text) : "?";

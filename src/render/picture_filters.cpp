@@ -40,6 +40,11 @@ const FilterInfo* findFilter(std::span<const FilterInfo> filters, std::string_vi
     return nullptr;
 }
 
+bool scalerLinear(const DisplaySettings& display) {
+    const FilterInfo* row = findFilter(kScalers, display.filter);
+    return row && row->linear;
+}
+
 std::string nextFilterId(std::span<const FilterInfo> filters, std::string_view id, int delta) {
     if (filters.empty()) return {};
     const auto n = static_cast<int64_t>(filters.size());

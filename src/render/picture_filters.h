@@ -57,6 +57,9 @@ std::span<const FilterInfo> crtFilters();
 // Ids match exactly, case and length included: "Lottes" is no CRT.
 const FilterInfo* findFilter(std::span<const FilterInfo> filters, std::string_view id);
 
+// Whether the settings' scaler is drawn with bilinear filtering.
+bool scalerLinear(const DisplaySettings& display);
+
 // The id delta rows after the given one, wrapping at both ends for any delta;
 // an unknown id counts as row 0. For stepping through a list with keys.
 std::string nextFilterId(std::span<const FilterInfo> filters, std::string_view id, int delta);

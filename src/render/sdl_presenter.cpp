@@ -12,11 +12,6 @@ namespace qzt {
 
 namespace {
 
-bool scalerLinear(const DisplaySettings& display) {
-    const FilterInfo* row = findFilter(kScalers, display.filter);
-    return row && row->linear;
-}
-
 bool needsShaders(const DisplaySettings& display) {
     const FilterInfo* scaler = findFilter(kScalers, display.filter);
     const FilterInfo* crt = findFilter(kCrt, display.crt);
