@@ -111,6 +111,9 @@ ProgramResult runProgram(const std::vector<std::string>& args, const ProgramOpti
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    // A run on the game's clock can play its last frames before the signal
+    // comes; SDL, shut down by then, has given it back its default action.
+    else if (terminated && WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) result.exitCode = 0;
     return result;
 }
 
@@ -124,6 +127,7 @@ ProgramResult runBorkwin(const GameRun& run, std::vector<std::string> args, Prog
     path("--save-dir", run.saveDir);
     front.insert(front.end(), {"--hidden", "--renderer", "sdl"});
     if (run.mute) front.push_back("--mute");
+    front.insert(front.end(), kFixedStep.begin(), kFixedStep.end());
     args.insert(args.begin(), front.begin(), front.end());
     // Without a display of its own the run must not find the desktop's.
     options.env.insert(options.env.begin(), {{"XDG_DATA_HOME", pathToUtf8(run.home)},
