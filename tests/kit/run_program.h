@@ -63,4 +63,8 @@ std::optional<SaveFile> readSavedGame(const std::filesystem::path& path, std::st
 // The borkwin binary built next to the tests.
 std::filesystem::path programPath();
 
+// The processor time, user and system, of the child processes waited for so
+// far, in seconds: what the programs a benchmark ran used.
+double childCpuSeconds();
+
 }  // namespace qzt::test
