@@ -14,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -39,13 +38,6 @@ const Standin& standin() {
     return made;
 }
 
-double childCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // Wall time of whole runs of the program, in milliseconds per run, and the
 // processor time the program used ("cpu_ms"), which a busy machine inflates
 // far less than the wall time.
@@ -56,14 +48,14 @@ void timeRuns(benchmark::State& state, const std::vector<std::string>& args, int
                {"DISPLAY", ""},
                {"WAYLAND_DISPLAY", ""},
                {"XDG_DATA_HOME", (standin().dir.path() / "xdg").string()}};
-    const double cpuBefore = childCpuSeconds();
+    const double cpuBefore = test::childCpuSeconds();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const test::ProgramResult result = test::runProgram(args, env);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (result.exitCode != expectedExit) return state.SkipWithError(("borkwin: " + result.err).c_str());
     }
-    state.counters["cpu_ms"] = (childCpuSeconds() - cpuBefore) * 1000.0 / double(state.iterations());
+    state.counters["cpu_ms"] = (test::childCpuSeconds() - cpuBefore) * 1000.0 / double(state.iterations());
 }
 
 void BM_StartToFirstPresentGame(benchmark::State& state) {
@@ -88,7 +80,7 @@ void BM_StartUsageOnly(benchmark::State& state) { timeRuns(state, {"--help"}, 2)
 void BM_StartEmptyProgram(benchmark::State& state) {
     char program[] = "/bin/true";
     char* const argv[] = {program, nullptr};
-    const double cpuBefore = childCpuSeconds();
+    const double cpuBefore = test::childCpuSeconds();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         pid_t pid = 0;
@@ -98,7 +90,7 @@ void BM_StartEmptyProgram(benchmark::State& state) {
         waitpid(pid, &status, 0);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    state.counters["cpu_ms"] = (childCpuSeconds() - cpuBefore) * 1000.0 / double(state.iterations());
+    state.counters["cpu_ms"] = (test::childCpuSeconds() - cpuBefore) * 1000.0 / double(state.iterations());
 }
 
 // Medians of many runs: the machine is shared, so single runs are noisy.

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 
 namespace qzt {
 
@@ -55,7 +54,9 @@ Actor::Actor(EngineGlobals& engineGlobals) : AnimLayer(engineGlobals) {
     playing = true;
     looping = true;
     z = 0;
-    globals.stepSoundSeed = static_cast<int32_t>(std::time(nullptr));
+    // Any time-based seed serves; the game's clock makes a run on a stepped
+    // clock choose the same steps every time.
+    globals.stepSoundSeed = static_cast<int32_t>(globals.now());
     setType(kActorTypeDefault);
     talkClearRows = 0;
 }

@@ -1,6 +1,7 @@
 // Sound output through SDL's audio device stream. The callback runs on SDL's
 // audio thread and touches only the sink: the mixer under its own lock and,
-// when dumping, the dump buffer.
+// when dumping, the dump buffer. Under --fixed-step there is no callback and
+// the game's thread mixes.
 #include "host/audio_output.h"
 
 #include "engine/engine_globals.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdio>
 #include <fstream>
 
@@ -22,6 +24,7 @@ namespace {
 constexpr int kChannels = 2;
 constexpr int kFrameBytes = kChannels * 2;
 constexpr uint32_t kWaveHeaderTail = 36;  // header bytes after the RIFF size field
+constexpr int kSteppedQueueBytes = Mixer::kOutputRate * kFrameBytes / 4;  // a quarter second
 
 void putLe16(uint8_t* p, uint16_t v) {
     p[0] = uint8_t(v);
@@ -53,7 +56,9 @@ AudioOutput startAudio(EngineGlobals& globals, AudioSink& sink, const Options& o
     if (options.mute) return output;
     if (!SDL_InitSubSystem(SDL_INIT_AUDIO)) return output;
     const SDL_AudioSpec format{SDL_AUDIO_S16LE, kChannels, Mixer::kOutputRate};
-    output.stream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &format, audioCallback, &sink);
+    const bool stepped = options.fixedStepMs > 0;
+    output.stream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &format,
+                                              stepped ? nullptr : audioCallback, stepped ? nullptr : &sink);
     if (!output.stream) {
         std::fprintf(stderr, "Ton: %s – stumm\n", SDL_GetError());
         return output;
@@ -65,6 +70,21 @@ AudioOutput startAudio(EngineGlobals& globals, AudioSink& sink, const Options& o
     output.manager->setSpeechVolume(options.speechVol);
     globals.audio = output.manager.get();
     return output;
+}
+
+void mixStepSound(AudioOutput& output, AudioSink& sink, uint32_t ms) {
+    if (!output.stream) return;
+    sink.steppedMs += ms;
+    const uint64_t due = sink.steppedMs * Mixer::kOutputRate / 1000;
+    const int frames = static_cast<int>(std::min<uint64_t>(due - sink.steppedFrames, INT_MAX / kChannels));
+    sink.steppedFrames = due;
+    if (frames <= 0) return;
+    std::vector<int16_t>& buffer = sink.buffer;
+    buffer.assign(size_t(frames) * kChannels, 0);
+    sink.mixer.mix(buffer.data(), frames);
+    if (sink.dumping) sink.dump.insert(sink.dump.end(), buffer.begin(), buffer.end());
+    if (SDL_GetAudioStreamQueued(output.stream) < kSteppedQueueBytes)
+        SDL_PutAudioStreamData(output.stream, buffer.data(), frames * kFrameBytes);
 }
 
 void stopAudio(EngineGlobals& globals, AudioOutput& output, AudioSink& sink, const std::string& dumpPath) {

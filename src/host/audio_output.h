@@ -29,6 +29,10 @@ struct AudioSink {
     // The callback's buffer, kept so that the audio thread does not allocate
     // once it has grown to the device's request size.
     std::vector<int16_t> buffer;
+    // The game time mixed by the frame steps under --fixed-step, and the
+    // output frames it came to.
+    uint64_t steppedMs = 0;
+    uint64_t steppedFrames = 0;
 };
 
 // What start-up made for sound; both null when the game runs silent.
@@ -44,8 +48,16 @@ void SDLCALL audioCallback(void* userdata, SDL_AudioStream* stream, int addition
 // part and the default playback device with `sink` as the callback's data,
 // makes the AudioManager with the options' 3D switch and volumes and sets
 // `globals.audio`. A device that will not open prints "Ton: %s – stumm" and
-// leaves the game silent.
+// leaves the game silent. Under --fixed-step the device gets no callback:
+// `mixStepSound` feeds it.
 AudioOutput startAudio(EngineGlobals& globals, AudioSink& sink, const Options& options);
+
+// Under --fixed-step, the sound of `ms` of game time, mixed on the game's
+// thread so that the voices' positions and ends keep to the game's clock
+// whatever the machine's speed: into the dump when dumping, and to the device
+// while it has less than a little queued (a run faster than real time would
+// queue without end).
+void mixStepSound(AudioOutput& output, AudioSink& sink, uint32_t ms);
 
 // The shut-down's sound steps: destroys the device stream (the callback does
 // not run after it), writes the sound dump when one was asked for, then takes

@@ -139,13 +139,15 @@ bool GameOverlay::handleEvent(const SDL_Event& event) {
 void GameOverlay::changed(const std::string& text) {
     const std::string error = applyDisplay(presenter, settings.display);
     toastText = error.empty() ? text : text + " – " + error;
-    toastUntil = SDL_GetTicks() + kToastMs;
+    toastUntil = now() + kToastMs;
     storeLauncherSettings(settingsPath, settings);
 }
 
+uint64_t GameOverlay::now() const { return clock ? clock() : SDL_GetTicks(); }
+
 void GameOverlay::toast(const std::string& text) {
     toastText = text;
-    toastUntil = SDL_GetTicks() + kToastMs;
+    toastUntil = now() + kToastMs;
 }
 
 void GameOverlay::drawHotspots(const std::vector<HotspotView>& views) {
@@ -205,7 +207,7 @@ void GameOverlay::drawPanel() {
 }
 
 void GameOverlay::present(SDL_Surface** shot) {
-    const bool toastShown = !toastText.empty() && SDL_GetTicks() < toastUntil;
+    const bool toastShown = !toastText.empty() && now() < toastUntil;
     if (!toastShown) toastText.clear();
     const bool marks = (showHotspots || (tabHeld && settings.hotspotKey)) && hotspotViews;
     if ((!marks && !toastShown && !panelOpen) || !ImGui::GetCurrentContext()) {

@@ -59,6 +59,8 @@ public:
     bool panelOpen = false;
     std::string toastText;
     uint64_t toastUntil = 0;
+    // The toasts' time in ms; the wall clock when unset.
+    std::function<uint64_t()> clock;
     std::function<std::vector<HotspotView>()> hotspotViews;
     bool tabHeld = false;
     bool showHotspots = false;
@@ -67,6 +69,7 @@ private:
     bool hotKey(const SDL_Event& event);
     void setFullscreen(bool on);
     void drawPanel();
+    uint64_t now() const;
 
     bool uiDrawn_ = false;  // the last present drew the overlay over the frame
 };

@@ -224,6 +224,11 @@ void HostLoop::scriptedInput(Scene& scene) {
 
 void HostLoop::stepFrame() {
     ++globals.idleDepth;
+    if (steppedClock) {
+        const auto step = static_cast<uint32_t>(options.fixedStepMs);
+        *steppedClock += step;
+        if (mixStep) mixStep(step);
+    }
     Scene& scene = inputScene();
     scriptedInput(scene);
     pollTimers(globals);
@@ -263,7 +268,7 @@ void HostLoop::stepFrame() {
             exitCode = 1;
         }
     }
-    if (options.frameMs > 0) SDL_Delay(static_cast<Uint32>(options.frameMs));
+    if (!steppedClock && options.frameMs > 0) SDL_Delay(static_cast<Uint32>(options.frameMs));
     ++frame;
     if (options.frames >= 0 && frame >= options.frames) quit = true;
     --globals.idleDepth;

@@ -42,6 +42,11 @@ struct HostLoop {
     bool frameHanded = false;
     uint32_t handedChanges = 0;  // the screen's write count when it was last handed on
     std::deque<int> commands{};
+    // The game's clock under --fixed-step, null on the wall clock: every frame
+    // step, nested ones too, moves it on by the step before anything reads it,
+    // mixes that step's sound and never sleeps.
+    uint32_t* steppedClock = nullptr;
+    std::function<void(uint32_t ms)> mixStep{};
 
     // The menu scene while the in-game menu is open, else the game scene.
     Scene& inputScene() const;

@@ -75,6 +75,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--mask", 1, [](Options& o, const char* const* v) { o.mask = readUnsigned(v[0]); return true; }},
     {"--frames", 1, [](Options& o, const char* const* v) { o.frames = readDecimal(v[0]); return true; }},
     {"--frame-ms", 1, [](Options& o, const char* const* v) { o.frameMs = readDecimal(v[0]); return true; }},
+    {"--fixed-step", 1, [](Options& o, const char* const* v) { o.fixedStepMs = readDecimal(v[0]); return true; }},
     {"--dump", 1, [](Options& o, const char* const* v) { o.dump = v[0]; return true; }},
     {"--exe", 1, [](Options& o, const char* const* v) { o.exe = v[0]; return true; }},
     {"--font", 1, [](Options& o, const char* const* v) { o.font = v[0]; return true; }},
@@ -134,7 +135,7 @@ constexpr ValueOption kValueOptions[] = {
      }},
 };
 
-static_assert(std::size(kSwitches) + std::size(kValueOptions) == 44);
+static_assert(std::size(kSwitches) + std::size(kValueOptions) == 45);
 
 const Switch* findSwitch(std::string_view name) {
     for (const Switch& s : kSwitches)

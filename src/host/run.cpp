@@ -266,10 +266,14 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
         return 1;
     }
+    // Under --fixed-step the game's time is the frame steps' count times the
+    // step, so that a run plays the same on any machine under any load.
+    uint32_t steppedMs = 0;
     EngineGlobals globals;
     globals.debug = options.debug;
     globals.fixWalkJump = options.fixWalkJump;
-    globals.now = [] { return static_cast<uint32_t>(SDL_GetTicks()); };
+    if (options.fixedStepMs > 0) globals.now = [&steppedMs] { return steppedMs; };
+    else globals.now = [] { return static_cast<uint32_t>(SDL_GetTicks()); };
     globals.openVideo = [](const FoundFile& found, std::string* error) -> std::unique_ptr<VideoDecoder> {
         if (!found.fs) return nullptr;
         auto bytes = found.fs->read(found.path);
@@ -388,6 +392,7 @@ int run(int argc, char** argv) {
     GameOverlay overlay(output.window, *output.presenter, settings, settingsPath);
     overlay.hotspotViews = [&] { return collectHotspots(globals, gameMode, ctx); };
     overlay.showHotspots = options.showHotspots;
+    if (options.fixedStepMs > 0) overlay.clock = [&globals] { return uint64_t(globals.now()); };
 
     HelpOverlay help(globals);
     setupHelp(help, scene, ctx, options);
@@ -415,6 +420,10 @@ int run(int argc, char** argv) {
                   .cursors = &cursors,
                   .gameMode = gameMode,
                   .overlay = &overlay};
+    if (options.fixedStepMs > 0) {
+        loop.steppedClock = &steppedMs;
+        loop.mixStep = [&audio, &sink](uint32_t ms) { mixStepSound(audio, sink, ms); };
+    }
     globals.postCommand = [&loop](int id) { loop.commands.push_back(id); };
     ctx.requestQuit = [&loop] { loop.quit = true; };
     ctx.mouseHeld = [] { return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0; };
@@ -439,6 +448,8 @@ int run(int argc, char** argv) {
         keptOptions = now;
     };
     loop.run();
+    // With --fixed-step the frames are the run's game time.
+    dbg(globals, "Ende nach %d Bildern", loop.frame);
 
     if (!options.dump.empty()) writeScreenPpm(pathFromUtf8(options.dump), screen);
     if (!options.shot.empty()) {

@@ -83,7 +83,7 @@ TEST(GameServices, SlotLoadedThroughTheMenuArrivesAtItsLocation) {
     p.writeSave("SaveGame05.qzt", 2, 13);
     const Rect slot = MenuScene::slot(5);
     const int loadY = MenuScene::kButtonY + MenuScene::kButtonH / 2 + 60;
-    const auto result = p.run({"--game", "11", "38", "--frame-ms", "20", "--key-at", "2", "40094",
+    const auto result = p.run({"--game", "11", "38", "--fixed-step", "20", "--key-at", "2", "40094",
                                "--click-at", "60", centre(slot.left, slot.right), std::to_string((slot.top + slot.bottom) / 2 + 60),
                                "--click-at", "70", std::to_string(MenuScene::kLoadX + MenuScene::kButtonW / 2),
                                std::to_string(loadY), "--frames", "90"});
@@ -168,7 +168,7 @@ TEST(GameServices, CutSlotLoadedInTheGameMenuLeavesTheGame) {
     std::filesystem::resize_file(p.saves / "SaveGame05.qzt", 10);
     const Rect slot = MenuScene::slot(5);
     const int loadY = MenuScene::kButtonY + MenuScene::kButtonH / 2 + 60;
-    const auto result = p.run({"--play", "--load", pathToUtf8(p.saves / "first.qzt"), "--frame-ms", "20",
+    const auto result = p.run({"--play", "--load", pathToUtf8(p.saves / "first.qzt"), "--fixed-step", "20",
                                "--key-at", "2", "40094", "--click-at", "60", centre(slot.left, slot.right),
                                std::to_string((slot.top + slot.bottom) / 2 + 60), "--click-at", "70",
                                std::to_string(MenuScene::kLoadX + MenuScene::kButtonW / 2), std::to_string(loadY),
@@ -201,7 +201,7 @@ TEST(GameServices, FailedSaveInTheGameMenuIsToldAndAsked) {
     const std::string slotFile = pathToUtf8(saves.makeDir("SaveGame05.qzt"));
     const std::string exitSave = pathToUtf8(saves.makeDir("SaveGameExit.qzt"));
     auto run = [&](std::vector<std::string> args, test::ProgramOptions options = {}) {
-        args.insert(args.begin(), {"--game", "12", "91", "42", "--frame-ms", "20"});
+        args.insert(args.begin(), {"--game", "12", "91", "42", "--fixed-step", "20"});
         return test::runBorkwin(
             {.home = home.path(), .cd = cd.path(), .common = cd / "Common", .saveDir = saves.path(), .mute = true},
             std::move(args), std::move(options));

@@ -48,6 +48,8 @@ void writeSettings(const TempDir& home, const std::string& source, const std::st
 
 // No arguments: the start menu. It draws through OpenGL, whose Mesa drivers
 // leave allocations behind that the child's leak check cannot tell apart.
+// Without a command line there is no --fixed-step: the games it starts keep
+// the wall clock, and these runs end on their first location's line.
 test::ProgramResult startMenu(const TempDir& home, std::vector<std::pair<std::string, std::string>> env,
                               std::string terminateOn = {}) {
     test::ProgramOptions options;

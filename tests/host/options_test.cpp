@@ -29,8 +29,8 @@ TEST(Options, ParsesIntoTheRecord) {
              o.autoLoad = false;
          }},
         {{"--cd", "a", "--common", "c", "--loc", "7", "--scene", "47B", "--mask", "0x3", "--frames", "20",
-          "--frame-ms", "0", "--dump", "s.ppm", "--exe", "B.exe", "--font", "f.ttf", "--mouse", "1", "2", "--click",
-          "3", "4", "--walk", "5", "6", "--hint", "04_006_A", "--music-vol", "150", "--sfx-vol", "-5",
+          "--frame-ms", "0", "--fixed-step", "20", "--dump", "s.ppm", "--exe", "B.exe", "--font", "f.ttf", "--mouse",
+          "1", "2", "--click", "3", "4", "--walk", "5", "6", "--hint", "04_006_A", "--music-vol", "150", "--sfx-vol", "-5",
           "--speech-vol", "50", "--audio-dump", "a.wav", "--save-dir", "saves", "--load", "x.qzt", "--filter", "XBR",
           "--crt", "geom", "--renderer", "GL", "--shot", "w.bmp"},
          [](Options& o) {
@@ -40,6 +40,7 @@ TEST(Options, ParsesIntoTheRecord) {
              o.mask = 3;
              o.frames = 20;
              o.frameMs = 0;
+             o.fixedStepMs = 20;
              o.dump = "s.ppm";
              o.exe = "B.exe";
              o.font = "f.ttf";

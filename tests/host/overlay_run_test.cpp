@@ -5,6 +5,7 @@
 #include "kit/temp_dir.h"
 
 #include "data/file_system.h"
+#include "host/game_overlay.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
@@ -40,6 +41,7 @@ struct OverlayRun {
     // offscreen driver with the child's leak check off, as Mesa leaks on unload.
     test::ProgramResult run(std::vector<std::string> args, bool gl = false) const {
         std::vector<std::string> all = {"--cd", pathToUtf8(cd.path()), "--hidden", "--renderer", gl ? "gl" : "sdl"};
+        all.insert(all.end(), test::kFixedStep.begin(), test::kFixedStep.end());
         all.insert(all.end(), args.begin(), args.end());
         test::ProgramOptions options;
         options.env = {{"XDG_DATA_HOME", pathToUtf8(home.path())},
@@ -119,6 +121,21 @@ TEST(OverlayRun, ShotShowsTheHotspotMarksAndTheToast) {
     // The toast in the upper left corner, over the black top strip.
     EXPECT_EQ(brightPixels(*plain, 0, 0, 400, 60, 100), 0);
     EXPECT_GT(brightPixels(*marked, 12, 12, 400, 60, 150), 50);
+}
+
+// The toast's time is game time: a key scripted at frame 3 is taken after
+// that frame step, the fourth, and its toast shows until kToastMs later, on
+// the frame that the game's clock names, however long the frames take.
+TEST(OverlayRun, TheToastEndsOnTheFrameItsGameTimeRunsOut) {
+    OverlayRun run;
+    const int takenAt = 4 * test::kStepMs;
+    const int firstWithout = int((takenAt + GameOverlay::kToastMs) / test::kStepMs);
+    for (const int frames : {firstWithout - 1, firstWithout}) {
+        SCOPED_TRACE(frames);
+        const Picture shot = run.shot({"--frames", std::to_string(frames), "--sdl-key-at", "3", "alt+d"});
+        ASSERT_TRUE(shot);
+        EXPECT_EQ(brightPixels(*shot, 12, 12, 400, 60, 150) > 50, frames < firstWithout);
+    }
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ using test::TempDir;
 constexpr std::string_view kExpectedUsage =
     "borkwin --cd <Ordner|.iso|.cue> [--cd \xE2\x80\xA6] [--common <Ordner>]\n"
     "          [--loc <n>] [--scene <Name>] [--mask <n>]\n"
-    "          [--frames <n>] [--frame-ms <n>] [--dump <datei.ppm>] [--hidden] [--debug]\n"
+    "          [--frames <n>] [--frame-ms <n>] [--fixed-step <ms>] [--dump <datei.ppm>] [--hidden] [--debug]\n"
     "          [--exe <Borkwin.exe>] [--font <datei.ttf>] [--mouse <x> <y>] [--click <x> <y>] "
     "[--click-at <bild> <x> <y>] [--walk <x> <y>]\n"
     "          [--items <id,id,\xE2\x80\xA6>] [--hint <HLP-Name, z. B. 04_006_A>]\n"
@@ -102,10 +102,10 @@ TEST(Run, WithoutOpenGlThePlainRendererTakesOverUnlessGlWasAskedFor) {
     } cases[] = {
         // No arguments: the start menu, which quits after its screenshots.
         {{}, 0, {"OpenGL-Fenster nicht möglich: "}},
-        {{"--cd", source, "--hidden", "--frames", "2"},
+        {{"--cd", source, "--hidden", "--frames", "2", "--fixed-step", "20"},
          0,
          {"OpenGL-Fenster nicht möglich: ", "LOC01/7A: 1 animierte Ebenen"}},
-        {{"--cd", source, "--hidden", "--frames", "2", "--renderer", "gl"},
+        {{"--cd", source, "--hidden", "--frames", "2", "--fixed-step", "20", "--renderer", "gl"},
          1,
          {"Fenster mit OpenGL nicht möglich (--renderer gl): "}},
     };
@@ -161,7 +161,9 @@ TEST(Run, WithoutFfmpegTheProgramStartsAndAVideoLayerFailsWithItsReason) {
         options.env.emplace_back("SDL_AUDIO_DRIVER", "dummy");
         if (!c.withFfmpeg) options.env.emplace_back("LD_LIBRARY_PATH", pathToUtf8(fakeLibraries.path()));
         const auto result = runProgram(
-            {"--cd", pathToUtf8(cd.path()), "--loc", "1", "--scene", "S0001", "--hidden", "--frames", "2"}, options);
+            {"--cd", pathToUtf8(cd.path()), "--loc", "1", "--scene", "S0001", "--hidden", "--frames", "2", "--fixed-step",
+             "20"},
+            options);
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_NE(result.err.find(c.line), std::string::npos) << result.err;
         EXPECT_EQ(result.err.find("nicht ladbar") == std::string::npos, c.withFfmpeg) << result.err;

@@ -50,6 +50,7 @@ struct GlViewer {
 
     test::ProgramResult run(const std::vector<std::string>& args) const {
         std::vector<std::string> all = {"--cd", pathToUtf8(cd.path()), "--hidden", "--mute", "--frames", "3"};
+        all.insert(all.end(), test::kFixedStep.begin(), test::kFixedStep.end());
         all.insert(all.end(), args.begin(), args.end());
         test::ProgramOptions options;
         // Mesa leaves its allocations behind when it is unloaded, so the child

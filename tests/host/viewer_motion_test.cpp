@@ -33,6 +33,7 @@ struct MotionViewer {
     test::ProgramResult run(std::vector<std::string> args) const {
         std::vector<std::string> all = {"--cd", pathToUtf8(cd.path()), "--hidden", "--renderer", "sdl",
                                         "--scene", SyntheticCd::kMotionScene};
+        all.insert(all.end(), test::kFixedStep.begin(), test::kFixedStep.end());
         all.insert(all.end(), args.begin(), args.end());
         test::ProgramOptions options;
         options.env = {{"XDG_DATA_HOME", pathToUtf8(home.path())}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEO_DRIVER", "dummy"}};
@@ -91,9 +92,9 @@ TEST(ViewerMotion, FilmLayerPlaysItsFrames) {
     std::string err;
     const auto early = viewer.dump({"--frames", "1"}, "early.ppm", &err);
     EXPECT_NE(err.find("LOC01/7B: 1 animierte Ebenen, 0 nicht unterstützt, "), std::string::npos) << err;
-    const auto later = viewer.dump({"--frames", "40", "--frame-ms", "20"}, "later.ppm");
+    const auto later = viewer.dump({"--frames", "40"}, "later.ppm");
     // Every probe of the film shows one whole numbered frame; the later run,
-    // at least 0.8 s on, shows a later one (the film runs 10 s).
+    // 0.8 s of game time on, shows a later one (the film runs 10 s).
     const std::pair<int, int> probes[] = {{10, 10}, {50, 40}, {SyntheticCd::kFilmW - 1, SyntheticCd::kFilmH - 1}};
     const int first = filmFrameAt(early, 10, 10), next = filmFrameAt(later, 10, 10);
     for (const auto& [x, y] : probes) {
@@ -108,11 +109,36 @@ TEST(ViewerMotion, FilmLayerPlaysItsFrames) {
     EXPECT_EQ(beside.b, 0);
 }
 
+// A run of N frames of S ms ends N x S ms of game time in, however long its
+// frames take: runs of one length cut into frames of different steps show
+// the same film frame, and a run whole windows of the scene's rates (200 ms)
+// longer shows the film's frames of that time on.
+TEST(ViewerMotion, TheFilmKeepsToTheFramesTimesTheStep) {
+    MotionViewer viewer;
+    constexpr int kReferenceMs = 800;
+    const int reference = filmFrameAt(viewer.dump({"--frames", "40", "--fixed-step", "20"}, "reference.ppm"), 10, 10);
+    ASSERT_GE(reference, 0);
+    const struct {
+        int frames, step;
+    } cases[] = {{80, 10}, {160, 5}, {800, 1}, {50, 20}, {100, 10}, {60, 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frames << " x " << c.step << " ms");
+        const auto ppm = viewer.dump(
+            {"--frames", std::to_string(c.frames), "--fixed-step", std::to_string(c.step)}, "run.ppm");
+        const int filmFramesOn = (c.frames * c.step - kReferenceMs) * SyntheticCd::kFilmFps / 1000;
+        EXPECT_EQ(filmFrameAt(ppm, 10, 10), reference + filmFramesOn);
+    }
+}
+
 TEST(ViewerMotion, HalfHeightFilmBackgroundPlaysInTheRoomTop) {
     MotionViewer viewer;
-    const auto early = viewer.dump({"--scene", SyntheticCd::kFilmScene, "--frames", "1"}, "early.ppm");
+    // Both runs past the film's first frames, which come late; the later one
+    // 40 frames on.
+    constexpr int kEarlyFrames = 40, kLaterFrames = 80;
+    const auto early =
+        viewer.dump({"--scene", SyntheticCd::kFilmScene, "--frames", std::to_string(kEarlyFrames)}, "early.ppm");
     const auto later =
-        viewer.dump({"--scene", SyntheticCd::kFilmScene, "--frames", "40", "--frame-ms", "20"}, "later.ppm");
+        viewer.dump({"--scene", SyntheticCd::kFilmScene, "--frames", std::to_string(kLaterFrames)}, "later.ppm");
     // Probes away from the wrap of the pattern, which the lossy codec blurs.
     int redGain = 0, probes = 0;
     for (int y : {10, 100, 170})
@@ -126,8 +152,10 @@ TEST(ViewerMotion, HalfHeightFilmBackgroundPlaysInTheRoomTop) {
             redGain += b.r - a.r;
             ++probes;
         }
-    // At least 0.8 s later: eight frames or more, of four red steps each.
-    EXPECT_GE(redGain / probes, 24);
+    // 0.8 s of game time at ten film frames a second: eight frames of four
+    // red steps each (one probe near an edge of the codec's blocks blurs).
+    const double filmFrames = (kLaterFrames - kEarlyFrames) * test::kStepMs * SyntheticCd::kFilmFps / 1000.0;
+    EXPECT_NEAR(double(redGain) / probes, filmFrames * SyntheticCd::kWideRedStep, 2);
     // Unscaled: the lower half of the room stays black.
     for (int y : {180, 260, 359})
         for (int x : {0, 320, 639}) EXPECT_EQ(pixel(later, x, y + 60).g + pixel(later, x, y + 60).r, 0) << x << "," << y;
@@ -150,7 +178,7 @@ TEST(ViewerMotion, FloorClickOrWalkMovesTheHero) {
         std::vector<std::pair<int, int>> columns;
         std::vector<std::vector<uint8_t>> dumps;
         for (const char* frames : {"20", "80"}) {
-            std::vector<std::string> args = {"--frames", frames, "--frame-ms", "20"};
+            std::vector<std::string> args = {"--frames", frames};
             args.insert(args.end(), c.args.begin(), c.args.end());
             std::string err;
             dumps.push_back(viewer.dump(args, "walked.ppm", &err));

@@ -27,6 +27,7 @@ struct Viewer {
 
     test::ProgramResult run(std::vector<std::string> args) const {
         std::vector<std::string> all = {"--cd", pathToUtf8(cd.path()), "--hidden", "--renderer", "sdl"};
+        all.insert(all.end(), test::kFixedStep.begin(), test::kFixedStep.end());
         all.insert(all.end(), args.begin(), args.end());
         test::ProgramOptions options;
         options.env = {{"XDG_DATA_HOME", pathToUtf8(home.path())}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""},
@@ -88,7 +89,7 @@ TEST(Viewer, AnimationFramesChangeOverTime) {
     const auto early = viewer.home / "early.ppm";
     const auto later = viewer.home / "later.ppm";
     ASSERT_EQ(viewer.run({"--frames", "1", "--dump", pathToUtf8(early)}).exitCode, 0);
-    ASSERT_EQ(viewer.run({"--frames", "60", "--frame-ms", "5", "--dump", pathToUtf8(later)}).exitCode, 0);
+    ASSERT_EQ(viewer.run({"--frames", "60", "--fixed-step", "5", "--dump", pathToUtf8(later)}).exitCode, 0);
     const int fx = SyntheticCd::kFireX + 4, fy = SyntheticCd::kFireY + 64;
     EXPECT_NE(pixel(*readFile(early), fx, fy), pixel(*readFile(later), fx, fy));
 }
@@ -126,13 +127,14 @@ std::vector<double> stretchLevels(const std::vector<uint8_t>& wav) {
 
 // The dummy audio device runs the callback in real time; the dump holds what
 // it mixed: silence until the walking hero's first step, then the bursts of
-// the step sounds with silence between them.
+// the step sounds with silence between them. On the wall clock, as this
+// measures the device's real-time output.
 TEST(Viewer, SoundDumpHearsTheSteps) {
     Viewer viewer(true);
     const auto dump = viewer.home / "ton.wav";
     const auto started = std::chrono::steady_clock::now();
-    const auto result = viewer.run({"--frames", "400", "--frame-ms", "5", "--walk", "560", "300", "--audio-dump",
-                                    pathToUtf8(dump)});
+    const auto result = viewer.run({"--fixed-step", "0", "--frames", "400", "--frame-ms", "5", "--walk", "560", "300",
+                                    "--audio-dump", pathToUtf8(dump)});
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto wav = readFile(dump);
@@ -173,6 +175,35 @@ TEST(Viewer, SoundDumpHearsTheSteps) {
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->size(), 44u);
     EXPECT_EQ(le32At(*bare, 40), 0u);
+}
+
+// On the game's clock the frame steps mix the sound: a run of N frames of
+// S ms dumps exactly N x S ms of it, the walk's steps in it, and the same
+// arguments give the same sound and the same lines.
+TEST(Viewer, OnTheGameClockTheSoundDumpHoldsTheFramesTime) {
+    Viewer viewer(true);
+    constexpr int kFrames = 400, kStepMs = 5;
+    std::vector<std::vector<uint8_t>> wavs;
+    std::vector<std::string> lines;
+    for (const char* name : {"eins.wav", "zwei.wav"}) {
+        const auto dump = viewer.home / name;
+        const auto result = viewer.run({"--frames", std::to_string(kFrames), "--fixed-step", std::to_string(kStepMs),
+                                        "--walk", "560", "300", "--debug", "--audio-dump", pathToUtf8(dump)});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const auto wav = readFile(dump);
+        ASSERT_TRUE(wav && wav->size() >= 44u);
+        wavs.push_back(*wav);
+        lines.push_back(result.err);
+    }
+    EXPECT_EQ(le32At(wavs[0], 40), uint32_t(kFrames * kStepMs * 22050 / 1000 * 4));
+    EXPECT_TRUE(wavs[0] == wavs[1]) << "the second run sounds otherwise";
+    EXPECT_EQ(lines[0], lines[1]);
+    EXPECT_NE(lines[0].find("[debug] Ende nach " + std::to_string(kFrames) + " Bildern\n"), std::string::npos)
+        << lines[0];
+    const std::vector<double> levels = stretchLevels(wavs[0]);
+    int bursts = 0;
+    for (size_t i = 1; i < levels.size(); ++i) bursts += levels[i] > 0 && levels[i - 1] == 0;
+    EXPECT_GE(bursts, 2) << "a step every 600 ms, with silence between";
 }
 
 }  // namespace

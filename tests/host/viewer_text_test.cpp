@@ -47,6 +47,7 @@ struct TextViewer {
         const auto file = home / "screen.ppm";
         std::vector<std::string> all = {"--cd",     pathToUtf8(cd.path()), "--hidden", "--renderer", "sdl",
                                         "--dump",   pathToUtf8(file),      "--font",   test::liberationSans(3)};
+        all.insert(all.end(), test::kFixedStep.begin(), test::kFixedStep.end());
         all.insert(all.end(), args.begin(), args.end());
         test::ProgramOptions options;
         options.env = {{"XDG_DATA_HOME", pathToUtf8(home.path())},
@@ -120,7 +121,7 @@ TEST(ViewerText, HoveredHotspotShowsItsNameBelowThePointer) {
     // their names from the location's text file.
     for (const Case& c : {Case{doorX, doorY, "Eine T\xFCr"}, Case{lampX, lampY, "Die Lampe"}}) {
         SCOPED_TRACE(c.label);
-        const auto ppm = viewer.dump({"--frames", "40", "--frame-ms", "15", "--mouse", std::to_string(c.x),
+        const auto ppm = viewer.dump({"--frames", "40", "--fixed-step", "15", "--mouse", std::to_string(c.x),
                                       std::to_string(c.y)});
         ASSERT_FALSE(ppm.empty());
         Surface565 expected = blankScreen();
@@ -131,7 +132,7 @@ TEST(ViewerText, HoveredHotspotShowsItsNameBelowThePointer) {
         EXPECT_GT(whitePixels(ppm), 50);
     }
     // Without the pointer on a hotspot no name is drawn.
-    const auto still = viewer.dump({"--frames", "40", "--frame-ms", "15", "--mouse", "200", "300"});
+    const auto still = viewer.dump({"--frames", "40", "--fixed-step", "15", "--mouse", "200", "300"});
     ASSERT_FALSE(still.empty());
     EXPECT_EQ(whitePixels(still), 0);
 }

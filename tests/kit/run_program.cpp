@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -30,6 +31,13 @@ std::filesystem::path programPath() {
     if (const char* p = std::getenv("BORKWIN_BINARY")) return p;
     return "borkwin";
 #endif
+}
+
+double childCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 ProgramResult runProgram(const std::vector<std::string>& args, const ProgramOptions& options) {
@@ -111,6 +119,9 @@ ProgramResult runProgram(const std::vector<std::string>& args, const ProgramOpti
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    // A run on the game's clock can play its last frames before the signal
+    // comes; SDL, shut down by then, has given it back its default action.
+    else if (terminated && WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) result.exitCode = 0;
     return result;
 }
 
@@ -124,6 +135,7 @@ ProgramResult runBorkwin(const GameRun& run, std::vector<std::string> args, Prog
     path("--save-dir", run.saveDir);
     front.insert(front.end(), {"--hidden", "--renderer", "sdl"});
     if (run.mute) front.push_back("--mute");
+    front.insert(front.end(), kFixedStep.begin(), kFixedStep.end());
     args.insert(args.begin(), front.begin(), front.end());
     // Without a display of its own the run must not find the desktop's.
     options.env.insert(options.env.begin(), {{"XDG_DATA_HOME", pathToUtf8(run.home)},

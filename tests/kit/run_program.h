@@ -23,7 +23,8 @@ struct ProgramOptions {
     bool closeStderr = false;
     int timeoutSeconds = 60;
     // Sends SIGTERM once standard error holds this text (SDL makes it a quit
-    // event), for runs that would otherwise go on until the timeout.
+    // event), for runs that would otherwise go on until the timeout. A run
+    // that the signal ends after its loop, while it ends by itself, exits 0.
     std::string terminateOn;
     // Another program than borkwin, started in a folder of its own when
     // workingDir is given.
@@ -44,8 +45,15 @@ struct GameRun {
     bool mute = false;
 };
 
-// runProgram with --cd, --common, --save-dir, --hidden, --renderer sdl and
-// --mute as the run asks, then the test's own arguments.
+// The game time of a frame in the test runs of the program, the harness's
+// frame: with --fixed-step a run plays the same on any machine under any
+// load, and as fast as the machine can. A test's own --fixed-step comes later
+// and wins; --fixed-step 0 gives a run the wall clock.
+inline constexpr int kStepMs = 20;
+inline const std::vector<std::string> kFixedStep = {"--fixed-step", std::to_string(kStepMs)};
+
+// runProgram with --cd, --common, --save-dir, --hidden, --renderer sdl,
+// --mute as the run asks and kFixedStep, then the test's own arguments.
 ProgramResult runBorkwin(const GameRun& run, std::vector<std::string> args, ProgramOptions options = {});
 
 // The saved game a run left at `path`, decoded; nothing, with the reason in
@@ -54,5 +62,9 @@ std::optional<SaveFile> readSavedGame(const std::filesystem::path& path, std::st
 
 // The borkwin binary built next to the tests.
 std::filesystem::path programPath();
+
+// The processor time, user and system, of the child processes waited for so
+// far, in seconds: what the programs a benchmark ran used.
+double childCpuSeconds();
 
 }  // namespace qzt::test

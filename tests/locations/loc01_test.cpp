@@ -737,7 +737,7 @@ TEST(Loc01, RealProgramComesHomeAndGoesUpToTheOffice) {
     const auto dump = folder / "home.ppm";
     const auto result = test::runBorkwin(
         {.home = home.path(), .cd = folder.path(), .common = folder / "Common", .saveDir = {}, .mute = true},
-        {"--game", "1", "7", "5", "--frames", "1500", "--frame-ms", "10", "--dump", pathToUtf8(dump)},
+        {"--game", "1", "7", "5", "--frames", "1500", "--fixed-step", "10", "--dump", pathToUtf8(dump)},
         {.env = {}, .terminateOn = "Schauplatz 4 / Szene 6"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const size_t entered = result.err.find("Schauplatz 1 / Szene 7\n");

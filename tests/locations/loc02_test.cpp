@@ -758,7 +758,7 @@ TEST(Loc02Alone, TheProgramWalksFromTheEntranceToTheCounter) {
     const auto dump = folder / "counter.ppm";
     const test::ClickPoint door = layout.clickPoints.at("S0013_To1013");
     const test::ClickPoint landlord = layout.clickPoints.at("S1013_San");
-    std::vector<std::string> args = {"--game", "2", "13", "12", "--frame-ms", "5", "--frames", "6000", "--dump",
+    std::vector<std::string> args = {"--game", "2", "13", "12", "--fixed-step", "5", "--frames", "6000", "--dump",
                                      pathToUtf8(dump)};
     auto clickAt = [&](int frame, test::ClickPoint p) {
         args.push_back("--click-at");

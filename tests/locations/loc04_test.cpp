@@ -403,8 +403,8 @@ TEST(Loc04, TheRealProgramComesUpFromHomeAndShowsTheHeroAtHisDesk) {
     const auto dump = folder / "office.ppm";
     const auto result = test::runBorkwin(
         {.home = home.path(), .cd = folder.path(), .common = folder / "Common", .saveDir = {}, .mute = true},
-        // The films of home and the switch take about 21 s, at least 10 ms a frame.
-        {"--game", "1", "7", "5", "--frame-ms", "10", "--frames", "2800", "--dump", pathToUtf8(dump)});
+        // The films of home and the switch take about 21 s, at 10 ms a frame.
+        {"--game", "1", "7", "5", "--fixed-step", "10", "--frames", "2800", "--dump", pathToUtf8(dump)});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const size_t home7 = result.err.find("Schauplatz 1 / Szene 7\n");
     ASSERT_NE(home7, std::string::npos) << result.err;

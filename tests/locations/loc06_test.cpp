@@ -302,7 +302,7 @@ TEST(Loc06, TheProgramLeavesTheFirstVisitForHome) {
     const test::StandinLayout layout = test::writeLocationStandin(test::loc06Manifest(), folder.path());
     test::SyntheticCd::writeMenu(folder.path());
     const test::ClickPoint exit = layout.clickPoints.at("S26_Exit");
-    std::vector<std::string> args = {"--game", "6", "26", "1001", "--frame-ms", "10", "--frames", "6000"};
+    std::vector<std::string> args = {"--game", "6", "26", "1001", "--fixed-step", "10", "--frames", "6000"};
     // Clicks while the entry talk runs are dropped; the first after it leaves.
     for (int frame = 100; frame < 6000; frame += 50) {
         for (const std::string& arg : {std::string("--click-at"), std::to_string(frame), std::to_string(exit.x),

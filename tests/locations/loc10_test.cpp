@@ -1310,7 +1310,7 @@ TEST(Loc10Program, GliderLandsAndTakesHimAway) {
     test::SyntheticCd::writeMenu(folder.path());
     const test::ClickPoint glider = layout.clickPoints.at("S37_Glider");
     std::vector<std::string> args = {"--game", "10", "37", "113", "--frames", "20000"};
-    // The real clock decides when the landing is over: clicks now and then.
+    // The game's clock decides when the landing is over: clicks now and then.
     for (int frame = 100; frame <= 3000; frame += 100) {
         args.insert(args.end(), {"--click-at", std::to_string(frame), std::to_string(glider.x), std::to_string(glider.y)});
     }

@@ -391,7 +391,7 @@ TEST(Loc15, TheRealProgramAtNightOutOfTheCanalSavesThePeekAndGoesBack) {
 
     // Clicks on the canal at several frames, one of them once input is on.
     const test::ClickPoint canal = layout.clickPoints.at("S57_Kanal");
-    std::vector<std::string> args = {"--game", "15", "571", "53", "--frame-ms", "5", "--frames", "1500"};
+    std::vector<std::string> args = {"--game", "15", "571", "53", "--fixed-step", "5", "--frames", "1500"};
     for (int frame : {50, 150, 300, 500, 800}) {
         for (const std::string& a : {std::string("--click-at"), std::to_string(frame), std::to_string(canal.x),
                                      std::to_string(canal.y)})

@@ -318,7 +318,7 @@ TEST(Loc18, TheRealProgramOpensTheJawsAndClimbsOut) {
     const test::ClickPoint floor = floorPoint(outside);
     ASSERT_GT(floor.x, 0);
     std::vector<std::string> args = {"--play", "--load", pathToUtf8(saves / "inside.qzt"), "--save-on-close",
-                                     "--debug", "--frame-ms", "5", "--frames", "60000"};
+                                     "--debug", "--fixed-step", "5", "--frames", "60000"};
     const auto click = [&](int frame, const test::ClickPoint& at) {
         for (const std::string& a : {std::string("--click-at"), std::to_string(frame), std::to_string(at.x),
                                      std::to_string(at.y)})

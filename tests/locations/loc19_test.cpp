@@ -679,7 +679,7 @@ TEST(Loc19, TheRealProgramWalksUpFromASaveAndSavesTheFirstArrival) {
                             .saveDir = saves.path(), .mute = true};
 
     const test::ClickPoint up = layout.clickPoints.at("S68_To69");
-    std::vector<std::string> args = {"--play", "--load", pathToUtf8(file), "--save-on-close", "--frame-ms", "5",
+    std::vector<std::string> args = {"--play", "--load", pathToUtf8(file), "--save-on-close", "--fixed-step", "5",
                                      "--frames", "20000"};
     for (int frame : {10, 40, 100, 200})
         args.insert(args.end(), {"--click-at", std::to_string(frame), std::to_string(up.x), std::to_string(up.y)});

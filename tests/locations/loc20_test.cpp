@@ -273,11 +273,10 @@ TEST(Loc20, TheRealProgramSavesTheGreetingAndTheFirstTalk) {
     const Rect slot = test::MenuScene::slot(3);
     const int buttonY = test::MenuScene::kButtonY + test::MenuScene::kButtonH / 2 + 60;
     // One click on the wizard once the greeting is over, then the menu's
-    // save page, a slot and its save button once the talk has ended. On a
-    // busy machine the greeting took more than 600 frames: the schedule
-    // leaves twice that.
+    // save page, a slot and its save button once the talk has ended, all at
+    // 10 ms of game time a frame.
     const auto result = test::runBorkwin(
-        run, {"--game", "20", "70", "69", "--debug", "--frame-ms", "10", "--frames", "2700",
+        run, {"--game", "20", "70", "69", "--debug", "--fixed-step", "10", "--frames", "2700",
               "--click-at", "1200", std::to_string(wizard.x), std::to_string(wizard.y),
               "--key-at", "2400", std::to_string(kCmdMenuSaves),
               "--click-at", "2450", std::to_string((slot.left + slot.right) / 2), std::to_string((slot.top + slot.bottom) / 2 + 60),

@@ -581,7 +581,7 @@ TEST(Loc21, TheRealProgramTakesTheShovelAndGoesOnTo74) {
     const auto dump = folder / "mine.ppm";
     const test::ClickPoint shovel = layout.clickPoints.at("S71_Shovel");
     const test::ClickPoint exit = layout.clickPoints.at("S71_To74");
-    std::vector<std::string> args = {"--game", "21", "71", "69", "--debug", "--frame-ms", "10", "--frames", "3000",
+    std::vector<std::string> args = {"--game", "21", "71", "69", "--debug", "--fixed-step", "10", "--frames", "3000",
                                      "--dump", pathToUtf8(dump)};
     // The shovel a few times while the hero comes in, then the way out.
     auto clickAt = [&](int frame, const test::ClickPoint& at) {

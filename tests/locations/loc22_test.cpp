@@ -383,7 +383,7 @@ TEST(Loc22, MissingFilmsAndLayersAreSkippedAndTheCaveStillOpens) {
 // The real program on the stand-in: the necklace, then the six crystals in
 // the right order from the bar. A scripted click that comes while a script
 // keeps input off is lost, so the clicks are frames apart that take longer
-// than a placement even at the shortest frame.
+// than a placement.
 TEST(Loc22, TheRealProgramSetsTheSixCrystalsAndOpensTheCave) {
     test::TempDir home, folder;
     test::writeLocationStandin(test::loc22Manifest(), folder.path());
@@ -391,7 +391,7 @@ TEST(Loc22, TheRealProgramSetsTheSixCrystalsAndOpensTheCave) {
     // The bar after the necklace: 21, 17, 18, 19, 20, 22; each placement takes its cell away.
     const int cells[] = {0, 0, 4, 0, 0, 1, 0};
     std::vector<std::string> args = {"--game", "22", "1081", "81", "--items", "16,21", "--debug",
-                                     "--frame-ms", "10", "--frames", "6000"};
+                                     "--fixed-step", "10", "--frames", "6000"};
     int frame = 100;
     for (int cell : cells) {
         args.insert(args.end(), {"--click-at", std::to_string(frame), std::to_string(cell * kInventoryCellWidth + 32), "450"});

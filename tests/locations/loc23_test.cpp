@@ -374,12 +374,12 @@ TEST(Loc23, AnUnknownOriginLeavesADeadDeckAndMissingFilmsAreSkipped) {
 // the door and the way down. A scripted click that comes while a script
 // keeps input off is lost, and one on the floor sends the hero walking off a
 // script's walk; so each kind of click has a stretch of frames of its own,
-// long enough for its script even at the shortest frame.
+// long enough for its script.
 TEST(Loc23, TheRealProgramBoardsOpensTheDoorAndGoesDownIntoTheCabin) {
     test::TempDir home, folder;
     const test::StandinLayout layout = test::writeLocationStandin(test::loc23Manifest(), folder.path());
     test::SyntheticCd::writeMenu(folder.path());
-    std::vector<std::string> args = {"--game", "23", "103", "100", "--frame-ms", "10", "--frames", "6000"};
+    std::vector<std::string> args = {"--game", "23", "103", "100", "--fixed-step", "10", "--frames", "6000"};
     auto click = [&](int frame, test::ClickPoint p) {
         args.insert(args.end(), {"--click-at", std::to_string(frame), std::to_string(p.x), std::to_string(p.y)});
     };

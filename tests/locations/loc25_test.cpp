@@ -282,14 +282,14 @@ TEST(Loc25, RealProgramStartsTheBattleAndTheWizardTakesAClick) {
     test::LocationManifest manifest = test::loc25Manifest();
     test::TempDir home, folder;
     const test::StandinLayout layout = test::writeLocationStandin(manifest, folder.path());
-    // The wizard floats in to (357, 42) and stays there; 400 frames of at
-    // least 10 ms leave him time to arrive.
+    // The wizard floats in to (357, 42) and stays there; 400 frames of
+    // 10 ms leave him time to arrive.
     const Rect wizardCell = layout.places.at("S105_WizWalk");
     const int wizardX = 357 + (wizardCell.right - wizardCell.left) / 2;
     const int wizardY = 42 + (wizardCell.bottom - wizardCell.top) / 2 + 60;
     const test::ProgramResult result = test::runBorkwin(
         {.home = home.path(), .cd = folder.path(), .common = folder / "Common", .saveDir = {}, .mute = true},
-        {"--game", "25", "104", "96", "--debug", "--frame-ms", "10", "--frames", "450", "--click-at", "400",
+        {"--game", "25", "104", "96", "--debug", "--fixed-step", "10", "--frames", "450", "--click-at", "400",
          std::to_string(wizardX), std::to_string(wizardY)});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const size_t battle = result.err.find("Schauplatz 25 / Szene 105\n");

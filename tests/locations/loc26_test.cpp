@@ -338,9 +338,9 @@ TEST(Loc26, TheRealProgramLandsAndGoesIntoTheHut) {
     const test::StandinLayout layout = test::writeLocationStandin(test::loc26Manifest(), folder.path());
     test::writeLocationStandin(test::loc27Manifest(), folder.path());
     const test::ClickPoint hut = layout.clickPoints.at("S93_Huette");
-    // Frames at least a millisecond apart; clicks on the hut again and again
+    // Frames of a millisecond each; clicks on the hut again and again
     // from early in the landing: the first once input is on starts the walk.
-    std::vector<std::string> args = {"--game", "26", "93", "58", "--debug", "--frame-ms", "1", "--frames", "30000"};
+    std::vector<std::string> args = {"--game", "26", "93", "58", "--debug", "--fixed-step", "1", "--frames", "30000"};
     for (int frame = 200; frame <= 30000; frame += 200)
         args.insert(args.end(), {"--click-at", std::to_string(frame), std::to_string(hut.x), std::to_string(hut.y)});
     const auto result = test::runBorkwin(

@@ -466,10 +466,10 @@ TEST(Loc27, TheRealProgramTalksGivesTheHelmetSavesAndGoesIntoTheBattle) {
                             .saveDir = saves.path(), .mute = true};
     const test::ClickPoint wizard = layout.clickPoints.at("S96_Megophias");
     const test::ClickPoint helmet = layout.clickPoints.at("S96_Helm");
-    // The frames are at least 10 ms apart: the arrival (about 9 s) is over by
+    // The frames are 10 ms of game time each: the arrival (about 9 s) is over by
     // frame 1100, the talks by 2700, the helmet lies on the floor by 4700. A
     // click on the wizard while a line plays ends the line.
-    std::vector<std::string> args = {"--game", "27", "96", "1001", "--items", "5", "--frame-ms", "10", "--frames", "5000"};
+    std::vector<std::string> args = {"--game", "27", "96", "1001", "--items", "5", "--fixed-step", "10", "--frames", "5000"};
     for (int frame = 1100; frame <= 2700; frame += 40) clickAt(args, frame, wizard.x, wizard.y);
     for (int frame = 2900; frame <= 4100; frame += 100) clickAt(args, frame, 32, 450);
     args.insert(args.end(), {"--key-at", "4700", "40094"});
@@ -496,7 +496,7 @@ TEST(Loc27, TheRealProgramTalksGivesTheHelmetSavesAndGoesIntoTheBattle) {
         battleBuilt = makeLocation(h.host.ctx, 25, 104, 96) != nullptr;
     }
     const std::string battle = battleBuilt ? "Schauplatz 25 / Szene 105\n" : "Schauplatz 25 / Szene 104 noch nicht portiert\n";
-    std::vector<std::string> load = {"--play", "--load", pathToUtf8(saves / "SaveGame01.qzt"), "--frame-ms", "10", "--frames", "6000"};
+    std::vector<std::string> load = {"--play", "--load", pathToUtf8(saves / "SaveGame01.qzt"), "--fixed-step", "10", "--frames", "6000"};
     for (int frame = 100; frame <= 5000; frame += 100) clickAt(load, frame, helmet.x, helmet.y);
     const auto played = test::runBorkwin(run, load, {.env = {}, .terminateOn = battle});
     EXPECT_NE(played.err.find(battle), std::string::npos) << played.err;

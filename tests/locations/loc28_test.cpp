@@ -487,12 +487,12 @@ TEST(Loc28Program, InThroughTheGateAndTheDisguiseIsSavedInTheStreet) {
     const test::StandinLayout layout = test::writeLocationStandin(test::loc28Manifest(), folder.path());
     test::SyntheticCd::writeMenu(folder.path());
     const test::ClickPoint gate = layout.clickPoints.at("S31_To32");
-    // The real clock decides when input is on: clicks on the gate now and
-    // then; each frame lasts at least 10 ms and the street is reached within
+    // The game's clock decides when input is on: clicks on the gate now and
+    // then; each frame is 10 ms of it and the street is reached within
     // 26 s, so the save comes after it, and the menu's command waits for any
     // script.
     std::vector<std::string> args = {"--game", "28", "31", "113", "--items", "1,3,4,14", "--debug",
-                                     "--frame-ms", "10", "--frames", "3300"};
+                                     "--fixed-step", "10", "--frames", "3300"};
     auto at = [&](int frame, int x, int y) {
         args.insert(args.end(), {"--click-at", std::to_string(frame), std::to_string(x), std::to_string(y)});
     };

@@ -330,12 +330,12 @@ TEST(Loc29Program, TalkAndTheJugLeadToTheCellWhereASaveHoldsNothing) {
     const test::ClickPoint jug = layout.clickPoints.at("S33_Krug1");
     const Rect slot = test::MenuScene::slot(3);
     const int buttonY = test::MenuScene::kButtonY + test::MenuScene::kButtonH / 2 + 60;
-    // Lines and films run on the clock and each frame lasts at least 10 ms:
+    // Lines and films run on the game's clock, 10 ms a frame:
     // the entry film ends by frame 150, the first talk (3 s) by 500, the
     // second (8 s, input off) by 1500, the drink (18 s) and the cell's
     // arrival within 25 s of the jug; the menu's command waits for any script.
     std::vector<std::string> args = {"--game", "29", "33", "32", "--items", "1,3,4,14", "--debug",
-                                     "--frame-ms", "10", "--frames", "4900", "--key-at", "4600", "40094"};
+                                     "--fixed-step", "10", "--frames", "4900", "--key-at", "4600", "40094"};
     auto at = [&](int frame, int x, int y) {
         args.insert(args.end(), {"--click-at", std::to_string(frame), std::to_string(x), std::to_string(y)});
     };

@@ -348,11 +348,11 @@ TEST(Loc30Program, TheArrivalEmptiesTheInventoryAndASaveHoldsNone) {
     test::SyntheticCd::writeMenu(folder.path());
     const Rect slot = test::MenuScene::slot(2);
     const int buttonY = test::MenuScene::kButtonY + test::MenuScene::kButtonH / 2 + 60;
-    // Each frame lasts at least 10 ms: the arrival is long over by frame
+    // Each frame is 10 ms of game time: the arrival is long over by frame
     // 1500, and the menu's command waits for any script.
     const auto result = test::runBorkwin(
         {.home = home.path(), .cd = folder.path(), .common = folder / "Common", .saveDir = saves.path(), .mute = true},
-        {"--game", "30", "34", "29", "--items", "1,3,4,14", "--debug", "--frame-ms", "10", "--frames", "1700",
+        {"--game", "30", "34", "29", "--items", "1,3,4,14", "--debug", "--fixed-step", "10", "--frames", "1700",
          "--key-at", "1500", "40094",
          "--click-at", "1550", std::to_string((slot.left + slot.right) / 2),
          std::to_string((slot.top + slot.bottom) / 2 + 60),

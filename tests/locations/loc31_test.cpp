@@ -132,7 +132,7 @@ TEST(Loc31Program, TheMapFliesToTheForest) {
     test::TempDir home, folder;
     const test::StandinLayout layout = test::writeLocationStandin(test::loc31Manifest(), folder.path());
     const test::ClickPoint forest = layout.clickPoints.at("S113_To37");
-    std::vector<std::string> args = {"--game", "31", "113", "8", "--frame-ms", "10", "--frames", "3000"};
+    std::vector<std::string> args = {"--game", "31", "113", "8", "--fixed-step", "10", "--frames", "3000"};
     for (int frame = 50; frame <= 1000; frame += 50)
         args.insert(args.end(), {"--click-at", std::to_string(frame), std::to_string(forest.x), std::to_string(forest.y)});
     test::ProgramOptions options;

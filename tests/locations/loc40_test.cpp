@@ -440,7 +440,7 @@ TEST(Loc40, TheProgramPlaysANewGameThroughTheIntroduction) {
         if (manifest.location == 37) cave = layout;
     }
     const test::ClickPoint cavePoint = cave.clickPoints.at("S3_Hoehle");
-    std::vector<std::string> args = {"--play", "--frame-ms", "20", "--frames", "6000"};
+    std::vector<std::string> args = {"--play", "--fixed-step", "20", "--frames", "6000"};
     // Every few frames a click on the cave's point (a click into the films
     // too) and on the first cell of the bar, where item 27 lies.
     for (int frame = 20; frame < 6000; frame += 8) {

@@ -1333,22 +1333,19 @@ void replayInTheProgram(const std::string& save, const std::vector<Walk::Made>& 
     test::writeLocationStandin(ending, folder.path());
     std::filesystem::copy_file(save, saveDir / "Endkampf.qzt");
 
-    // The same clicks at the same points. A frame of the program takes at
-    // least the 20 ms of game time a frame of the harness takes, so as many
-    // frames between two clicks never bring the next one early. Frames of
-    // their own length keep the run short on a busy machine, where every
-    // frame takes longer than its wait.
+    // The same clicks at the same points. A frame of the program takes the
+    // 20 ms of game time a frame of the harness takes, so as many frames
+    // between two clicks never bring the next one early.
     std::vector<std::string> args = {"--play", "--skip-intro", "--load", pathToUtf8(saveDir / "Endkampf.qzt"),
-                                     "--save-on-close", "--frame-ms", "20", "--frames", "1000000"};
+                                     "--save-on-close", "--fixed-step", "20", "--frames", "1000000"};
     int frame = 50, last = 0;
     for (const Walk::Made& made : clicks) {
         frame += made.frame - last + 10;
         last = made.frame;
         args.insert(args.end(), {"--click-at", std::to_string(frame), std::to_string(made.at.x), std::to_string(made.at.y)});
     }
-    // The run takes about a minute, a little more with the sanitizers or two
-    // busy cores: most of it is the battle's own time. Twice the longest
-    // seen on a busy machine.
+    // The battle's minute of game time takes seconds on the game's clock;
+    // the sanitizers' build takes many times as long.
     test::ProgramOptions options;
     options.timeoutSeconds = 300;
     const test::ProgramResult result = test::runBorkwin(
