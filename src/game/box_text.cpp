@@ -36,36 +36,41 @@ size_t afterChars(std::string_view text, size_t n) {
 void wrapLine(std::string_view line, size_t columns, std::vector<std::string>& out) {
     std::string current;
     size_t used = 0;
+    bool hasWord = false;  // else the line holds at most an indent
     auto flush = [&] {
         out.push_back(current);
         current.clear();
         used = 0;
+        hasWord = false;
     };
     const size_t before = out.size();
-    size_t start = 0;
-    while (start <= line.size()) {
-        size_t end = line.find(' ', start);
-        if (end == std::string_view::npos) end = line.size();
-        std::string_view word = line.substr(start, end - start);
-        start = end + 1;
-        if (word.empty()) continue;
-        // A word longer than a line is broken where the line ends: every
-        // character of a long name shows.
-        while (textColumns(word) > columns) {
-            if (used > 0) flush();
-            const size_t cut = afterChars(word, columns);
-            out.emplace_back(word.substr(0, cut));
+    for (size_t start = 0; start < line.size();) {
+        const size_t wordStart = std::min(line.find_first_not_of(' ', start), line.size());
+        std::string_view blanks = line.substr(start, wordStart - start);
+        const size_t end = std::min(line.find(' ', wordStart), line.size());
+        std::string_view word = line.substr(wordStart, end - wordStart);
+        start = end;
+        // Blanks stay as they stand (an indent, the columns of the usage
+        // text); where a line breaks they are the break.
+        if (hasWord && used + blanks.size() + textColumns(word) > columns) {
+            flush();
+            blanks = {};
+        }
+        blanks = blanks.substr(0, columns - used);
+        current += blanks;
+        used += blanks.size();
+        // A word longer than the room left is broken where the line ends:
+        // every character of a long name shows.
+        while (textColumns(word) > columns - used) {
+            const size_t cut = afterChars(word, columns - used);
+            current += word.substr(0, cut);
             word.remove_prefix(cut);
+            flush();
         }
         if (word.empty()) continue;
-        const size_t width = textColumns(word);
-        if (used > 0 && used + 1 + width > columns) flush();
-        if (used > 0) {
-            current += ' ';
-            ++used;
-        }
         current += word;
-        used += width;
+        used += textColumns(word);
+        hasWord = true;
     }
     if (used > 0 || out.size() == before) flush();
 }

@@ -230,8 +230,11 @@ void GameOverlay::present(SDL_Surface** shot) {
                          ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar |
                              ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
                              ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMouseInputs |
-                             ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav))
+                             ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav)) {
+            pushScreenWrap();
             ImGui::TextUnformatted(toastText.c_str());
+            ImGui::PopTextWrapPos();
+        }
         ImGui::End();
     }
     if (panelOpen) drawPanel();

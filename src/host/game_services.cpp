@@ -33,28 +33,6 @@ constexpr int kButtonYes = 6, kButtonNo = 7, kButtonOk = 1;
 constexpr const char* kNoteTitle = "Borkwin";
 constexpr size_t kNameChars = 29;
 
-// The room a box's line may take, in characters. The boxes' fonts are not
-// the program's to measure: a character is taken as 10 pixels, more than
-// they draw but for the widest letters, and the box keeps clear of the
-// window's and the screen's edges with its margins and frame. A very wide
-// window still gets lines short enough to read.
-constexpr int kBoxCharPx = 10;
-constexpr int kBoxFramePx = 80;
-constexpr int kRoomWithoutWindowPx = 640;
-constexpr size_t kMaxBoxColumns = 100;
-
-size_t boxColumns(SDL_Window* window) {
-    int room = 0;
-    SDL_Rect usable{};
-    const SDL_DisplayID display = window ? SDL_GetDisplayForWindow(window) : SDL_GetPrimaryDisplay();
-    if (display && SDL_GetDisplayUsableBounds(display, &usable) && usable.w > 0) room = usable.w;
-    int width = 0, height = 0;
-    if (window && SDL_GetWindowSize(window, &width, &height) && width > 0)
-        room = room > 0 ? std::min(room, width) : width;
-    if (room <= 0) room = kRoomWithoutWindowPx;
-    return std::min(kMaxBoxColumns, static_cast<size_t>(std::max(0, room - kBoxFramePx) / kBoxCharPx));
-}
-
 // The game's own boxes over the window. False, with SDL's reason on
 // standard error, when none can be shown.
 bool showBox(HostLoop& loop, SDL_Window* window, ShowMessageBox show, const std::string& title,

@@ -49,6 +49,14 @@ void folderFoundLine(const std::string& folder) {
     else ImGui::TextColored(kBad, "%s", "Ordner nicht gefunden");
 }
 
+// A popup shows paths and reasons of any length: it stands in the middle of
+// the screen, within it, and such text wraps there (pushScreenWrap).
+void placePopup() {
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(0.8f * viewport->WorkSize.x, FLT_MAX));
+}
+
 }  // namespace
 
 void Launcher::recheck() {
@@ -496,11 +504,13 @@ void Launcher::tabOptions() {
 
 void Launcher::extractionPopup() {
     if (!ImGui::IsPopupOpen(kExtractPopup)) ImGui::OpenPopup(kExtractPopup);
-    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    placePopup();
     const bool open = ImGui::BeginPopupModal(kExtractPopup, nullptr, ImGuiWindowFlags_AlwaysAutoResize);
     if (open) {
         ImGui::TextUnformatted("Common-Dateien und Borkwin.exe werden aus SETUP/DATA1.CAB entpackt:");
+        pushScreenWrap();
         ImGui::TextDisabled("%s", pathToUtf8(env.installDir).c_str());
+        ImGui::PopTextWrapPos();
         const ExtractionBar bar = extractionBar(worker.copied(), worker.cabinetSize(), worker.done(), worker.total());
         ImGui::ProgressBar(bar.fraction, ImVec2(28 * ImGui::GetFontSize(), 0), bar.label.c_str());
     }
@@ -522,11 +532,9 @@ void Launcher::extractionPopup() {
 void Launcher::notePopup() {
     if (note.empty()) return;
     if (!ImGui::IsPopupOpen(kNotePopup)) ImGui::OpenPopup(kNotePopup);
-    const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(0.8f * viewport->WorkSize.x, FLT_MAX));
+    placePopup();
     if (ImGui::BeginPopupModal(kNotePopup, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-        ImGui::PushTextWrapPos(0.75f * viewport->WorkSize.x);
+        pushScreenWrap();
         ImGui::TextUnformatted(note.c_str());
         ImGui::PopTextWrapPos();
         if (ImGui::Button("OK")) {

@@ -3,6 +3,8 @@
 // "borkwin-log.txt", so that a start from a desktop loses nothing.
 #include "host/platform.h"
 
+#include "game/box_text.h"
+
 #include <SDL3/SDL.h>
 
 #include <algorithm>
@@ -37,6 +39,15 @@ bool g_console = false;
 bool g_hidden = false;
 
 constexpr size_t kLogTailBytes = 3000;
+
+// The boxes' fonts are not the program's to measure: a character is taken as
+// 10 pixels, more than they draw but for the widest letters, and the box
+// keeps clear of the window's and the screen's edges with its margins and
+// frame. A very wide window still gets lines short enough to read.
+constexpr int kBoxCharPx = 10;
+constexpr int kBoxFramePx = 80;
+constexpr int kRoomWithoutWindowPx = 640;
+constexpr size_t kMaxBoxColumns = 100;
 
 bool hasOutputHandle() {
     struct stat info;
@@ -116,7 +127,19 @@ void platformInit() {
 
 void platformSetHidden(bool hidden) { g_hidden = hidden; }
 
-std::string failureMessage(const std::string& logPath) {
+size_t boxColumns(SDL_Window* window) {
+    int room = 0;
+    SDL_Rect usable{};
+    const SDL_DisplayID display = window ? SDL_GetDisplayForWindow(window) : SDL_GetPrimaryDisplay();
+    if (display && SDL_GetDisplayUsableBounds(display, &usable) && usable.w > 0) room = usable.w;
+    int width = 0, height = 0;
+    if (window && SDL_GetWindowSize(window, &width, &height) && width > 0)
+        room = room > 0 ? std::min(room, width) : width;
+    if (room <= 0) room = kRoomWithoutWindowPx;
+    return std::min(kMaxBoxColumns, static_cast<size_t>(std::max(0, room - kBoxFramePx) / kBoxCharPx));
+}
+
+std::string failureMessage(const std::string& logPath, size_t columns) {
     std::string message = "Borkwin (Port) wurde mit Fehler beendet.";
     if (logPath.empty()) return message;
     // Cut by bytes: the tail may begin inside a UTF-8 sequence. A long debug
@@ -136,14 +159,21 @@ std::string failureMessage(const std::string& logPath) {
     message += log;
     message += "\nProtokoll: ";
     message += logPath;
-    return message;
+    BoxText box;
+    box.lines = std::move(message);
+    return fitBoxText(box, columns);
 }
 
 void platformExit(int code) {
     if (code == 0 || g_console) return;
     if (!g_log.empty()) std::fflush(stdout);
     if (g_hidden || !hasDisplay()) return;
-    const std::string message = failureMessage(g_log);
+    // The run has shut SDL down: its screen is asked for once more, for the
+    // box's width alone.
+    const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    const size_t columns = boxColumns(nullptr);
+    if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const std::string message = failureMessage(g_log, columns);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Borkwin", message.c_str(), nullptr);
 }
 

@@ -124,6 +124,8 @@ void uiDestroy() {
     if (ImGui::GetCurrentContext()) ImGui::DestroyContext();
 }
 
+void pushScreenWrap() { ImGui::PushTextWrapPos(0.75f * ImGui::GetMainViewport()->WorkSize.x); }
+
 std::string applyDisplay(Presenter& presenter, const DisplaySettings& settings) {
     std::string error;
     if (presenter.setDisplay(settings, &error)) return {};

@@ -22,6 +22,10 @@ void uiDestroy();
 // density, so a high-density window that SDL already scales is not scaled twice.
 float uiScale(float displayScale, float pixelDensity);
 
+// Text from outside (a path, a driver's reason) wraps within the window, a
+// word longer than a line where the line ends; PopTextWrapPos ends it.
+void pushScreenWrap();
+
 // Hands the settings to the presenter; empty on success, else a German reason.
 std::string applyDisplay(Presenter& presenter, const DisplaySettings& settings);
 

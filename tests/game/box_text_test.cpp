@@ -44,6 +44,11 @@ TEST(BoxText, LinesFitTheirWidthAndKeepEveryCharacter) {
         // Line breaks of a text from the game stay, blank lines and all.
         {"Zeilen des Spiels", {"", "Wirklich beenden?\r\n\r\nDer Spielstand geht verloren.", "", ""}, 30,
          "Wirklich beenden?\n\nDer Spielstand geht verloren."},
+        // Blanks stay where they stand, an indent and the columns of the
+        // usage text; where a line breaks they are the break.
+        {"Einrückung und Spalten",
+         {"", "borkwin --cd <Ordner>\n          [--loc <n>]   [--scene <Name>]  [--mask <n>]", "", ""}, 30,
+         "borkwin --cd <Ordner>\n          [--loc <n>]\n[--scene <Name>]  [--mask <n>]"},
         // Below a dozen characters a box grows rather than showing a
         // character a line.
         {"zu schmal", {"", "Spielstand nicht ladbar:", "", ""}, 0, "Spielstand\nnicht\nladbar:"},

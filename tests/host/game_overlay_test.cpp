@@ -93,6 +93,25 @@ TEST(GameOverlay, ARefusedSettingIsToastedWithTheReasonAndSavedAsChosen) {
     EXPECT_EQ(rig.overlay.toastText, "Entbänderung an – nicht verfügbar");
 }
 
+// The driver's reason may be long; in an 800-pixel window its toast wraps
+// within the window, none of it cut off.
+TEST(GameOverlay, ALongReasonIsToastedWithinTheWindow) {
+    test::HeadlessUi ui;
+    ui.setDisplaySize(ImVec2(800, 600));
+    OverlayRig rig;
+    rig.presenter.refuse = true;
+    rig.presenter.refusal = "0:1(10): error: GLSL 3.30 is not supported. Supported versions are: 1.10, 1.20, "
+                            "1.30, 1.40, 1.00 ES, and 3.00 ES";
+    EXPECT_TRUE(rig.overlay.handleEvent(keyEvent("alt+c")));
+    for (int i = 0; i < 3; ++i) rig.overlay.present(nullptr);
+    const ImGuiWindow* toast = ImGui::FindWindowByName("##toast");
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->Active);
+    EXPECT_GT(ImGui::CalcTextSize(rig.overlay.toastText.c_str()).x, 800.0f) << "a reason wider than the window";
+    EXPECT_LE(toast->Pos.x + toast->Size.x, 800.0f);
+    EXPECT_LE(toast->ContentSize.x + 2 * ImGui::GetStyle().WindowPadding.x, toast->Size.x) << "nothing cut off";
+}
+
 TEST(GameOverlay, FullScreenAndPanelKeysShowNoToast) {
     OverlayRig rig;
     EXPECT_TRUE(rig.overlay.handleEvent(keyEvent("alt+return")));

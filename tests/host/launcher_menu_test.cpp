@@ -184,5 +184,45 @@ TEST_F(LauncherMenuTest, ARefusedLoadReadsTheSavesAgain) {
     }
 }
 
+// The menu's boxes show paths and reasons of any length, here a user data
+// folder deep below a long name: on an 800-pixel screen each box stays
+// within the screen and shows the whole path, wrapped, none of it cut off.
+TEST_F(LauncherMenuTest, BoxesWithALongPathFitTheScreen) {
+    ui.setDisplaySize(ImVec2(800, 600));
+    const std::filesystem::path folder =
+        home / "Gry Łódź/Zapisane gry ősszel/Bardzo_długa_nazwa_folderu_z_danymi_gry_która_się_nie_mieści/BorkwinNativ";
+    env.installDir = folder / "Install";
+    const struct Case {
+        const char* box;
+        std::function<void()> draw;
+        std::string path;
+    } cases[] = {
+        {"Entpacken", [this] { menu.extractionPopup(); }, pathToUtf8(env.installDir)},
+        {"Hinweis",
+         [this, &folder] {
+             menu.note = "Spielstand " + pathToUtf8(folder / "SaveGame03.qzt") + " nicht ladbar: zu kurz";
+             menu.notePopup();
+         },
+         pathToUtf8(folder / "SaveGame03.qzt")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        for (int i = 0; i < 3; ++i) ui.frame(c.draw);
+        const std::string shown = ui.shownText(c.draw);
+        EXPECT_NE(shown.find(c.path), std::string::npos) << shown;
+        const ImGuiWindow* box = ImGui::FindWindowByName(c.box);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->Active);
+        EXPECT_GE(box->Pos.x, 0.0f);
+        EXPECT_LE(box->Pos.x + box->Size.x, 800.0f);
+        // The library keeps a box within the screen by itself; what it
+        // cannot hold there is cut off at the box's edge.
+        EXPECT_LE(box->ContentSize.x + 2 * ImGui::GetStyle().WindowPadding.x, box->Size.x) << "nothing cut off";
+        float pathWidth = 0;
+        ui.frame([&] { pathWidth = ImGui::CalcTextSize(c.path.c_str()).x; });
+        EXPECT_GT(pathWidth, 800.0f) << "a path wider than the screen";
+    }
+}
+
 }  // namespace
 }  // namespace qzt::launcher_menu_test

@@ -27,6 +27,11 @@ HeadlessUi::HeadlessUi(ImVec2 windowSize) : HeadlessUi() { windowSize_ = windowS
 
 HeadlessUi::~HeadlessUi() { ImGui::DestroyContext(context_); }
 
+void HeadlessUi::setDisplaySize(ImVec2 size) {
+    ImGui::SetCurrentContext(context_);
+    ImGui::GetIO().DisplaySize = size;
+}
+
 void HeadlessUi::frame(const std::function<void()>& body) {
     ImGui::SetCurrentContext(context_);
     ImGui::GetIO().DeltaTime = 1.0f / 60.0f;

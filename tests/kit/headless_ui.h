@@ -21,6 +21,9 @@ public:
     HeadlessUi(const HeadlessUi&) = delete;
     HeadlessUi& operator=(const HeadlessUi&) = delete;
 
+    // The screen's size, 1280x960 unless set.
+    void setDisplaySize(ImVec2 size);
+
     // One frame; body runs inside the window "Test".
     void frame(const std::function<void()>& body);
     // Moves the pointer over "Test" until the item of that label is under it
