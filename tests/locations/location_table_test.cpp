@@ -2,7 +2,8 @@
 // of the game's scene tables and a save naming another scene of it is
 // refused, a class that builds its room for any number takes every scene,
 // and a number without a class is refused; saves made after a start on a
-// number a class maps onto its room load into that room again.
+// number a class maps onto its room load into that room again; a class
+// takes any scene or lists its scenes, never both.
 #include "locations/location_table.h"
 
 #include "engine/layer.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,33 @@ const Place kPlaces[] = {
 // The classes that build their room, or one of them, for any number: a save
 // keeps the number its location was asked for, whatever it is.
 const int kAnyScenePlaces[] = {1, 3, 4, 5, 6, 9, 12, 14, 15, 16, 18, 20, 23, 24, 25, 27, 28, 29, 30, 31, 35, 37, 41};
+
+// The rule each class of the table is held to as it compiles: every scene
+// (kAnyScene true) or a list (scenes()), exactly one of them.
+struct AnyScene {
+    static constexpr bool kAnyScene = true;
+};
+struct Listed {
+    static std::span<const int> scenes();
+};
+struct ListedAndNotAny {
+    static constexpr bool kAnyScene = false;
+    static std::span<const int> scenes();
+};
+struct AnyAndListed {
+    static constexpr bool kAnyScene = true;
+    static std::span<const int> scenes();
+};
+struct NotAnyAndNoList {
+    static constexpr bool kAnyScene = false;
+};
+struct Neither {};
+struct AnyAsANumber {
+    static constexpr int kAnyScene = 1;
+};
+static_assert(NamesItsScenes<AnyScene> && NamesItsScenes<Listed> && NamesItsScenes<ListedAndNotAny>);
+static_assert(!NamesItsScenes<AnyAndListed> && !NamesItsScenes<NotAnyAndNoList> && !NamesItsScenes<Neither> &&
+              !NamesItsScenes<AnyAsANumber>);
 
 std::vector<uint8_t> saveOf(int location, int scene) {
     test::SaveFields fields;
