@@ -2,15 +2,18 @@
 // of the game's scene tables and a save naming another scene of it is
 // refused, a class that builds its room for any number takes every scene,
 // and a number without a class is refused; saves made after a start on a
-// number a class maps onto its room load into that room again; a class
-// takes any scene or lists its scenes, never both.
+// number a class maps onto its room load into that room again, and keep its
+// hint countdown under that room; a class takes any scene or lists its
+// scenes, never both.
 #include "locations/location_table.h"
 
+#include "engine/actor.h"
 #include "engine/layer.h"
 #include "engine/scene.h"
 #include "game/game.h"
 #include "game/save_file.h"
 #include "game/saved_games.h"
+#include "kit/game_standin.h"
 #include "kit/location_harness.h"
 #include "kit/save_writer.h"
 #include "kit/temp_dir.h"
@@ -23,8 +26,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qzt {
@@ -82,6 +87,26 @@ struct AnyAsANumber {
 static_assert(NamesItsScenes<AnyScene> && NamesItsScenes<Listed> && NamesItsScenes<ListedAndNotAny>);
 static_assert(!NamesItsScenes<AnyAndListed> && !NamesItsScenes<NotAnyAndNoList> && !NamesItsScenes<Neither> &&
               !NamesItsScenes<AnyAsANumber>);
+
+// The program's own save of the running location, read back as a load
+// reads it; empty, the test failed, when it could not be written or read.
+struct Saved {
+    std::vector<uint8_t> bytes;
+    SaveFile file;
+};
+std::optional<Saved> saveHere(LocationHarness& h) {
+    test::TempDir saves;
+    std::string error;
+    std::optional<std::vector<uint8_t>> bytes;
+    Saved saved;
+    if (h.saveInto(saves.path(), &error) && (bytes = readSaveBytes(h.host.ctx.save.path, &error)) &&
+        decodeSave(*bytes, saved.file, &error)) {
+        saved.bytes = std::move(*bytes);
+        return saved;
+    }
+    ADD_FAILURE() << error;
+    return std::nullopt;
+}
 
 std::vector<uint8_t> saveOf(int location, int scene) {
     test::SaveFields fields;
@@ -154,19 +179,58 @@ TEST(LocationTable, SavesAfterAStartOnANumberTheClassMapsLoadIntoTheSameRoom) {
         const int room = h.scene();
         const std::string background = h.host.scene.background ? h.host.scene.background->name : "";
         EXPECT_NE(room, c.scene);
-        test::TempDir saves;
+        const std::optional<Saved> saved = saveHere(h);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->file.scene, c.scene);
         std::string error;
-        ASSERT_TRUE(h.saveInto(saves.path(), &error)) << error;
-        const std::optional<std::vector<uint8_t>> bytes = readSaveBytes(h.host.ctx.save.path, &error);
-        ASSERT_TRUE(bytes) << error;
-        SaveFile file;
-        ASSERT_TRUE(decodeSave(*bytes, file, &error)) << error;
-        EXPECT_EQ(file.scene, c.scene);
-        ASSERT_TRUE(loadSaveBytes(h.host.ctx, *bytes, &error)) << error;
+        ASSERT_TRUE(loadSaveBytes(h.host.ctx, saved->bytes, &error)) << error;
         EXPECT_EQ(h.location(), c.location);
         EXPECT_EQ(h.scene(), room);
         EXPECT_EQ(h.host.scene.background ? h.host.scene.background->name : "", background);
         EXPECT_TRUE(h.host.ctx.game->restored);
+    }
+}
+
+// A start on another room's number: the class plays its own room under its
+// own number, so the hint countdown is read from that room's state value and
+// saved into it, and the asked number's value stays the other room's.
+TEST(LocationTable, AMappedStartKeepsItsHintCountdownUnderItsOwnRoom) {
+    constexpr int32_t kOwn = 4000, kOther = 7000;
+    const struct {
+        int location, asked, origin, room;
+        bool saves;  // a visible hero, so that a save can be written
+    } cases[] = {
+        {23, 103, 100, 102, true}, {24, 102, 102, 103, true}, {30, 31, 33, 34, true},
+        {35, 114, 114, 1, false},  {37, 116, 115, 3, true},   {41, 105, 105, 112, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.location) + "/" + std::to_string(c.asked));
+        LocationHarness h(test::gameStandin());
+        int built = -1, read = -1;
+        h.testLocations = [&](GameContext& ctx, int location, int scene, int from) {
+            std::unique_ptr<Game> game = makeLocation(ctx, location, scene, from);
+            if (game && location == c.location) {
+                built = game->sceneNumber;
+                read = game->hintCountdown;
+            }
+            return game;
+        };
+        h.host.ctx.state.reset();
+        h.host.ctx.state.values[c.room] = kOwn;
+        h.host.ctx.state.values[c.asked] = kOther;
+        // Not enter: the glider's class gives its game location number 1.
+        h.host.request(c.location, c.asked, c.origin);
+        ASSERT_TRUE(h.runUntil([&] { return built != -1; }));
+        EXPECT_EQ(built, c.room);
+        EXPECT_EQ(read, kOwn);
+        EXPECT_EQ(h.host.scene.sceneNumber, c.room);
+        if (!c.saves) continue;
+        ASSERT_TRUE(h.runUntil([&] { return h.inputOn() && h.host.ctx.game->hero && h.host.ctx.game->hero->visible; }));
+        const std::optional<Saved> saved = saveHere(h);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->file.scene, c.asked);
+        EXPECT_EQ(saved->file.state[static_cast<size_t>(c.room)], h.host.ctx.game->hintCountdown);
+        EXPECT_EQ(saved->file.state[static_cast<size_t>(c.asked)], kOther);
     }
 }
 
