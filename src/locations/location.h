@@ -286,6 +286,13 @@ protected:
     // matches (the hero then stays as he was).
     bool arriveByTable(std::span<const Arrival> rows);
 
+    // A load whose saved foot lay outside the room (a damaged file) placed
+    // nobody, and start would play the entry. A location whose entry can
+    // leave the hero out of sight calls this before it looks at restored:
+    // he then stands on the walkable point nearest that foot, and the start
+    // goes on as a restore's.
+    void restoreNearestPlace();
+
     // The room of the scene being played, loaded or set going; false, and
     // nothing run, for a scene that has no row.
     template <class L, size_t N>

@@ -4,11 +4,14 @@
 // and a number without a class is refused; saves made after a start on a
 // number a class maps onto its room load into that room again, and keep its
 // hint countdown under that room; a class takes any scene or lists its
-// scenes, never both.
+// scenes, never both; a save whose foot lies off the room still loads with
+// the hero standing where a save can be made.
 #include "locations/location_table.h"
 
 #include "engine/actor.h"
+#include "engine/engine_globals.h"
 #include "engine/layer.h"
+#include "engine/path_finder.h"
 #include "engine/scene.h"
 #include "game/game.h"
 #include "game/save_file.h"
@@ -17,15 +20,19 @@
 #include "kit/location_harness.h"
 #include "kit/save_writer.h"
 #include "kit/temp_dir.h"
+#include "locations/loc04_manifest.h"
 #include "locations/loc12_manifest.h"
 #include "locations/loc14_manifest.h"
 #include "locations/loc16_manifest.h"
 #include "locations/loc20_manifest.h"
+#include "locations/loc28_manifest.h"
+#include "locations/story_flags.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <optional>
 #include <span>
 #include <string>
@@ -231,6 +238,49 @@ TEST(LocationTable, AMappedStartKeepsItsHintCountdownUnderItsOwnRoom) {
         EXPECT_EQ(saved->file.scene, c.asked);
         EXPECT_EQ(saved->file.state[static_cast<size_t>(c.room)], h.host.ctx.game->hintCountdown);
         EXPECT_EQ(saved->file.state[static_cast<size_t>(c.asked)], kOther);
+    }
+}
+
+// A damaged save whose foot lies off the room, in the two locations whose
+// entry leaves the hero out of sight (at the desk, in the bush): he stands
+// visible on the walkable point nearest that foot, no entry plays, and a
+// save can be written there.
+TEST(LocationTable, ASaveWithTheFootOffTheRoomLoadsWithTheHeroOnTheNearestFloor) {
+    const struct {
+        int location, scene, origin;
+        test::LocationManifest (*manifest)();
+        LocationHarness::Flags flags;
+        LocationHarness::HeroPlace saved;
+        int nearX, nearY;
+    } cases[] = {
+        {4, 6, 7, &test::loc04Manifest, {{flagRamilTalk, 1}, {flagOfficeVisits, 3}}, {-40, 250, 2}, 0, 250},
+        {28, 31, 113, &test::loc28Manifest, {{flagOutOfBush, 1}, {flagDisguised, 1}}, {700, 330, 6}, 639, 330},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.location);
+        LocationHarness h(c.manifest());
+        ASSERT_TRUE(h.restore(c.location, c.scene, c.origin, c.flags, {}, c.saved));
+        h.runFrames(5);
+        const Game& game = *h.host.ctx.game;
+        ASSERT_TRUE(game.hero);
+        const Actor& hero = *game.hero;
+        EXPECT_TRUE(game.restored);
+        EXPECT_TRUE(hero.visible);
+        EXPECT_TRUE(h.inputOn());
+        EXPECT_TRUE(pathCellFree(h.host.globals.pathGrid, hero.footX, hero.footY)) << hero.footX << "," << hero.footY;
+        // The first free cell from the edge point the foot is taken at.
+        EXPECT_LE(std::abs(hero.footX - c.nearX), 8) << hero.footX;
+        EXPECT_EQ(hero.footY, c.nearY);
+        EXPECT_EQ(hero.direction, c.saved.direction);
+        EXPECT_TRUE(h.spoken.empty());
+        // A load made in the office counts as a visit; nothing else changes.
+        for (const auto& [index, value] : c.flags)
+            EXPECT_EQ(h.flag(index), index == flagOfficeVisits ? value + 1 : value) << "flag " << index;
+
+        const std::optional<Saved> saved = saveHere(h);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->file.heroX, hero.footX);
+        EXPECT_EQ(saved->file.heroY, hero.footY);
     }
 }
 
