@@ -223,6 +223,13 @@ void Actor::setPosition(int px, int py, bool force) {
     if (!(lit == anim.colorAdd)) setImageColorNoDecode(lit.red, lit.green, lit.blue);
 }
 
+void Actor::setPositionNear(int px, int py) {
+    px = std::clamp(px, 0, kZMapWidth - 1);
+    py = std::clamp(py, 0, kZMapHeight - 1);
+    if (pathFinder) moveOntoFreeCell(px, py);
+    setPosition(px, py, false);
+}
+
 // A direction from a saved game or a script is kept as given; every table
 // is indexed with its low three bits.
 void Actor::setDirection(int d) {

@@ -58,6 +58,10 @@ public:
     void reset();
     void release();
     void setPosition(int px, int py, bool force);
+    // setPosition on the free cell of the path grid nearest the point, found
+    // along the axes as a walk's target is; a point off the room counts from
+    // its edge.
+    void setPositionNear(int px, int py);
     // Depth and zoom follow the walk map at the foot point; without it only
     // scripts change the zoom.
     bool perspective() const { return walkMap && zpos != 0; }

@@ -102,6 +102,9 @@ public:
     int waitIndex = 0;
     int32_t seed = 0;
     bool restored = false;
+    // Started by a load whose saved foot lay outside the room: nobody was
+    // placed, so the entry brings the hero in.
+    bool placeLost = false;
     int hintCountdown = 0;
     uint32_t lastTick = 0;
     const char* hintId = nullptr;

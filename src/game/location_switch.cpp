@@ -10,6 +10,7 @@
 #include "engine/status_line.h"
 #include "game/game.h"
 #include "game/game_context.h"
+#include "media/z_map.h"
 
 #include <cstdio>
 
@@ -71,13 +72,19 @@ bool switchLocation(GameContext& ctx) {
     scene.locationActive = true;
 
     SaveGlobals& save = ctx.save;
+    game.restored = false;
+    game.placeLost = false;
     if (save.restorePos && scene.actors[0]) {
-        game.restored = true;
-        scene.actors[0]->setPosition(save.heroX, save.heroY, false);
-        scene.actors[0]->setDirection(save.heroDir);
         save.restorePos = false;
-    } else {
-        game.restored = false;
+        // A foot outside the room (a damaged file) is no place to stand: the
+        // entry places him.
+        if (save.heroX >= 0 && save.heroX <= kZMapWidth && save.heroY >= 0 && save.heroY <= kZMapHeight) {
+            game.restored = true;
+            scene.actors[0]->setPosition(save.heroX, save.heroY, false);
+            scene.actors[0]->setDirection(save.heroDir);
+        } else {
+            game.placeLost = true;
+        }
     }
     game.start();
     if (ctx.help) ctx.help->setup(&scene, {}, false);

@@ -13,7 +13,6 @@
 #include "game/location_switch.h"
 #include "game/save_file.h"
 #include "media/code_page.h"
-#include "media/z_map.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -207,8 +206,6 @@ bool saveReadBytes(GameContext& ctx, std::span<const uint8_t> bytes, std::string
     ctx.request.scene = file.scene;
     save.heroX = file.heroX;
     save.heroY = file.heroY;
-    // A foot outside the room is no place to stand: the entry places him.
-    const bool placed = file.heroX >= 0 && file.heroX <= kZMapWidth && file.heroY >= 0 && file.heroY <= kZMapHeight;
     // The direction indexes the hero's frame tables: one from a damaged
     // file must not reach them.
     save.heroDir = file.heroDir >= 0 && file.heroDir <= 7 ? file.heroDir : 0;
@@ -218,7 +215,7 @@ bool saveReadBytes(GameContext& ctx, std::span<const uint8_t> bytes, std::string
             if (file.items[static_cast<size_t>(i)] != 0) bar->add(i);
     }
     ctx.state.values = file.state;
-    save.restorePos = placed;
+    save.restorePos = true;
     return true;
 }
 

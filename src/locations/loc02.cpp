@@ -73,114 +73,104 @@ constexpr const char* kRandomRemarks[] = {"013_ROD_01", "013_ROD_02", "013_ROD_0
 
 }  // namespace
 
+constexpr SceneRoom<Loc02> Loc02::kRooms[] = {
+    {kEntrance, &Loc02::loadEntrance, &Loc02::startEntrance},
+    {kTaproom, &Loc02::loadTaproom, &Loc02::startTaproom},
+    {kBackRoom, &Loc02::loadBackRoom, &Loc02::startBackRoom},
+    {kCounter, &Loc02::loadCounter, &Loc02::startCounter},
+    {kStranger, &Loc02::loadStranger, &Loc02::startStranger},
+};
+
 Loc02::Loc02(GameContext& context, int sceneNo, int fromScene) : Location(context, kLocation, sceneNo, fromScene) {
     getViewObjects();
-    const bool strangerInPub = flag(flagStrangerInPub) != 0;
-    switch (sceneNumber) {
-    case kEntrance:
-        scene.load("S0013", strangerInPub ? 1 : 0);
-        getViewObjects();
-        if (strangerInPub) {
-            strangerAt13 = scene.getObject("S0013_Fre");
-            if (from == kBackRoom) doorTo13 = loadOwnedAnim("S0013_From2013");
-        }
-        stepLeft = loadSfxVol("Gen_StepLeft", 75);
-        stepRight = loadSfxVol("Gen_StepRight", 75);
-        break;
-    case kCounter:
-        scene.load("S0014", 0xFFFF);
-        getViewObjects();
-        counterAnim = obj("S0014_SanAnim");
-        boing = loadSfx("Sfx_Boing");
-        boioing = loadSfx("Sfx_Boioing");
-        knockWet = loadSfx("Sfx_Knock_Wet");
-        noseBroken = loadSfx("Sfx_Nose_BeingBroken");
-        tock = loadSfx("Sfx_Tock");
-        break;
-    case kStranger:
-        scene.load("S0015", 0);
-        getViewObjects();
-        drinkAnim = obj("S0015_FreDrink");
-        strangerTalk = obj("S0015_FreTalk");
-        heroTalk = obj("S0015_RodTalk");
-        strangerNeck = loadOwnedAnim("S0015_FreNeck");
-        strangerBum = loadOwnedAnim("S0015_FreBum");
-        strangerKnife = loadOwnedAnim("S0015_FreMesser");
-        strangerPack = loadOwnedAnim("S0015_FrePack");
-        pirates = loadOwnedAnim("S0015_Piraten");
-        heroWonder = loadOwnedAnim("S0015_RodWunder");
-        tock = loadSfxVol("Sfx_Tock", 50);
-        gluck = loadSfxVol("Sfx_Gluck", 50);
-        dangerStrings = loadSfx("Sfx_DangerStrings");
-        eat = loadSfx("Sfx_Eat");
-        woosh = loadSfx("Sfx_Woosh");
-        boing2 = loadSfx("Sfx_Boing2");
-        dangerHigh = loadSfx("Sfx_DangerStringsHigh");
-        dangerLow = loadSfx("Sfx_DangerStringsLow");
-        tableHit = loadSfxVol("Sfx_TableHit", 80);
-        drinkTimer = std::make_unique<Event>();
-        break;
-    case kTaproom:
-        scene.load("S1013", 0xFFFF);
-        getViewObjects();
-        guest1 = obj("S1013_Gast1");
-        guest2 = obj("S1013_Gast2");
-        landlord = obj("S1013_San");
-        knockWet = loadSfx("Sfx_Knock_Wet");
-        gluck = loadSfxVol("Sfx_Gluck", 50);
-        tock = loadSfxVol("Sfx_Tock", 50);
-        landlordTimer = std::make_unique<Event>();
-        guestTimer = std::make_unique<Event>();
-        break;
-    case kBackRoom:
-        scene.load("S2013", strangerInPub ? 1 : 0);
-        getViewObjects();
-        if (strangerInPub) {
-            if (from == kEntrance) doorTo2013 = loadOwnedAnim("S2013_From0013");
-            // A missing picture keeps the description's background.
-            if (std::optional<FoundFile> back = scene.paths->findFile("S2013_Back_mf", "BMP"))
-                scene.createBackground(back);
-        }
-        stepLeft = loadSfxVol("Gen_StepLeft", 75);
-        stepRight = loadSfxVol("Gen_StepRight", 75);
-        break;
-    default:
-        break;
-    }
+    loadRoom(kRooms);
     roomReverb(playMusic(kMusic), kReverbLivingRoom);
 }
 
 Loc02::~Loc02() { shutdown(); }
 
-std::span<const int> Loc02::scenes() {
-    static constexpr int kScenes[] = {kEntrance, kTaproom, kBackRoom, kCounter, kStranger};
-    return kScenes;
+void Loc02::loadEntrance() {
+    const bool strangerInPub = flag(flagStrangerInPub) != 0;
+    scene.load("S0013", strangerInPub ? 1 : 0);
+    getViewObjects();
+    if (strangerInPub) {
+        strangerAt13 = scene.getObject("S0013_Fre");
+        if (from == kBackRoom) doorTo13 = loadOwnedAnim("S0013_From2013");
+    }
+    stepLeft = loadSfxVol("Gen_StepLeft", 75);
+    stepRight = loadSfxVol("Gen_StepRight", 75);
 }
+
+void Loc02::loadCounter() {
+    scene.load("S0014", 0xFFFF);
+    getViewObjects();
+    counterAnim = obj("S0014_SanAnim");
+    boing = loadSfx("Sfx_Boing");
+    boioing = loadSfx("Sfx_Boioing");
+    knockWet = loadSfx("Sfx_Knock_Wet");
+    noseBroken = loadSfx("Sfx_Nose_BeingBroken");
+    tock = loadSfx("Sfx_Tock");
+}
+
+void Loc02::loadStranger() {
+    scene.load("S0015", 0);
+    getViewObjects();
+    drinkAnim = obj("S0015_FreDrink");
+    strangerTalk = obj("S0015_FreTalk");
+    heroTalk = obj("S0015_RodTalk");
+    strangerNeck = loadOwnedAnim("S0015_FreNeck");
+    strangerBum = loadOwnedAnim("S0015_FreBum");
+    strangerKnife = loadOwnedAnim("S0015_FreMesser");
+    strangerPack = loadOwnedAnim("S0015_FrePack");
+    pirates = loadOwnedAnim("S0015_Piraten");
+    heroWonder = loadOwnedAnim("S0015_RodWunder");
+    tock = loadSfxVol("Sfx_Tock", 50);
+    gluck = loadSfxVol("Sfx_Gluck", 50);
+    dangerStrings = loadSfx("Sfx_DangerStrings");
+    eat = loadSfx("Sfx_Eat");
+    woosh = loadSfx("Sfx_Woosh");
+    boing2 = loadSfx("Sfx_Boing2");
+    dangerHigh = loadSfx("Sfx_DangerStringsHigh");
+    dangerLow = loadSfx("Sfx_DangerStringsLow");
+    tableHit = loadSfxVol("Sfx_TableHit", 80);
+    drinkTimer = std::make_unique<Event>();
+}
+
+void Loc02::loadTaproom() {
+    scene.load("S1013", 0xFFFF);
+    getViewObjects();
+    guest1 = obj("S1013_Gast1");
+    guest2 = obj("S1013_Gast2");
+    landlord = obj("S1013_San");
+    knockWet = loadSfx("Sfx_Knock_Wet");
+    gluck = loadSfxVol("Sfx_Gluck", 50);
+    tock = loadSfxVol("Sfx_Tock", 50);
+    landlordTimer = std::make_unique<Event>();
+    guestTimer = std::make_unique<Event>();
+}
+
+void Loc02::loadBackRoom() {
+    const bool strangerInPub = flag(flagStrangerInPub) != 0;
+    scene.load("S2013", strangerInPub ? 1 : 0);
+    getViewObjects();
+    if (strangerInPub) {
+        if (from == kEntrance) doorTo2013 = loadOwnedAnim("S2013_From0013");
+        // A missing picture keeps the description's background.
+        if (std::optional<FoundFile> back = scene.paths->findFile("S2013_Back_mf", "BMP"))
+            scene.createBackground(back);
+    }
+    stepLeft = loadSfxVol("Gen_StepLeft", 75);
+    stepRight = loadSfxVol("Gen_StepRight", 75);
+}
+
+std::span<const int> Loc02::scenes() { return tableScenes<kRooms>(); }
 
 void Loc02::start() {
     if (music) music->fadeIn(80, 2000);
     scene.disableAll();
     if (scene.background) scene.background->enable();
     setEventProc(&Loc02::onEvent);
-    switch (sceneNumber) {
-    case kEntrance:
-        startEntrance();
-        break;
-    case kTaproom:
-        startTaproom();
-        break;
-    case kBackRoom:
-        startBackRoom();
-        break;
-    case kCounter:
-        startCounter();
-        break;
-    case kStranger:
-        startStranger();
-        break;
-    default:
-        break;
-    }
+    enterRoom(kRooms);
     scene.inputEnabled = true;
 }
 

@@ -30,6 +30,9 @@ private:
         AudioBuffer* sound;
     };
 
+    // The five rooms; a scene of none loads nothing.
+    static const SceneRoom<Loc02> kRooms[];
+
     void onEvent(Event& event, int reason);
     void onEntrance(int type);
     void onTaproom(int type);
@@ -37,6 +40,11 @@ private:
     void onCounter(int type);
     void onStranger(int type);
 
+    void loadEntrance();
+    void loadTaproom();
+    void loadBackRoom();
+    void loadCounter();
+    void loadStranger();
     void startEntrance();
     void startTaproom();
     void startBackRoom();

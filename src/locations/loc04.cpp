@@ -168,6 +168,8 @@ void Loc04::start() {
     if (employerTalk) bindArea(employerTalk->area, kEvEmployer, false);
 
     showView(officeView, 0);
+    // The entry may end with him seated at the desk, out of sight.
+    restoreNearestPlace();
     if (restored) {
         if (hero) {
             // Without perspective only the skipped door entry would size him.

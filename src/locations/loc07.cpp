@@ -153,8 +153,7 @@ Loc07::~Loc07() {
 }
 
 std::span<const int> Loc07::scenes() {
-    static constexpr auto kScenes = sceneColumn<kLooks>();
-    return kScenes;
+    return tableScenes<kLooks>();
 }
 
 void Loc07::start() {

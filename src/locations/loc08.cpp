@@ -12,6 +12,9 @@
 namespace qzt {
 namespace {
 
+constexpr int kQuayScene = 99;
+constexpr int kLandingScene = 100;
+
 // Events of both scenes.
 constexpr int kShipEvent = 1;
 constexpr int kStandEvent = 13;
@@ -50,42 +53,14 @@ void disable(Layer* layer) {
 
 }  // namespace
 
+constexpr SceneRoom<Loc08> Loc08::kRooms[] = {
+    {kQuayScene, &Loc08::load99, &Loc08::start99},
+    {kLandingScene, &Loc08::load100, &Loc08::start100},
+};
+
 Loc08::Loc08(GameContext& ctx, int sceneNo, int fromScene) : Location(ctx, 8, sceneNo, fromScene) {
     getViewObjects();
-    const int stage = flag(flagHarbourStage);
-    const unsigned mask = (stage < 2 ? 1u : 0u) | (stage < 4 ? 2u : 0u);
-    if (sceneNumber == 99) {
-        scene.load("099", mask);
-        getViewObjects();
-        if (stage == 0) arrivalVideo = loadOwnedAnim("RodReinCam");
-        bush = obj("Busch");
-        hatch = obj("Klappe");
-        heroClimbIn = obj("RodClimbIn");
-        heroClimbOut = obj("RodClimbOut");
-        heroStartle = obj("RodSchreck");
-        companionJump = obj("SabJump");
-        companionPoint = obj("SabPoint");
-        companionLever = obj("SabLever");
-        companionClimbIn = obj("SabClimbIn");
-        companionClimbOut = obj("SabClimbOut");
-        companionWalk = obj("SabWalk");
-        companionStand = obj("SabStand");
-        bushEvent = std::make_unique<Event>();
-        windEvent = std::make_unique<Event>();
-        sfxWind = loadSfx("Sfx_Wind");
-    } else if (sceneNumber == 100) {
-        scene.load("100", flag(flagBoatSceneSeen) == 0 ? mask | 4u : mask);
-        getViewObjects();
-        surf = obj("Brandung");
-        boatAway = obj("BoatAway");
-        boatReturns = obj("BoatReturns");
-        boatBack = scene.getObject("BoatBack");
-        boat = obj("Boot");
-        boatBanner = obj("BootFahne");
-        heroBanner = obj("RodFahne");
-        companionWalk = obj("SabWalk");
-        companionStand = obj("SabStand");
-    }
+    loadRoom(kRooms);
     sfxSeagull = loadSfx("Sfx_Seagull");
     sfxKnockWet = loadSfxVol("Sfx_Knock_Wet", 70);
     sfxWoosh = loadSfxVol("Sfx_Woosh", 70);
@@ -105,10 +80,49 @@ Loc08::~Loc08() {
     destroyLocal();
 }
 
-std::span<const int> Loc08::scenes() {
-    static constexpr int kScenes[] = {99, 100};
-    return kScenes;
+// The variants of both scenes by the harbour stage.
+unsigned Loc08::variantMask() {
+    const int stage = flag(flagHarbourStage);
+    return (stage < 2 ? 1u : 0u) | (stage < 4 ? 2u : 0u);
 }
+
+void Loc08::load99() {
+    scene.load("099", variantMask());
+    getViewObjects();
+    if (flag(flagHarbourStage) == 0) arrivalVideo = loadOwnedAnim("RodReinCam");
+    bush = obj("Busch");
+    hatch = obj("Klappe");
+    heroClimbIn = obj("RodClimbIn");
+    heroClimbOut = obj("RodClimbOut");
+    heroStartle = obj("RodSchreck");
+    companionJump = obj("SabJump");
+    companionPoint = obj("SabPoint");
+    companionLever = obj("SabLever");
+    companionClimbIn = obj("SabClimbIn");
+    companionClimbOut = obj("SabClimbOut");
+    companionWalk = obj("SabWalk");
+    companionStand = obj("SabStand");
+    bushEvent = std::make_unique<Event>();
+    windEvent = std::make_unique<Event>();
+    sfxWind = loadSfx("Sfx_Wind");
+}
+
+void Loc08::load100() {
+    const unsigned mask = variantMask();
+    scene.load("100", flag(flagBoatSceneSeen) == 0 ? mask | 4u : mask);
+    getViewObjects();
+    surf = obj("Brandung");
+    boatAway = obj("BoatAway");
+    boatReturns = obj("BoatReturns");
+    boatBack = scene.getObject("BoatBack");
+    boat = obj("Boot");
+    boatBanner = obj("BootFahne");
+    heroBanner = obj("RodFahne");
+    companionWalk = obj("SabWalk");
+    companionStand = obj("SabStand");
+}
+
+std::span<const int> Loc08::scenes() { return tableScenes<kRooms>(); }
 
 void Loc08::start() {
     if (music) music->fadeIn(80, 2000);
@@ -119,11 +133,7 @@ void Loc08::start() {
         sfxOcean->playLoop();
         sfxOcean->fadeVolume(30, 2000);
     }
-    if (sceneNumber == 100) {
-        start100();
-    } else if (sceneNumber == 99) {
-        start99();
-    }
+    enterRoom(kRooms);
     armAmbience(ambienceEvent.get(), 10, 30, kAmbienceEvent, 100);
     scene.inputEnabled = true;
 }
@@ -145,7 +155,7 @@ void Loc08::start99() {
         enable(ship);
         setLayerEvent(ship, kShipEvent);
     }
-    if (from != 100) {
+    if (from != kLandingScene) {
         switch (stage) {
         case 0:
             if (!restored && arrivalVideo) playAnimWait(arrivalVideo.get());
@@ -212,7 +222,7 @@ void Loc08::start100() {
         setLayerEvent(ship, kShipEvent);
     }
     if (scene.inventory) scene.inventory->setItemEvent(kBannerItem, kBannerItemEvent);
-    if (from == 99 && stage != 4) {
+    if (from == kQuayScene && stage != 4) {
         if (boat) boat->start(kPlayLoop);
         setLayerEvent(boat, kBoatEvent);
         if (!restored) {
@@ -224,7 +234,7 @@ void Loc08::start100() {
             hero->show(scene.inputEnabled);
         }
         sabStand(346, 149, 167, 48);
-    } else if (from == 99) {
+    } else if (from == kQuayScene) {
         if (restored) {
             if (hero) hero->show(scene.inputEnabled);
         } else {
@@ -261,9 +271,9 @@ void Loc08::onEvent(Event& event, int reason) {
                      .thunder2 = sfxThunder2.get()});
         return;
     }
-    if (sceneNumber == 100) {
+    if (sceneNumber == kLandingScene) {
         onEvent100(event, reason);
-    } else if (sceneNumber == 99) {
+    } else if (sceneNumber == kQuayScene) {
         onEvent99(event, reason);
     }
 }
@@ -328,7 +338,7 @@ void Loc08::onEvent100(Event& event, int) {
         }
         return;
     case kWayBackEvent:
-        if (walk(467, 208, kDirRight)) changeScene(99, 8);
+        if (walk(467, 208, kDirRight)) changeScene(kQuayScene, location);
         return;
     case kBannerItemEvent:
         tieBanner();
@@ -400,7 +410,7 @@ void Loc08::throughHatch() {
         disable(companionWalk);
         playEnd(companionClimbIn, kPlayHide);
     }
-    changeScene(100, 8);
+    changeScene(kLandingScene, location);
 }
 
 void Loc08::talk() {

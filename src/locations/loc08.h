@@ -24,6 +24,12 @@ public:
     void destroyLocal() override;
 
 private:
+    // The quay and the landing; a scene of neither loads nothing.
+    static const SceneRoom<Loc08> kRooms[];
+
+    unsigned variantMask();
+    void load99();
+    void load100();
     void onEvent(Event& event, int reason);
     void onEvent99(Event& event, int reason);
     void onEvent100(Event& event, int reason);

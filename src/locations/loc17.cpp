@@ -45,40 +45,14 @@ constexpr int kSprayLastFrame = 29;
 
 }  // namespace
 
+constexpr SceneRoom<Loc17> Loc17::kRooms[] = {
+    {kSkeletonScene, &Loc17::load59, &Loc17::start59},
+    {kSkullScene, &Loc17::load60, &Loc17::start60},
+};
+
 Loc17::Loc17(GameContext& context, int scene, int fromScene) : Location(context, 17, scene, fromScene) {
     getViewObjects();
-    if (sceneNumber == kSkullScene) {
-        this->scene.load("S60", 0xffff);
-        getViewObjects();
-        climbOutAnim = loadOwnedAnim("S60_RodRaus");
-        tryOpenWithBush = loadOwnedAnim("S60_TryOpenSkullMitBusch");
-        tryOpenWithoutBush = loadOwnedAnim("S60_TryOpenSkullOhneBusch");
-        loadBirds(false);
-        bushGone = obj("S60_BuschWeg");
-        spray = obj("S60_Spritz");
-        bushLayer = this->scene.getObject("S60_Busch");
-        leafLeft = this->scene.getObject("S60_BlattLU");
-        leafRight = this->scene.getObject("S60_BlattRO");
-        light = this->scene.getObject("S60_Licht");
-        earArea = this->scene.getArea("S60_Ear");
-        // The sounds of the first climb out, and only of that one.
-        if (from == kFromInside && flag(flagSkullLeft) == 0 && flag(flagJawsOpen)) {
-            smacking = loadSfx("Sfx_Schmatzen");
-            bursting = loadSfx("Sfx_Platzen");
-            ooh = loadSfx("Sfx_OOh");
-            tableHit = loadSfx("Sfx_TableHit");
-            knockWet = loadSfxVol("Sfx_Knock_Wet", 70);
-            soundAt(climbOutAnim.get(), 44, knockWet);
-            soundAt(spray, 5, tableHit);
-            soundAt(spray, 9, ooh);
-            soundAt(spray, 12, bursting);
-        }
-    } else if (sceneNumber == kSkeletonScene) {
-        this->scene.load("S59", 0xffff);
-        getViewObjects();
-        loadBirds(true);
-        smacking = loadSfx("Sfx_Schmatzen");
-    }
+    loadRoom(kRooms);
     bird = loadSfx("Sfx_Bird");
     bird2 = loadSfx("Sfx_Bird2");
     bird3 = loadSfx("Sfx_Bird3");
@@ -100,10 +74,42 @@ void Loc17::loadBirds(bool withHomes) {
     }
 }
 
-std::span<const int> Loc17::scenes() {
-    static constexpr int kScenes[] = {kSkeletonScene, kSkullScene};
-    return kScenes;
+void Loc17::load59() {
+    scene.load("S59", 0xffff);
+    getViewObjects();
+    loadBirds(true);
+    smacking = loadSfx("Sfx_Schmatzen");
 }
+
+void Loc17::load60() {
+    scene.load("S60", 0xffff);
+    getViewObjects();
+    climbOutAnim = loadOwnedAnim("S60_RodRaus");
+    tryOpenWithBush = loadOwnedAnim("S60_TryOpenSkullMitBusch");
+    tryOpenWithoutBush = loadOwnedAnim("S60_TryOpenSkullOhneBusch");
+    loadBirds(false);
+    bushGone = obj("S60_BuschWeg");
+    spray = obj("S60_Spritz");
+    bushLayer = scene.getObject("S60_Busch");
+    leafLeft = scene.getObject("S60_BlattLU");
+    leafRight = scene.getObject("S60_BlattRO");
+    light = scene.getObject("S60_Licht");
+    earArea = scene.getArea("S60_Ear");
+    // The sounds of the first climb out, and only of that one.
+    if (from == kFromInside && flag(flagSkullLeft) == 0 && flag(flagJawsOpen)) {
+        smacking = loadSfx("Sfx_Schmatzen");
+        bursting = loadSfx("Sfx_Platzen");
+        ooh = loadSfx("Sfx_OOh");
+        tableHit = loadSfx("Sfx_TableHit");
+        knockWet = loadSfxVol("Sfx_Knock_Wet", 70);
+        soundAt(climbOutAnim.get(), 44, knockWet);
+        soundAt(spray, 5, tableHit);
+        soundAt(spray, 9, ooh);
+        soundAt(spray, 12, bursting);
+    }
+}
+
+std::span<const int> Loc17::scenes() { return tableScenes<kRooms>(); }
 
 void Loc17::start() {
     if (music) music->fadeIn(80, 2000);
@@ -115,9 +121,7 @@ void Loc17::start() {
         flag(flagLoc17FirstVisit) = 0;
         flag(flagMushroom39) = 1;
     }
-    if (sceneNumber == kSkullScene) start60();
-    else if (sceneNumber == kSkeletonScene) start59();
-    else scene.inputEnabled = true;
+    if (!enterRoom(kRooms)) scene.inputEnabled = true;
 }
 
 void Loc17::destroyLocal() {

@@ -26,8 +26,13 @@ public:
     static constexpr int kBirds = 7;
 
 private:
+    // The skeleton and the skull; a scene of neither loads nothing.
+    static const SceneRoom<Loc17> kRooms[];
+
     void onEvent(Event& event, int reason);
 
+    void load59();
+    void load60();
     void start59();
     void start60();
     void showForeground60();

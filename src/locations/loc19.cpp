@@ -60,36 +60,16 @@ constexpr int kTalkTo = 8;
 
 }  // namespace
 
+constexpr SceneRoom<Loc19> Loc19::kRooms[] = {
+    {kApproach, &Loc19::load68, &Loc19::start68},
+    {kGate, &Loc19::load69, &Loc19::start69},
+    {kApproachAtNight, &Loc19::load101, &Loc19::start101},
+};
+
 Loc19::Loc19(GameContext& context, int scene, int fromScene) : Location(context, 19, scene, fromScene) {
     getViewObjects();
-    switch (sceneNumber) {
-    case kApproachAtNight:
-        this->scene.load("S68", 0);
-        getViewObjects();
-        if (this->scene.paths) this->scene.createBackground(this->scene.paths->findFile("S68_Back_nd", "BMP"));
-        loadAmbience();
-        wayBackArea = this->scene.getArea("S68_To67");
-        wayUpArea = this->scene.getArea("S101_To69");
-        playMusic(kMusicNight);
-        break;
-    case kGate:
-        this->scene.load("S69", 0);
-        getViewObjects();
-        loadGate();
-        playMusic(kMusicDay);
-        break;
-    case kApproach:
-        this->scene.load("S68", 0);
-        getViewObjects();
-        loadAmbience();
-        wayBackArea = this->scene.getArea("S68_To67");
-        wayUpArea = this->scene.getArea("S68_To69");
-        playMusic(kMusicDay);
-        break;
-    default:
-        // Reachable only from the command line: nothing is loaded.
-        break;
-    }
+    // Another number is reachable only from the command line: nothing is loaded.
+    loadRoom(kRooms);
     ambienceTimer = std::make_unique<Event>();
     musicReverb(kReverbCity);
 }
@@ -166,20 +146,39 @@ void Loc19::loadGate() {
     for (const auto& cue : cues) soundAt(cue.anim, cue.frame, cue.sound);
 }
 
-std::span<const int> Loc19::scenes() {
-    static constexpr int kScenes[] = {kApproach, kGate, kApproachAtNight};
-    return kScenes;
+void Loc19::load68() {
+    scene.load("S68", 0);
+    getViewObjects();
+    loadAmbience();
+    wayBackArea = scene.getArea("S68_To67");
+    wayUpArea = scene.getArea("S68_To69");
+    playMusic(kMusicDay);
 }
+
+void Loc19::load101() {
+    scene.load("S68", 0);
+    getViewObjects();
+    if (scene.paths) scene.createBackground(scene.paths->findFile("S68_Back_nd", "BMP"));
+    loadAmbience();
+    wayBackArea = scene.getArea("S68_To67");
+    wayUpArea = scene.getArea("S101_To69");
+    playMusic(kMusicNight);
+}
+
+void Loc19::load69() {
+    scene.load("S69", 0);
+    getViewObjects();
+    loadGate();
+    playMusic(kMusicDay);
+}
+
+std::span<const int> Loc19::scenes() { return tableScenes<kRooms>(); }
 
 void Loc19::start() {
     scene.disableAll();
     if (scene.background) scene.background->enable();
-    switch (sceneNumber) {
-    case kApproach: start68(); break;
-    case kApproachAtNight: start101(); break;
-    case kGate: start69(); break;
-    default: break;  // no procedure: the timer reaches no script
-    }
+    // Another scene gets no procedure: the timer reaches no script.
+    enterRoom(kRooms);
     armAmbience(ambienceTimer.get(), 2, 10, kEventAmbience);
 }
 

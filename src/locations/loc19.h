@@ -23,10 +23,16 @@ public:
     void destroyLocal() override;
 
 private:
+    // The approach by day and by night and the gate.
+    static const SceneRoom<Loc19> kRooms[];
+
     void onEvent68(Event& event, int reason);
     void onEvent101(Event& event, int reason);
     void onEvent69(Event& event, int reason);
 
+    void load68();
+    void load101();
+    void load69();
     void loadAmbience();
     void loadGate();
     void start68();

@@ -235,10 +235,7 @@ void Loc21::addDrillCues(AnimLayer* anim) {
                       .volume = c.volume, .x = c.x, .y = 0.0f, .z = c.z});
 }
 
-std::span<const int> Loc21::scenes() {
-    static constexpr int kScenes[] = {71, 72, 73, 74, 75, 76, 77, 78, 79, 80};
-    return kScenes;
-}
+std::span<const int> Loc21::scenes() { return sceneRange<kFirstScene, kLastScene>(); }
 
 void Loc21::start() {
     if (music) music->fadeIn(80, 2000);

@@ -42,29 +42,14 @@ std::string slotName(const char* prefix, int slot) { return std::string(prefix) 
 
 }  // namespace
 
+constexpr SceneRoom<Loc22> Loc22::kRooms[] = {
+    {kCaveScene, &Loc22::loadCave, &Loc22::startCave},
+    {kStoneScene, &Loc22::loadStone, &Loc22::startStone},
+};
+
 Loc22::Loc22(GameContext& context, int scene, int fromScene) : Location(context, 22, scene, fromScene) {
     getViewObjects();
-    if (sceneNumber == kStoneScene) {
-        this->scene.load("S1081", 0xffff);
-        getViewObjects();
-        bigStone = obj("S1081_BigStone");
-        for (int k = 0; k < kSlots; ++k) slotAnims[k] = obj(slotName("S1081_Rod", k));
-        restingHand = obj("S1081_RodStreich");
-        for (int k = 0; k < kSlots; ++k) slotLayers[k] = this->scene.getObject(slotName("S1081_Stone", k));
-        dangerStrings = loadSfx("Sfx_DangerStringsHigh");
-        doorOpened = loadSfx("Sfx_Door_Opened");
-        mobileDown = loadSfx("Sfx_MobileDown");
-        stoneSound = loadSfx("Sfx_BigStone");
-        for (AnimLayer* hand : slotAnims) soundAt(hand, 27, doorOpened);
-        for (int frame : {1, 11, 21, 31, 41, 51}) soundAt(bigStone, frame, stoneSound);
-    } else if (sceneNumber == kCaveScene) {
-        this->scene.load("S81", 0xffff);
-        getViewObjects();
-        enterFilm = loadOwnedAnim("S81_Enter");
-        exitFilm = loadOwnedAnim("S81_Exit");
-        toStoneFilm = loadOwnedAnim("S81_To1081");
-        for (int k = 0; k < kSlots; ++k) caveSlotLayers[k] = this->scene.getObject(slotName("S81_Stone", k));
-    }
+    loadRoom(kRooms);
     playMusic("Loc22_CrystalCave");
     musicReverb(kReverbHangar);
 }
@@ -74,18 +59,38 @@ Loc22::~Loc22() {
     release(enterFilm, exitFilm, toStoneFilm, dangerStrings, doorOpened, mobileDown, stoneSound);
 }
 
-std::span<const int> Loc22::scenes() {
-    static constexpr int kScenes[] = {kCaveScene, kStoneScene};
-    return kScenes;
+void Loc22::loadCave() {
+    scene.load("S81", 0xffff);
+    getViewObjects();
+    enterFilm = loadOwnedAnim("S81_Enter");
+    exitFilm = loadOwnedAnim("S81_Exit");
+    toStoneFilm = loadOwnedAnim("S81_To1081");
+    for (int k = 0; k < kSlots; ++k) caveSlotLayers[k] = scene.getObject(slotName("S81_Stone", k));
 }
+
+void Loc22::loadStone() {
+    scene.load("S1081", 0xffff);
+    getViewObjects();
+    bigStone = obj("S1081_BigStone");
+    for (int k = 0; k < kSlots; ++k) slotAnims[k] = obj(slotName("S1081_Rod", k));
+    restingHand = obj("S1081_RodStreich");
+    for (int k = 0; k < kSlots; ++k) slotLayers[k] = scene.getObject(slotName("S1081_Stone", k));
+    dangerStrings = loadSfx("Sfx_DangerStringsHigh");
+    doorOpened = loadSfx("Sfx_Door_Opened");
+    mobileDown = loadSfx("Sfx_MobileDown");
+    stoneSound = loadSfx("Sfx_BigStone");
+    for (AnimLayer* hand : slotAnims) soundAt(hand, 27, doorOpened);
+    for (int frame : {1, 11, 21, 31, 41, 51}) soundAt(bigStone, frame, stoneSound);
+}
+
+std::span<const int> Loc22::scenes() { return tableScenes<kRooms>(); }
 
 void Loc22::start() {
     if (music) music->fadeIn(80, 2000);
     setEventProc(&Loc22::onEvent);
     scene.disableAll();
     if (scene.background) scene.background->enable();
-    if (sceneNumber == kStoneScene) startStone();
-    else if (sceneNumber == kCaveScene) startCave();
+    enterRoom(kRooms);
     scene.inputEnabled = true;
 }
 

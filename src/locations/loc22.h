@@ -24,8 +24,13 @@ public:
 private:
     static constexpr int kSlots = 6;
 
+    // The cave and the stone; a scene of neither loads nothing.
+    static const SceneRoom<Loc22> kRooms[];
+
     void onEvent(Event& event, int reason);
 
+    void loadCave();
+    void loadStone();
     void startCave();
     void startStone();
     void leave(int x, int y, int dir, AnimLayer* film, int toScene, int toLocation);

@@ -16,6 +16,7 @@ namespace qzt {
 
 namespace {
 
+constexpr int kCabinScene = 103;
 constexpr int kDeckScene = 102;
 constexpr int kDeckLocation = 23;
 constexpr int kBottle = 24;
@@ -52,7 +53,7 @@ constexpr int kCaptainShift = 36;
 
 }  // namespace
 
-Loc24::Loc24(GameContext& context, int scene, int fromScene) : Location(context, 24, scene, fromScene) {
+Loc24::Loc24(GameContext& context, int, int fromScene) : Location(context, 24, kCabinScene, fromScene) {
     getViewObjects();
     this->scene.load("S103", 0xffff);
     getViewObjects();

@@ -47,38 +47,14 @@ constexpr const char* kMusic = "Loc26_IslandOfMegophias";
 
 }  // namespace
 
+constexpr SceneRoom<Loc26> Loc26::kRooms[] = {
+    {kBeachScene, &Loc26::loadBeach, &Loc26::startBeach},
+    {kPitScene, &Loc26::loadPit, &Loc26::startPit},
+};
+
 Loc26::Loc26(GameContext& context, int sceneNo, int fromScene) : Location(context, 26, sceneNo, fromScene) {
     getViewObjects();
-    if (sceneNumber == kPitScene) {
-        scene.load("S98", 0);
-        getViewObjects();
-        pickUp = obj("Gen_RodPickUp");
-        flag98 = obj("S98_Fahne");
-        sea98 = {obj("S98_MeerL"), obj("S98_MeerR")};
-        to93Area = scene.getArea("S98_To93");
-        pitArea = scene.getArea("S98_Grube");
-    } else if (sceneNumber == kBeachScene) {
-        scene.load("S93", 0);
-        getViewObjects();
-        sea93 = {obj("S93_MeerLO"), obj("S93_MeerLU"), obj("S93_MeerRO")};
-        takeoff = obj("S93_DragonTakeoff");
-        breath = obj("S93_DragonBreath");
-        landing = obj("S93_DragonLanding");
-        hutArea = scene.getArea("S93_Huette");
-        seaArea = scene.getArea("S93_Meer");
-        forestArea = scene.getArea("S93_Wald");
-        to98Area = scene.getArea("S93_To98");
-        dragonArea = scene.getArea("S93_Dragon");
-        wings = loadSfxVol("Sfx_DragonWings", 70);
-        if (takeoff) {
-            takeoff->addCue({.kind = kCueWithParams, .frame = 66, .sound = wings.get(), .action = kCuePlay,
-                             .volume = 90, .x = 0.15f, .z = 0.2f});
-            takeoff->addCue({.kind = kCueWithParams, .frame = 87, .sound = wings.get(), .action = kCuePlay,
-                             .volume = 100, .z = 0.1f});
-        }
-        breathEvent = std::make_unique<Event>();
-    }
-
+    loadRoom(kRooms);
     ambienceEvent = std::make_unique<Event>();
     seagull = loadSfx("Sfx_Seagull");
     wind = loadSfx("Sfx_Wind");
@@ -93,17 +69,45 @@ Loc26::~Loc26() {
     release(breathEvent, ambienceEvent, wings, seagull, wind, wind2, ocean);
 }
 
-std::span<const int> Loc26::scenes() {
-    static constexpr int kScenes[] = {kBeachScene, kPitScene};
-    return kScenes;
+void Loc26::loadBeach() {
+    scene.load("S93", 0);
+    getViewObjects();
+    sea93 = {obj("S93_MeerLO"), obj("S93_MeerLU"), obj("S93_MeerRO")};
+    takeoff = obj("S93_DragonTakeoff");
+    breath = obj("S93_DragonBreath");
+    landing = obj("S93_DragonLanding");
+    hutArea = scene.getArea("S93_Huette");
+    seaArea = scene.getArea("S93_Meer");
+    forestArea = scene.getArea("S93_Wald");
+    to98Area = scene.getArea("S93_To98");
+    dragonArea = scene.getArea("S93_Dragon");
+    wings = loadSfxVol("Sfx_DragonWings", 70);
+    if (takeoff) {
+        takeoff->addCue({.kind = kCueWithParams, .frame = 66, .sound = wings.get(), .action = kCuePlay,
+                         .volume = 90, .x = 0.15f, .z = 0.2f});
+        takeoff->addCue({.kind = kCueWithParams, .frame = 87, .sound = wings.get(), .action = kCuePlay,
+                         .volume = 100, .z = 0.1f});
+    }
+    breathEvent = std::make_unique<Event>();
 }
+
+void Loc26::loadPit() {
+    scene.load("S98", 0);
+    getViewObjects();
+    pickUp = obj("Gen_RodPickUp");
+    flag98 = obj("S98_Fahne");
+    sea98 = {obj("S98_MeerL"), obj("S98_MeerR")};
+    to93Area = scene.getArea("S98_To93");
+    pitArea = scene.getArea("S98_Grube");
+}
+
+std::span<const int> Loc26::scenes() { return tableScenes<kRooms>(); }
 
 void Loc26::start() {
     if (music) music->fadeIn(80, 2000);
     scene.disableAll();
     if (scene.background) scene.background->enable();
-    if (sceneNumber == kPitScene) startPit();
-    else if (sceneNumber == kBeachScene) startBeach();
+    enterRoom(kRooms);
     armAmbience(ambienceEvent.get(), 5, 10, kEventAmbience);
     scene.inputEnabled = true;
 }

@@ -21,9 +21,14 @@ public:
     void destroyLocal() override;
 
 private:
+    // The beach and the pit; a scene of neither loads nothing.
+    static const SceneRoom<Loc26> kRooms[];
+
     void onEvent93(Event& event, int reason);
     void onEvent98(Event& event, int reason);
 
+    void loadBeach();
+    void loadPit();
     void startBeach();
     void startPit();
     void showDragon();

@@ -179,6 +179,8 @@ void Loc28::start() {
     if (music) music->fadeIn(80, 2000);
     scene.disableAll();
     if (scene.background) scene.background->enable();
+    // The glider's entry ends with him in the bush, out of sight.
+    restoreNearestPlace();
     switch (sceneNumber) {
     case kStreetScene: start32(); return;
     case kWindowScene: start35(); return;

@@ -257,8 +257,7 @@ Loc40::Loc40(GameContext& ctx, int scene, int fromScene) : Location(ctx, 40, sce
 Loc40::~Loc40() { shutdown(); }
 
 std::span<const int> Loc40::scenes() {
-    static constexpr auto kScenes = sceneColumn<kParts>();
-    return kScenes;
+    return tableScenes<kParts>();
 }
 
 void Loc40::start() {

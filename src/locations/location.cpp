@@ -290,6 +290,13 @@ void Location::seaAmbience(Event* timer, int number, const SeaSounds& sounds) {
     armAmbience(timer, 10, 30, number, 100);
 }
 
+void Location::restoreNearestPlace() {
+    if (!placeLost || restored || !hero) return;
+    hero->setPositionNear(ctx.save.heroX, ctx.save.heroY);
+    hero->setDirection(ctx.save.heroDir);
+    restored = true;
+}
+
 bool Location::arriveByTable(std::span<const Arrival> rows) {
     for (const Arrival& e : rows) {
         if (e.scene != sceneNumber || (e.origin != from && e.origin != kAnyOrigin)) continue;

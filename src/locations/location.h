@@ -111,11 +111,38 @@ inline constexpr MusicReverb kReverbSewerPipe{21, 0.652f, 2.886f, 0.25f};
 // The scene column of a table with a row for each scene a class builds, as
 // its scenes() gives them.
 template <const auto& kTable>
-constexpr auto sceneColumn() {
-    std::array<int, std::size(kTable)> scenes{};
-    for (size_t i = 0; i < scenes.size(); ++i) scenes[i] = kTable[i].scene;
-    return scenes;
+std::span<const int> tableScenes() {
+    static constexpr auto kScenes = [] {
+        std::array<int, std::size(kTable)> scenes{};
+        for (size_t i = 0; i < scenes.size(); ++i) scenes[i] = kTable[i].scene;
+        return scenes;
+    }();
+    return kScenes;
 }
+
+// The scenes first to last, for a class that builds a room for each.
+template <int kFirst, int kLast>
+std::span<const int> sceneRange() {
+    static_assert(kFirst <= kLast);
+    static constexpr auto kScenes = [] {
+        std::array<int, kLast - kFirst + 1> scenes{};
+        for (size_t i = 0; i < scenes.size(); ++i) scenes[i] = kFirst + static_cast<int>(i);
+        return scenes;
+    }();
+    return kScenes;
+}
+
+// A room of a class with several: its scene, the member that loads it in the
+// constructor and the one that sets it going in start (either may be null).
+// The class's table of them is also its scenes(), so that a save can name
+// only a scene the class builds.
+template <class L>
+struct SceneRoom {
+    using Step = void (L::*)();
+    int scene;
+    Step load;
+    Step enter;
+};
 
 class Location : public Game {
 public:
@@ -258,6 +285,35 @@ protected:
     // down facing dir, then walking on without a wait; false when no row
     // matches (the hero then stays as he was).
     bool arriveByTable(std::span<const Arrival> rows);
+
+    // A load whose saved foot lay outside the room (a damaged file) placed
+    // nobody, and start would play the entry. A location whose entry can
+    // leave the hero out of sight calls this before it looks at restored:
+    // he then stands on the walkable point nearest that foot, and the start
+    // goes on as a restore's.
+    void restoreNearestPlace();
+
+    // The room of the scene being played, loaded or set going; false, and
+    // nothing run, for a scene that has no row.
+    template <class L, size_t N>
+    bool loadRoom(const SceneRoom<L> (&rooms)[N]) {
+        return roomStep(rooms, &SceneRoom<L>::load);
+    }
+    template <class L, size_t N>
+    bool enterRoom(const SceneRoom<L> (&rooms)[N]) {
+        return roomStep(rooms, &SceneRoom<L>::enter);
+    }
+
+private:
+    template <class L, size_t N>
+    bool roomStep(const SceneRoom<L> (&rooms)[N], typename SceneRoom<L>::Step SceneRoom<L>::*step) {
+        for (const SceneRoom<L>& room : rooms) {
+            if (room.scene != sceneNumber) continue;
+            if (room.*step) (static_cast<L*>(this)->*(room.*step))();
+            return true;
+        }
+        return false;
+    }
 };
 
 }  // namespace qzt

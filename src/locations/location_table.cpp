@@ -46,11 +46,9 @@ std::unique_ptr<Game> make(GameContext& ctx, int scene, int from) {
     return std::make_unique<Location>(ctx, scene, from);
 }
 
-// A class that builds its one room for any number says so with kAnyScene;
-// the others list their scenes.
 template <class Location>
 SceneList scenesOf() {
-    if constexpr (requires { Location::kAnyScene; }) return SceneList::anyScene();
+    if constexpr (takesAnyScene<Location>()) return SceneList::anyScene();
     else return Location::scenes();
 }
 
@@ -60,40 +58,46 @@ struct LocationClass {
     SceneList (*scenes)();
 };
 
+template <class Location>
+constexpr LocationClass classOf(int number) {
+    static_assert(NamesItsScenes<Location>, "a location class takes any scene (kAnyScene) or lists its scenes (scenes())");
+    return {number, &make<Location>, &scenesOf<Location>};
+}
+
 constexpr LocationClass kClasses[] = {
-    {1, &make<Loc01>, &scenesOf<Loc01>},
-    {2, &make<Loc02>, &scenesOf<Loc02>},
-    {3, &make<Loc03>, &scenesOf<Loc03>},
-    {4, &make<Loc04>, &scenesOf<Loc04>},
-    {5, &make<Loc05>, &scenesOf<Loc05>},
-    {6, &make<Loc06>, &scenesOf<Loc06>},
-    {7, &make<Loc07>, &scenesOf<Loc07>},
-    {8, &make<Loc08>, &scenesOf<Loc08>},
-    {9, &make<Loc09>, &scenesOf<Loc09>},
-    {10, &make<Loc10>, &scenesOf<Loc10>},
-    {12, &make<Loc12>, &scenesOf<Loc12>},
-    {14, &make<Loc14>, &scenesOf<Loc14>},
-    {15, &make<Loc15>, &scenesOf<Loc15>},
-    {16, &make<Loc16>, &scenesOf<Loc16>},
-    {17, &make<Loc17>, &scenesOf<Loc17>},
-    {18, &make<Loc18>, &scenesOf<Loc18>},
-    {19, &make<Loc19>, &scenesOf<Loc19>},
-    {20, &make<Loc20>, &scenesOf<Loc20>},
-    {21, &make<Loc21>, &scenesOf<Loc21>},
-    {22, &make<Loc22>, &scenesOf<Loc22>},
-    {23, &make<Loc23>, &scenesOf<Loc23>},
-    {24, &make<Loc24>, &scenesOf<Loc24>},
-    {25, &make<Loc25>, &scenesOf<Loc25>},
-    {26, &make<Loc26>, &scenesOf<Loc26>},
-    {27, &make<Loc27>, &scenesOf<Loc27>},
-    {28, &make<Loc28>, &scenesOf<Loc28>},
-    {29, &make<Loc29>, &scenesOf<Loc29>},
-    {30, &make<Loc30>, &scenesOf<Loc30>},
-    {31, &make<Loc31>, &scenesOf<Loc31>},
-    {35, &make<Loc35>, &scenesOf<Loc35>},
-    {37, &make<Loc37>, &scenesOf<Loc37>},
-    {40, &make<Loc40>, &scenesOf<Loc40>},
-    {41, &make<Loc41>, &scenesOf<Loc41>},
+    classOf<Loc01>(1),
+    classOf<Loc02>(2),
+    classOf<Loc03>(3),
+    classOf<Loc04>(4),
+    classOf<Loc05>(5),
+    classOf<Loc06>(6),
+    classOf<Loc07>(7),
+    classOf<Loc08>(8),
+    classOf<Loc09>(9),
+    classOf<Loc10>(10),
+    classOf<Loc12>(12),
+    classOf<Loc14>(14),
+    classOf<Loc15>(15),
+    classOf<Loc16>(16),
+    classOf<Loc17>(17),
+    classOf<Loc18>(18),
+    classOf<Loc19>(19),
+    classOf<Loc20>(20),
+    classOf<Loc21>(21),
+    classOf<Loc22>(22),
+    classOf<Loc23>(23),
+    classOf<Loc24>(24),
+    classOf<Loc25>(25),
+    classOf<Loc26>(26),
+    classOf<Loc27>(27),
+    classOf<Loc28>(28),
+    classOf<Loc29>(29),
+    classOf<Loc30>(30),
+    classOf<Loc31>(31),
+    classOf<Loc35>(35),
+    classOf<Loc37>(37),
+    classOf<Loc40>(40),
+    classOf<Loc41>(41),
 };
 
 const LocationClass* find(int location) {

@@ -2,27 +2,41 @@
 // of the game's scene tables and a save naming another scene of it is
 // refused, a class that builds its room for any number takes every scene,
 // and a number without a class is refused; saves made after a start on a
-// number a class maps onto its room load into that room again.
+// number a class maps onto its room load into that room again, and keep its
+// hint countdown under that room; a class takes any scene or lists its
+// scenes, never both; a save whose foot lies off the room still loads with
+// the hero standing where a save can be made.
 #include "locations/location_table.h"
 
+#include "engine/actor.h"
+#include "engine/engine_globals.h"
 #include "engine/layer.h"
+#include "engine/path_finder.h"
 #include "engine/scene.h"
 #include "game/game.h"
 #include "game/save_file.h"
 #include "game/saved_games.h"
+#include "kit/game_standin.h"
 #include "kit/location_harness.h"
 #include "kit/save_writer.h"
 #include "kit/temp_dir.h"
+#include "locations/loc04_manifest.h"
 #include "locations/loc12_manifest.h"
 #include "locations/loc14_manifest.h"
 #include "locations/loc16_manifest.h"
 #include "locations/loc20_manifest.h"
+#include "locations/loc28_manifest.h"
+#include "locations/story_flags.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qzt::location_table_test {
@@ -53,6 +67,53 @@ const Place kPlaces[] = {
 // The classes that build their room, or one of them, for any number: a save
 // keeps the number its location was asked for, whatever it is.
 const int kAnyScenePlaces[] = {1, 3, 4, 5, 6, 9, 12, 14, 15, 16, 18, 20, 23, 24, 25, 27, 28, 29, 30, 31, 35, 37, 41};
+
+// The rule each class of the table is held to as it compiles: every scene
+// (kAnyScene true) or a list (scenes()), exactly one of them.
+struct AnyScene {
+    static constexpr bool kAnyScene = true;
+};
+struct Listed {
+    static std::span<const int> scenes();
+};
+struct ListedAndNotAny {
+    static constexpr bool kAnyScene = false;
+    static std::span<const int> scenes();
+};
+struct AnyAndListed {
+    static constexpr bool kAnyScene = true;
+    static std::span<const int> scenes();
+};
+struct NotAnyAndNoList {
+    static constexpr bool kAnyScene = false;
+};
+struct Neither {};
+struct AnyAsANumber {
+    static constexpr int kAnyScene = 1;
+};
+static_assert(NamesItsScenes<AnyScene> && NamesItsScenes<Listed> && NamesItsScenes<ListedAndNotAny>);
+static_assert(!NamesItsScenes<AnyAndListed> && !NamesItsScenes<NotAnyAndNoList> && !NamesItsScenes<Neither> &&
+              !NamesItsScenes<AnyAsANumber>);
+
+// The program's own save of the running location, read back as a load
+// reads it; empty, the test failed, when it could not be written or read.
+struct Saved {
+    std::vector<uint8_t> bytes;
+    SaveFile file;
+};
+std::optional<Saved> saveHere(LocationHarness& h) {
+    test::TempDir saves;
+    std::string error;
+    std::optional<std::vector<uint8_t>> bytes;
+    Saved saved;
+    if (h.saveInto(saves.path(), &error) && (bytes = readSaveBytes(h.host.ctx.save.path, &error)) &&
+        decodeSave(*bytes, saved.file, &error)) {
+        saved.bytes = std::move(*bytes);
+        return saved;
+    }
+    ADD_FAILURE() << error;
+    return std::nullopt;
+}
 
 std::vector<uint8_t> saveOf(int location, int scene) {
     test::SaveFields fields;
@@ -125,19 +186,101 @@ TEST(LocationTable, SavesAfterAStartOnANumberTheClassMapsLoadIntoTheSameRoom) {
         const int room = h.scene();
         const std::string background = h.host.scene.background ? h.host.scene.background->name : "";
         EXPECT_NE(room, c.scene);
-        test::TempDir saves;
+        const std::optional<Saved> saved = saveHere(h);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->file.scene, c.scene);
         std::string error;
-        ASSERT_TRUE(h.saveInto(saves.path(), &error)) << error;
-        const std::optional<std::vector<uint8_t>> bytes = readSaveBytes(h.host.ctx.save.path, &error);
-        ASSERT_TRUE(bytes) << error;
-        SaveFile file;
-        ASSERT_TRUE(decodeSave(*bytes, file, &error)) << error;
-        EXPECT_EQ(file.scene, c.scene);
-        ASSERT_TRUE(loadSaveBytes(h.host.ctx, *bytes, &error)) << error;
+        ASSERT_TRUE(loadSaveBytes(h.host.ctx, saved->bytes, &error)) << error;
         EXPECT_EQ(h.location(), c.location);
         EXPECT_EQ(h.scene(), room);
         EXPECT_EQ(h.host.scene.background ? h.host.scene.background->name : "", background);
         EXPECT_TRUE(h.host.ctx.game->restored);
+    }
+}
+
+// A start on another room's number: the class plays its own room under its
+// own number, so the hint countdown is read from that room's state value and
+// saved into it, and the asked number's value stays the other room's.
+TEST(LocationTable, AMappedStartKeepsItsHintCountdownUnderItsOwnRoom) {
+    constexpr int32_t kOwn = 4000, kOther = 7000;
+    const struct {
+        int location, asked, origin, room;
+        bool saves;  // a visible hero, so that a save can be written
+    } cases[] = {
+        {23, 103, 100, 102, true}, {24, 102, 102, 103, true}, {30, 31, 33, 34, true},
+        {35, 114, 114, 1, false},  {37, 116, 115, 3, true},   {41, 105, 105, 112, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.location) + "/" + std::to_string(c.asked));
+        LocationHarness h(test::gameStandin());
+        int built = -1, read = -1;
+        h.testLocations = [&](GameContext& ctx, int location, int scene, int from) {
+            std::unique_ptr<Game> game = makeLocation(ctx, location, scene, from);
+            if (game && location == c.location) {
+                built = game->sceneNumber;
+                read = game->hintCountdown;
+            }
+            return game;
+        };
+        h.host.ctx.state.reset();
+        h.host.ctx.state.values[c.room] = kOwn;
+        h.host.ctx.state.values[c.asked] = kOther;
+        // Not enter: the glider's class gives its game location number 1.
+        h.host.request(c.location, c.asked, c.origin);
+        ASSERT_TRUE(h.runUntil([&] { return built != -1; }));
+        EXPECT_EQ(built, c.room);
+        EXPECT_EQ(read, kOwn);
+        EXPECT_EQ(h.host.scene.sceneNumber, c.room);
+        if (!c.saves) continue;
+        ASSERT_TRUE(h.runUntil([&] { return h.inputOn() && h.host.ctx.game->hero && h.host.ctx.game->hero->visible; }));
+        const std::optional<Saved> saved = saveHere(h);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->file.scene, c.asked);
+        EXPECT_EQ(saved->file.state[static_cast<size_t>(c.room)], h.host.ctx.game->hintCountdown);
+        EXPECT_EQ(saved->file.state[static_cast<size_t>(c.asked)], kOther);
+    }
+}
+
+// A damaged save whose foot lies off the room, in the two locations whose
+// entry leaves the hero out of sight (at the desk, in the bush): he stands
+// visible on the walkable point nearest that foot, no entry plays, and a
+// save can be written there.
+TEST(LocationTable, ASaveWithTheFootOffTheRoomLoadsWithTheHeroOnTheNearestFloor) {
+    const struct {
+        int location, scene, origin;
+        test::LocationManifest (*manifest)();
+        LocationHarness::Flags flags;
+        LocationHarness::HeroPlace saved;
+        int nearX, nearY;
+    } cases[] = {
+        {4, 6, 7, &test::loc04Manifest, {{flagRamilTalk, 1}, {flagOfficeVisits, 3}}, {-40, 250, 2}, 0, 250},
+        {28, 31, 113, &test::loc28Manifest, {{flagOutOfBush, 1}, {flagDisguised, 1}}, {700, 330, 6}, 639, 330},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.location);
+        LocationHarness h(c.manifest());
+        ASSERT_TRUE(h.restore(c.location, c.scene, c.origin, c.flags, {}, c.saved));
+        h.runFrames(5);
+        const Game& game = *h.host.ctx.game;
+        ASSERT_TRUE(game.hero);
+        const Actor& hero = *game.hero;
+        EXPECT_TRUE(game.restored);
+        EXPECT_TRUE(hero.visible);
+        EXPECT_TRUE(h.inputOn());
+        EXPECT_TRUE(pathCellFree(h.host.globals.pathGrid, hero.footX, hero.footY)) << hero.footX << "," << hero.footY;
+        // The first free cell from the edge point the foot is taken at.
+        EXPECT_LE(std::abs(hero.footX - c.nearX), 8) << hero.footX;
+        EXPECT_EQ(hero.footY, c.nearY);
+        EXPECT_EQ(hero.direction, c.saved.direction);
+        EXPECT_TRUE(h.spoken.empty());
+        // A load made in the office counts as a visit; nothing else changes.
+        for (const auto& [index, value] : c.flags)
+            EXPECT_EQ(h.flag(index), index == flagOfficeVisits ? value + 1 : value) << "flag " << index;
+
+        const std::optional<Saved> saved = saveHere(h);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->file.heroX, hero.footX);
+        EXPECT_EQ(saved->file.heroY, hero.footY);
     }
 }
 
