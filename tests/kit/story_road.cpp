@@ -1,0 +1,1336 @@
+// The story's road on the stand-in of every location, as its solution reads,
+// one row a click and what it leads to, and the walk that plays it on the
+// harness and checks it along the way (see story_road.h).
+#include "kit/story_road.h"
+
+#include "kit/game_standin.h"
+#include "kit/location_harness.h"
+#include "locations/loc41_manifest.h"
+
+#include "data/file_system.h"
+#include "engine/actor.h"
+#include "engine/area.h"
+#include "engine/inventory_bar.h"
+#include "engine/layer.h"
+#include "engine/scene.h"
+#include "game/game.h"
+#include "game/game_state.h"
+#include "game/save_file.h"
+#include "game/saved_games.h"
+#include "locations/location.h"
+#include "locations/story_flags.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string_view>
+#include <variant>
+
+namespace qzt::test {
+// The kit compiles in batches: the rows' and the walk's short names keep to
+// a namespace of their own.
+namespace story_road {
+namespace {
+
+// What a row clicks: an area or layer by its key, an item of the strip, a
+// point of the frame, or nothing (the row waits for what comes by itself).
+struct Key {
+    const char* name;
+};
+struct Item {
+    int number;
+};
+struct Point {
+    int x, y;
+};
+struct Nothing {};
+using Click = std::variant<Nothing, Key, Item, Point>;
+
+// What a row waits for: the switch to a location and scene, a flag's value,
+// an item in the strip, or the ending's quit request.
+struct To {
+    int location, scene;
+};
+struct Flag {
+    int index;
+    int32_t value;
+};
+struct Holds {
+    int item;
+};
+struct Quits {};
+// Every line of the row has been said and its script is over.
+struct Says {};
+// The hero's walk has brought him to a point, the script settled.
+struct Stands {
+    int x, y;
+};
+using Until = std::variant<To, Flag, Holds, Quits, Says, Stands>;
+// What a click gives beside the switch its row waits for; it must not hold
+// before the click and must hold when the switch is made.
+using Gives = std::variant<std::monostate, Flag, Holds>;
+// Voice lines by their keys, in the order they begin.
+using Lines = std::vector<const char*>;
+
+struct Step {
+    const char* where;  // the location as the player knows it
+    Click click;
+    Until until;
+    // A click that may cut a running line short (the films' narration);
+    // otherwise the row waits until no line is spoken.
+    bool throughLines = false;
+    int frames = 3000;
+    // What the click leads to comes about while the frame step that took it
+    // runs, its script waits and all, or the row fails at once; for these
+    // rows later, through an event its script set going.
+    bool later = false;
+    Gives gives = {};
+    // Every line said from the row's click (or, without a click, from the
+    // row's start) until the next row's click: what the click's script says
+    // and what the arrival of its switch says. A row without a click owns
+    // the arrival it waits for.
+    Lines lines = {};
+    // The item taken is gone from its place: its area can no longer be
+    // clicked there, for the rest of the road.
+    bool takenOnce = false;
+};
+
+// Saves are taken between rows, at these places on the road. Nothing is
+// said after the load until the next row's click: a loaded game plays no
+// arrival.
+struct SavePoint {
+    const char* where;
+};
+using Row = std::variant<Step, SavePoint>;
+
+Step saying(Step step, Lines lines) {
+    step.lines = std::move(lines);
+    return step;
+}
+Step to(const char* where, Click click, int location, int scene, Lines lines = {}) {
+    return saying({where, click, To{location, scene}}, std::move(lines));
+}
+Step sets(const char* where, Click click, int index, int32_t value, Lines lines = {}) {
+    return saying({where, click, Flag{index, value}}, std::move(lines));
+}
+Step gets(const char* where, Click click, int item, Lines lines = {}) {
+    return saying({where, click, Holds{item}}, std::move(lines));
+}
+// A talk stage: the row is done when all its lines are said.
+Step says(const char* where, Click click, Lines lines) { return saying({where, click, Says{}}, std::move(lines)); }
+Step walks(const char* where, Click click, int x, int y, Lines lines = {}) {
+    return saying({where, click, Stands{x, y}}, std::move(lines));
+}
+// A click while a fight runs on and speaks by itself: it does not wait for quiet.
+Step amid(const char* where, Click click, Until until, Lines lines = {}) {
+    return saying({where, click, until, true}, std::move(lines));
+}
+Step ends(const char* where, Click click, Lines lines = {}) {
+    return saying({where, click, Quits{}, false, 20000}, std::move(lines));
+}
+Step film(const char* where, Click click, int location, int scene, Lines lines = {}) {
+    return saying({where, click, To{location, scene}, true, 20000}, std::move(lines));
+}
+// An item picked up from where it lay.
+Step takenOnce(Step step) {
+    step.takenOnce = true;
+    return step;
+}
+// The switch comes from an event the click's script set going: the end of a
+// tween, a glider's pass.
+Step later(Step step) {
+    step.later = true;
+    return step;
+}
+Step giving(Step step, Gives gives) {
+    step.gives = gives;
+    return step;
+}
+
+constexpr Point kRoom{320, 240};
+constexpr Point kOfficeFloor{630, 400};  // no area or layer of the office lies there
+
+// The road's last stretch, from the helmet put on in the machine room: the
+// heads brought out, the six hits in their order, the credits.
+const std::vector<Row> kLastBattle = {
+    SavePoint{"vor dem Endkampf"},
+    sets("Maschinenraum", Item{5}, flagMegophiasHasItem5, 1, {"096_MEG_28", "096_ROD_28", "096_MEG_29"}),
+    to("Maschinenraum", Key{"S96_Helm"}, 25, 104),
+    sets("Endkampf", Key{"S105_WizWalk"}, flagHeadsOrder, 1, {"105_MEG_01"}),
+    sets("Endkampf", Key{"S105_MadHead"}, flagHeadsOrder, 2),
+    sets("Endkampf", Key{"S105_SabHead"}, flagHeadsOrder, 3),
+    sets("Endkampf", Key{"S105_CynHead"}, flagHeadsOrder, 4),
+    sets("Endkampf", Key{"S105_LouHead"}, flagHeadsOrder, 5),
+    sets("Endkampf", Key{"S105_SanHead"}, flagHeadsOrder, 6),
+    to("Endkampf", Key{"S105_DraHead"}, 41, 112),
+    ends("Abspann", Nothing{}, {"112_SPR_01"}),
+};
+
+// The story's main road, as its solution reads, to the credits.
+const std::vector<Row> kRoad = [] {
+    std::vector<Row> road = {
+        // The introduction: the film, the glider, the cave, the film's end.
+        film("Vorspann", Nothing{}, 40, 114),
+        film("Vorspann", kRoom, 35, 1, {"001_ROD_01", "001_ROD_02", "001_ROD_03"}),
+        later(film("Gleiterflug", Item{27}, 40, 115)),
+        film("Vorspann", kRoom, 37, 3, {"003_ROD_01"}),
+        film("Landung", Key{"S3_Hoehle"}, 40, 116),
+        film("Vorspann", kRoom, 1, 7),
+        // Home: up the stairs by himself into the office.
+        to("Zuhause", Nothing{}, 4, 6, {"005_ROD_01", "006_ROD_01"}),
+        walks("Buero", kOfficeFloor, 173, 247),
+        to("Buero", Key{"006_Door"}, 1, 7),
+        // Down by the lift to the street and to the second employer, who sends him back.
+        to("Zuhause", Key{"007a_Treppe"}, 1, 1007),
+        to("Zuhause", Key{"007b_Lift"}, 1, 9),
+        to("Strasse", Key{"009_Tuer"}, 5, 10, {"010_LOU_01", "010_ROD_01", "010_LOU_02", "010_ROD_02", "010_LOU_03"}),
+        sets("Zweites Buero", Key{"S10_Loui"}, flagLouisTalkStage, 2, {"028_ROD_01", "028_LOU_01"}),
+        sets("Zweites Buero", Key{"S10_Loui"}, flagLouisTalkStage, 3, {"028_ROD_02", "028_LOU_02"}),
+        sets("Zweites Buero", Key{"S10_Loui"}, flagRamilTalk, 1, {"028_ROD_03", "028_LOU_03"}),
+        to("Zweites Buero", Key{"S10_Exit"}, 1, 9),
+        to("Strasse", Key{"009_Lift"}, 1, 1007),
+        to("Zuhause", Key{"007b_Treppe"}, 1, 7),
+        // The employer's nine talks leave the money on the desk.
+        to("Zuhause", Key{"007a_Tuer"}, 4, 6, {"006_ROD_02", "006_RAM_01"}),
+        sets("Buero", Key{"RamTalk"}, flagMapTo30Open, 1, {"006_ROD_13", "006_RAM_03", "006_ROD_14", "006_RAM_04", "006_ROD_15", "006_RAM_05"}),
+        says("Buero", Key{"RamTalk"}, {"006_ROD_16", "006_RAM_06"}),
+        says("Buero", Key{"RamTalk"}, {"006_ROD_17", "006_RAM_07", "006_ROD_18"}),
+        says("Buero", Key{"RamTalk"}, {"006_ROD_19", "006_RAM_08"}),
+        says("Buero", Key{"RamTalk"}, {"006_ROD_20", "006_RAM_09"}),
+        sets("Buero", Key{"RamTalk"}, flagMoneyOnDesk, 1, {"006_ROD_21", "006_RAM_10"}),
+        says("Buero", Key{"RamTalk"}, {"006_ROD_22", "006_RAM_11"}),
+        says("Buero", Key{"RamTalk"}, {"006_ROD_23", "006_RAM_12"}),
+        sets("Buero", Key{"RamTalk"}, flagRamilTalk, 2, {"006_ROD_24", "006_ROD_25"}),
+        gets("Buero", Key{"006_Desktop"}, 7, {"006_ROD_05"}),
+        to("Buero", Key{"006_Door"}, 1, 7),
+        // At home the sack goes into the canal; the canal character asks a favour.
+        sets("Zuhause", Nothing{}, flagSackDropped, 1, {"007_ROD_01"}),
+        to("Zuhause", Key{"007a_Treppe"}, 1, 1007),
+        to("Zuhause", Key{"007b_UntererStock"}, 1, 46),
+        sets("Kanal", Key{"KanalTalk"}, flagKanalTalkStage, 2, {"046_ROD_03", "046_KAN_02"}),
+        sets("Kanal", Key{"KanalTalk"}, flagKanalTalkStage, 3, {"046_ROD_04", "046_KAN_03"}),
+        sets("Kanal", Key{"KanalTalk"}, flagKanalRequest, 1, {"046_ROD_05", "046_KAN_04"}),
+        SavePoint{"Stadt"},
+        // By glider to the bridge, where the guards are sent off, and into the pub.
+        to("Kanal", Key{"046_Lift"}, 1, 1007),
+        to("Zuhause", Key{"007b_Treppe"}, 1, 7),
+        to("Zuhause", Key{"GliderLayer"}, 1, 8),
+        to("Flugkarte", Key{"008_Kneipe"}, 3, 12),
+        sets("Bruecke", Key{"S12_Rab1Talk"}, flagBridgeGuardsGone, 1, {"012_ROD_06", "012_RA1_03", "012_RA2_03", "012_RA1_04", "012_RA1_05", "012_RA1_06", "012_RA2_05", "012_ROD_07", "012_SAB_01", "012_ROD_08"}),
+        to("Bruecke", Key{"S12_To13"}, 2, 13),
+        // Four talks with the stranger end in the fight, and out on the bridge.
+        to("Kneipe", Key{"S0013_To2013"}, 2, 2013),
+        to("Kneipe", Key{"S2013_Fremder"}, 2, 15),
+        sets("Kneipe", Key{"S0015_Fremder"}, flagStrangerTalkStage, 2, {"015_ROD_02", "015_FRE_02"}),
+        sets("Kneipe", Key{"S0015_Fremder"}, flagStrangerTalkStage, 3, {"015_ROD_03", "015_FRE_03"}),
+        sets("Kneipe", Key{"S0015_Fremder"}, flagStrangerTalkStage, 4, {"015_ROD_04", "015_FRE_04"}),
+        giving(to("Kneipe", Key{"S0015_Fremder"}, 3, 12, {"015_ROD_05", "015_FRE_05", "015_ROD_06", "015_FRE_06", "015_ST1_01", "012_GA1_01", "012_GA2_01"}), Holds{1}),
+        // The landlord, the stranger gone, talks until he hands over the troot.
+        to("Bruecke", Key{"S12_To13"}, 2, 13),
+        to("Kneipe", Key{"S0013_To1013"}, 2, 1013),
+        to("Kneipe", Key{"S1013_San"}, 2, 14, {"014_SAN_01"}),
+        sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 2, {"014_ROD_01", "014_SAN_02"}),
+        sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 3, {"014_ROD_02", "014_SAN_03"}),
+        sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 4, {"014_ROD_03", "014_SAN_04"}),
+        sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 5, {"014_ROD_04", "014_SAN_05"}),
+        sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 6, {"014_ROD_05", "014_SAN_06", "014_ROD_06"}),
+        sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 7, {"014_ROD_07", "014_SAN_07"}),
+        sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 8, {"014_ROD_08", "014_SAN_08", "014_ROD_09", "014_SAN_09"}),
+        gets("Theke", Key{"S0014_Sancho"}, 13, {"014_ROD_10", "014_SAN_10"}),
+        // Home by glider; the troot drives the canal character away, and the
+        // canal leads into the sewer.
+        to("Theke", Key{"S0014_To1013"}, 2, 1013),
+        to("Kneipe", Key{"S1013_To0013"}, 2, 13),
+        to("Kneipe", Key{"S0013_Exit"}, 3, 12),
+        to("Bruecke", Key{"S12_RodGlider"}, 1, 7),
+        sets("Zuhause", Item{13}, flagKanalAtHome, 0, {"007_KAN_01"}),
+        to("Zuhause", Key{"007a_Treppe"}, 1, 1007),
+        to("Zuhause", Key{"007b_LiftRunter"}, 1, 46),
+        to("Kanal", Key{"046_Kanal"}, 7, 47, {"047_ROD_01"}),
+        // In the sewer the crank's old rope tears: a new one is needed.
+        to("Kanalisation", Key{"047_DoorTo49"}, 7, 49),
+        to("Kanalisation", Key{"049_DoorTo52"}, 7, 52),
+        sets("Kanalisation", Key{"52_Kurbel"}, flagNeedRope, 1, {"052_ROD_01"}),
+        to("Kanalisation", Key{"052_DoorTo49"}, 7, 49),
+        to("Kanalisation", Key{"049_DoorTo47"}, 7, 47),
+        to("Kanalisation", Key{"047_Ladder"}, 1, 46),
+        // Home, and by glider over the second map into the forest.
+        to("Kanal", Key{"046_Lift"}, 1, 1007),
+        to("Zuhause", Key{"007b_Treppe"}, 1, 7),
+        to("Zuhause", Key{"GliderLayer"}, 1, 8),
+        to("Flugkarte", Key{"008_Raus"}, 31, 113),
+        to("Zweite Flugkarte", Key{"S113_To37"}, 10, 37),
+        // In the forest the teddy is picked up and traded with the girl for a rope.
+        to("Wald", Key{"S37_To41"}, 10, 41),
+        sets("Wald", Key{"S41_Wald"}, flagTeddyStage, 2, {"041_ROD_01"}),
+        gets("Wald", Key{"S41_Wald"}, 12, {"041_ROD_02"}),
+        to("Wald", Key{"S41_To37"}, 10, 37),
+        to("Wald", Key{"S37_To38"}, 10, 38),
+        says("Wald", Key{"S38_GirlJumps"}, {"038_ROD_02", "038_M\xC4" "D_02"}),
+        says("Wald", Key{"S38_GirlJumps"}, {"038_ROD_03", "038_M\xC4" "D_03"}),
+        gets("Wald", Item{12}, 10, {"038_ROD_09", "038_M\xC4" "D_09", "038_ROD_10", "038_M\xC4" "D_10", "038_ROD_12"}),
+        // Home by glider and down into the sewer, where the rope lifts the grid.
+        to("Wald", Key{"S38_To37"}, 10, 37),
+        to("Wald", Key{"S37_Glider"}, 1, 8),
+        to("Flugkarte", Nothing{}, 1, 7),
+        to("Zuhause", Key{"007a_Treppe"}, 1, 1007),
+        to("Zuhause", Key{"007b_LiftRunter"}, 1, 46),
+        to("Kanal", Key{"046_Kanal"}, 7, 47, {"047_ROD_02"}),
+        to("Kanalisation", Key{"047_DoorTo49"}, 7, 49),
+        to("Kanalisation", Key{"049_DoorTo52"}, 7, 52),
+        sets("Kanalisation", Item{10}, flagRopeFixed, 1, {"052_ROD_04"}),
+        sets("Kanalisation", Key{"52_Kurbel"}, flagSewerGridClosed, 0, {"052_ROD_06"}),
+        to("Kanalisation", Key{"052_DoorTo53"}, 7, 53),
+        to("Kanalisation", Key{"053_DoorTo57"}, 15, 57),
+        // The dragon talks nine times before he lets him pass to the skull,
+        // whose bush gives way at the fourth pull.
+        to("Lichtung", Key{"S57_To58"}, 16, 58, {"057_ROD_02", "058_DRA_01", "058_ROD_01", "058_DRA_02"}),
+        says("Drache", Key{"S58_Dragon"}, {"058_ROD_07", "058_DRA_07"}),
+        says("Drache", Key{"S58_Dragon"}, {"058_ROD_08", "058_DRA_08"}),
+        says("Drache", Key{"S58_Dragon"}, {"058_ROD_09", "058_DRA_09"}),
+        says("Drache", Key{"S58_Dragon"}, {"058_ROD_10", "058_DRA_10"}),
+        says("Drache", Key{"S58_Dragon"}, {"058_ROD_11", "058_DRA_11"}),
+        says("Drache", Key{"S58_Dragon"}, {"058_ROD_12", "058_DRA_12"}),
+        says("Drache", Key{"S58_Dragon"}, {"058_ROD_13", "058_DRA_13"}),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk1, 9, {"058_ROD_14", "058_DRA_14"}),
+        giving(to("Drache", Key{"S58_Dragon"}, 17, 59, {"058_ROD_15", "058_DRA_15"}), Flag{flagDragonLetsPass, 1}),
+        to("Skelett", Key{"S59_Head"}, 17, 60),
+        sets("Schaedel", Key{"S60_Busch"}, flagSkullStage, 2, {"060_ROD_04"}),
+        sets("Schaedel", Key{"S60_Busch"}, flagBushRemark, 2, {"060_ROD_05"}),
+        sets("Schaedel", Key{"S60_Busch"}, flagSkullStage, 3, {"060_ROD_05"}),
+        sets("Schaedel", Key{"S60_Busch"}, flagSkullStage, 4, {"060_ROD_06", "060_ROD_07"}),
+        giving(to("Schaedel", Key{"S60_Ear"}, 18, 61, {"060_ROD_08", "061_ROD_01"}), Flag{flagSkullEntered, 1}),
+        // Out again: the first visit put a mushroom in the forest, which bursts
+        // the slug and frees the leaf.
+        to("Im Schaedel", Key{"S61_To60"}, 17, 60),
+        to("Schaedel", Key{"S60_To59"}, 17, 59),
+        to("Skelett", Key{"S59_To58"}, 16, 58),
+        to("Drache", Key{"S58_To57"}, 15, 57),
+        to("Lichtung", Key{"S57_To38"}, 10, 38),
+        to("Wald", Key{"S38_To39"}, 10, 39),
+        takenOnce(gets("Wald", Key{"S39_Pilz"}, 8, {"037_ROD_03"})),
+        to("Wald", Key{"S39_To37"}, 10, 37),
+        to("Wald", Key{"S37_To43"}, 10, 43),
+        to("Wald", Key{"S43_To44"}, 10, 44),
+        sets("Wald", Item{8}, flagSlugExploded, 1, {"044_ROD_03"}),
+        takenOnce(gets("Wald", Key{"S44_Leaf"}, 6, {"044_ROD_05"})),
+        // The leaf's smoke opens the jaws from inside; the dragon burns the
+        // pirate who lay in wait and leaves two items.
+        to("Wald", Key{"S44_To43"}, 10, 43),
+        to("Wald", Key{"S43_To37"}, 10, 37),
+        to("Wald", Key{"S37_To38"}, 10, 38),
+        to("Wald", Key{"S38_To57"}, 15, 57),
+        to("Lichtung", Key{"S57_To58"}, 16, 58),
+        to("Drache", Key{"S58_To59"}, 17, 59),
+        to("Skelett", Key{"S59_Head"}, 17, 60),
+        to("Schaedel", Key{"S60_Ear"}, 18, 61),
+        sets("Im Schaedel", Item{6}, flagMushroomSmoke, 1, {"061_ROD_08", "061_ROD_09"}),
+        to("Im Schaedel", Key{"S61_To60_2"}, 17, 60, {"061_ROD_03", "060_ROD_01"}),
+        to("Schaedel", Key{"S60_To59"}, 17, 59),
+        to("Skelett", Key{"S59_To58"}, 16, 58, {"058_DRA_03", "058_ROD_03", "058_ROD_04", "058_DRA_04"}),
+        takenOnce(gets("Drache", Key{"S58_Hand"}, 3)),
+        takenOnce(gets("Drache", Key{"S58_Hut"}, 4)),
+        // Back through the sewer, home, and by glider to the city's gate.
+        to("Drache", Key{"S58_To57"}, 15, 57),
+        to("Lichtung", Key{"S57_Kanal"}, 7, 53),
+        to("Kanalisation", Key{"053_DoorTo52"}, 7, 52),
+        to("Kanalisation", Key{"052_DoorTo49"}, 7, 49),
+        to("Kanalisation", Key{"049_DoorTo47"}, 7, 47),
+        to("Kanalisation", Key{"047_Ladder"}, 1, 46),
+        to("Kanal", Key{"046_Lift"}, 1, 1007),
+        to("Zuhause", Key{"007b_Treppe"}, 1, 7),
+        to("Zuhause", Key{"GliderLayer"}, 1, 8),
+        to("Flugkarte", Key{"008_Raus"}, 31, 113),
+        to("Zweite Flugkarte", Key{"S113_To30"}, 28, 31),
+        sets("Stadttor", Nothing{}, flagEndavinReached, 1, {"031_ROD_03"}),
+        to("Stadttor", Key{"S31_To30_113"}, 31, 113),
+        // Having seen the city, the hero grabs the monastery resident's ring on
+        // his second visit, in the two seconds he shows it.
+        to("Zweite Flugkarte", Key{"S113_To8"}, 1, 8),
+        to("Flugkarte", Nothing{}, 1, 7),
+        to("Zuhause", Key{"GliderLayer"}, 1, 8),
+        to("Flugkarte", Key{"008_Kloster"}, 6, 26, {"026_ROD_01", "026_RAN_01", "026_ROD_02", "026_RAN_02", "026_ROD_03"}),
+        later(to("Kloster", Key{"S26_Exit"}, 1, 7)),
+        to("Zuhause", Key{"GliderLayer"}, 1, 8),
+        to("Flugkarte", Key{"008_Kloster"}, 6, 26, {"026_RAN_03", "026_ROD_04"}),
+        to("Kloster", Key{"S26_Ranama"}, 6, 27),
+        sets("Kloster", Key{"S27_RanTalk"}, flagRanamaTalk, 2, {"027_ROD_01", "027_RAN_01", "027_ROD_02", "027_RAN_02"}),
+        sets("Kloster", Key{"S27_RanTalkRing"}, flagRanamaRingStage, 2, {"027_ROD_07", "027_RAN_06"}),
+        sets("Kloster", Key{"S27_RanTalkRing"}, flagRanamaRingStage, 3, {"027_ROD_08", "027_RAN_07"}),
+        says("Kloster", Key{"S27_RanTalkRing"}, {"027_ROD_09"}),
+        giving(to("Kloster", Key{"S27_RanSchautRing"}, 6, 26), Holds{14}),
+        to("Kloster", Nothing{}, 1, 7, {"027_RAN_09", "027_RAN_10"}),
+        // With the four pieces of the disguise the stranger tells the password at
+        // the gate, and the guard lets him into the street.
+        to("Zuhause", Key{"GliderLayer"}, 1, 8),
+        to("Flugkarte", Key{"008_Raus"}, 31, 113),
+        to("Zweite Flugkarte", Key{"S113_To30"}, 28, 31),
+        sets("Stadttor", Nothing{}, flagStrangerAtGate, 1, {"031_PW1_01", "031_FRE_01", "031_PW1_02b", "031_PW1_02", "031_ROD_02"}),
+        sets("Stadttor", Item{14}, flagDisguised, 1, {"031_ROD_22"}),
+        sets("Stadttor", Key{"S31_To32"}, flagOutOfBush, 1, {"031_PW1_11", "031_ROD_11", "031_PW1_12b", "031_PW1_12"}),
+        to("Stadttor", Key{"S31_To32"}, 28, 32, {"032_ROD_01"}),
+        SavePoint{"Piratenstadt"},
+        // The pirates' talk ends with the jug, which lands him in the cell; out
+        // of the window and back, the companion's hint, and the straw opens the grid.
+        to("Gasse", Key{"S32_Kneipe"}, 29, 33),
+        says("Piratenkneipe", Key{"S33_Pirate1"}, {"033_ROD_01", "033_PI2_01", "033_PI3_01"}),
+        sets("Piratenkneipe", Key{"S33_Pirate2"}, flagPiratePubDone, 1, {"033_ROD_02", "033_PI2_02", "033_PI3_02", "033_PI3_03"}),
+        to("Piratenkneipe", Key{"S33_Krug1"}, 30, 34, {"033_PI2_05", "033_PI3_05", "034_JAS_01", "034_ROD_01"}),
+        to("Zelle", Key{"S34_Window"}, 28, 35),
+        to("Fenster", Key{"S35_To34"}, 30, 34),
+        says("Zelle", Key{"S34_JasStehTalk"}, {"034_ROD_07", "034_JAS_07"}),
+        says("Zelle", Key{"S34_JasStehTalk"}, {"034_ROD_08", "034_JAS_08"}),
+        says("Zelle", Key{"S34_JasStehTalk"}, {"034_ROD_09", "034_JAS_09", "034_JAS_10"}),
+        sets("Zelle", Key{"S34_JasStehTalk"}, flagGridHint, 1, {"034_ROD_11", "034_JAS_11"}),
+        giving(to("Zelle", Key{"S34_Straw"}, 28, 36, {"034_JAS_14", "034_ROD_12"}), Holds{15}),
+        film("Flucht", Nothing{}, 10, 66, {"031_ROD_17", "031_JAS_17", "031_ROD_18", "031_JAS_18", "031_ROD_19", "031_PW2_20", "031_PW1_20"}),
+        film("Verfolgung", Nothing{}, 10, 37, {"066_JAS_01", "066_JAS_02", "066_JAS_03"}),
+        sets("Wald", Nothing{}, flagJasFollows, 1, {"037_JAS_01"}),
+        // With the companion to the dwarves' gate: the second dwarf brings the
+        // newcomer, whose two talks let him pass, and the wizard receives him.
+        to("Wald", Key{"S37_To38"}, 10, 38),
+        to("Wald", Key{"S38_To68"}, 19, 68),
+        to("Zwergentor", Key{"S68_To69"}, 19, 69, {"069_ZW2_01", "069_JAS_01", "069_ZW2_02", "069_JAS_02", "069_ROD_02", "069_ZW1_02"}),
+        sets("Zwergentor", Key{"S69_Zwerg1"}, flagDwarfTalkStage, 2, {"069_ROD_06", "069_ZW1_06", "069_RAM_06", "069_RAM_07"}),
+        sets("Zwergentor", Key{"S69_RamBackTalk"}, flagRamTalkStage, 2, {"069_ROD_09", "069_RAM_09", "069_ROD_10"}),
+        sets("Zwergentor", Key{"S69_RamBackTalk"}, flagRamTalkStage, 3, {"069_ROD_11", "069_RAM_11", "069_JAS_11"}),
+        to("Zwergentor", Key{"S69_To68"}, 20, 70, {"069_ROD_04", "069_THA_04", "069_ZW2_04", "069_ROD_05", "069_THA_05", "070_THA_01", "070_ROD_01", "070_THA_02"}),
+        // The library wizard's talk hands over the stone and opens the mine.
+        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 2, {"070_ROD_03", "070_THA_03"}),
+        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 3, {"070_ROD_04", "070_THA_04"}),
+        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 4, {"070_ROD_05", "070_THA_05", "070_ROD_06"}),
+        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 5, {"070_ROD_07", "070_THA_07"}),
+        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 6, {"070_ROD_08", "070_THA_08"}),
+        gets("Bibliothek", Key{"S70_Tharain"}, 21, {"070_ROD_09", "070_THA_09", "070_THA_10"}),
+        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 8, {"070_ROD_11", "070_THA_11"}),
+        sets("Bibliothek", Key{"S70_Tharain"}, flagMineExitOpen, 1, {"070_ROD_12", "070_THA_12"}),
+        to("Bibliothek", Key{"S70_To69"}, 19, 69),
+        // At the mine's way the newcomer brings her back; her farewell sends her
+        // to the tree, and the way into the mine is free.
+        sets("Zwergentor", Key{"S69_To71"}, flagRamJasScene, 2, {"069_RAM_23", "069_JAS_23", "069_JAS_20"}),
+        says("Zwergentor", Key{"S69_To71"}, {"069_ROD_24"}),
+        sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasTalkStage69, 2, {"069_ROD_17", "069_JAS_17"}),
+        sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasTalkStage69, 3, {"069_ROD_18", "069_JAS_18"}),
+        sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasTalkStage69, 4, {"069_ROD_19", "069_JAS_19"}),
+        sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasInTree, 1, {"069_ROD_21", "069_RAM_21", "069_THA_21", "069_JAS_21", "069_RAM_22", "069_ROD_22"}),
+        to("Zwergentor", Key{"S69_To71"}, 21, 71),
+        SavePoint{"Mine"},
+        // In the mine: the shovel, the pick-axe and the hot stone dug out.
+        takenOnce(gets("Mine", Key{"S71_Shovel"}, 11, {"071_ROD_01"})),
+        to("Mine", Key{"S71_To74"}, 21, 74),
+        to("Mine", Key{"S74_To77"}, 21, 77),
+        to("Mine", Key{"S77_To80"}, 21, 80),
+        takenOnce(gets("Mine", Key{"S80_PickAxe"}, 9, {"080_ROD_07"})),
+        says("Mine", Key{"S80_Wall"}, {"080_ROD_01"}),
+        sets("Mine", Key{"S80_Wall"}, flagWall80Seen, 1, {"080_ROD_02"}),
+        sets("Mine", Item{9}, flagStone80Stage, 2, {"080_ROD_06"}),
+        sets("Mine", Key{"S80_GloomOnFloor"}, flagStone80Tried, 2, {"080_ROD_03"}),
+        gets("Mine", Item{11}, 23, {"080_ROD_05"}),
+        // The stone into the wall of 73, and the lever drives the machine to 76.
+        to("Mine", Key{"S80_To77"}, 21, 77),
+        to("Mine", Key{"S77_To74"}, 21, 74),
+        to("Mine", Key{"S74_To72"}, 21, 72),
+        to("Mine", Key{"S72_To73"}, 21, 73),
+        sets("Mine", Item{23}, flagStone73, 1, {"073_ROD_02"}),
+        sets("Mine", Key{"S73_Hebel"}, flagDrillPosition, 2),
+        // Drilled twice at 76, the tinder taken.
+        to("Mine", Key{"S73_To75"}, 21, 75),
+        to("Mine", Key{"S75_To76"}, 21, 76),
+        sets("Mine", Key{"S76_DrillLever"}, flagDrillSites, 2, {"076_ROD_02", "076_ROD_04"}),
+        sets("Mine", Key{"S76_DrillLever"}, flagDrillSites, 3, {"076_ROD_03"}),
+        takenOnce(gets("Mine", Key{"S76_Zunder"}, 26, {"069_ROD_26"})),
+        // The points thrown at 74, the drive to 79, twice through its rock.
+        to("Mine", Key{"S76_To75"}, 21, 75),
+        to("Mine", Key{"S75_To74"}, 21, 74),
+        sets("Mine", Item{11}, flagRailSwitch, 1, {"074_ROD_03"}),
+        to("Mine", Key{"S74_To75"}, 21, 75),
+        to("Mine", Key{"S75_To76"}, 21, 76),
+        sets("Mine", Key{"S76_DriveLever"}, flagDrillPosition, 3),
+        to("Mine", Key{"S76_To75"}, 21, 75),
+        to("Mine", Key{"S75_To74"}, 21, 74),
+        to("Mine", Key{"S74_To77"}, 21, 77),
+        to("Mine", Key{"S77_To78"}, 21, 78),
+        to("Mine", Key{"S78_To79"}, 21, 79),
+        sets("Mine", Key{"S79_DrillLever"}, flagDrillSites + 2, 2, {"079_ROD_02", "079_ROD_03"}),
+        sets("Mine", Key{"S79_DrillLever"}, flagDrillSites + 2, 3, {"079_ROD_05"}),
+        // Out of the mine to the companion in the tree: four talks and he climbs
+        // up; the straw lit with the tinder drives the necklace down.
+        to("Mine", Key{"S79_To78"}, 21, 78),
+        to("Mine", Key{"S78_To77"}, 21, 77),
+        to("Mine", Key{"S77_To74"}, 21, 74),
+        to("Mine", Key{"S74_To71"}, 21, 71),
+        to("Mine", Key{"S71_To69"}, 19, 69),
+        to("Zwergentor", Key{"S69_To68"}, 19, 68),
+        to("Zwergentor", Key{"S68_To67"}, 10, 38),
+        to("Wald", Key{"S38_To37"}, 10, 37),
+        to("Wald", Key{"S37_To40"}, 10, 40),
+        sets("Baum", Key{"S40_Baum"}, flagJasTreeGreeting, 1, {"040_ROD_01"}),
+        sets("Baum", Key{"S40_Baum"}, flagJasTreeTalkStage, 2, {"040_ROD_02", "040_JAS_02"}),
+        sets("Baum", Key{"S40_Baum"}, flagJasTreeTalkStage, 3, {"040_ROD_03", "040_JAS_03"}),
+        sets("Baum", Key{"S40_Baum"}, flagJasTreeTalkStage, 4, {"040_ROD_04", "040_JAS_04"}),
+        sets("Baum", Key{"S40_Baum"}, flagTreeFireStage, 1, {"040_ROD_05", "040_JAS_05", "040_ROD_18"}),
+        sets("Baum", Item{15}, flagTreeFireStage, 2, {"040_ROD_14", "040_JAS_14"}),
+        sets("Baum", Item{26}, flagItem16At40, 1, {"040_ROD_16", "040_JAS_16", "040_JAS_17"}),
+        takenOnce(gets("Baum", Key{"S40_Necklace"}, 16, {"040_ROD_10"})),
+        sets("Baum", Key{"S40_FireLoops"}, flagTreeFireStage, 4),
+        // Back through the dwarves' gate into the mine and the drilled rock.
+        to("Baum", Key{"S40_To37"}, 10, 37),
+        to("Wald", Key{"S37_To38"}, 10, 38),
+        to("Wald", Key{"S38_To68"}, 19, 68),
+        to("Zwergentor", Key{"S68_To69"}, 19, 69),
+        to("Zwergentor", Key{"S69_To71"}, 21, 71),
+        to("Mine", Key{"S71_To74"}, 21, 74),
+        to("Mine", Key{"S74_To77"}, 21, 77),
+        to("Mine", Key{"S77_To78"}, 21, 78),
+        to("Mine", Key{"S78_To79"}, 21, 79),
+        to("Mine", Key{"S79_To81"}, 22, 81, {"081_ROD_01"}),
+        // In the crystal cave the necklace breaks into five crystals; with the
+        // library's they go into the stone in their order, and the cave opens.
+        to("Kristallhoehle", Key{"S81_To1081"}, 22, 1081),
+        gets("Kristallhoehle", Item{16}, 17, {"1081_ROD_04"}),
+        sets("Kristallhoehle", Item{21}, flagCrystalSlots, 21),
+        sets("Kristallhoehle", Item{22}, flagCrystalSlots + 1, 22),
+        sets("Kristallhoehle", Item{17}, flagCrystalSlots + 2, 17),
+        sets("Kristallhoehle", Item{18}, flagCrystalSlots + 3, 18),
+        sets("Kristallhoehle", Item{20}, flagCrystalSlots + 4, 20),
+        giving(to("Kristallhoehle", Item{19}, 9, 89), Flag{flagCrystalSlots + 5, 19}),
+        film("Nacht", Nothing{}, 14, 90, {"084_ROD_01", "084_ROD_02", "084_ROD_03", "090_ROD_01", "090_CYN_01"}),
+        // In the healer's hut: her talk to its end opens the fireplace; the
+        // flowers, the fire, her second talk and the bed, then out to the square.
+        sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 2, {"090_ROD_02", "090_CYN_02"}),
+        sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 3, {"090_ROD_03", "090_CYN_03"}),
+        sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 4, {"090_ROD_04", "090_CYN_04"}),
+        sets("Huette", Key{"S90_CynTalk"}, flagFireplaceOpen, 1, {"090_ROD_05", "090_CYN_05", "090_ROD_06", "090_ROD_07"}),
+        sets("Huette", Key{"S90_Blumen"}, flagFlowers90, 1, {"090_ROD_17", "090_CYN_17"}),
+        sets("Huette", Key{"S90_KaminArea"}, flagFireLit, 1, {"090_ROD_20", "090_CYN_20"}),
+        sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 2, {"090_ROD_09", "090_CYN_09"}),
+        sets("Huette", Key{"S90_Doppelbett"}, flagBedStage, 2, {"090_ROD_12", "090_CYN_12"}),
+        sets("Huette", Key{"S90_Doppelbett"}, flagBedStage, 3, {"090_ROD_14", "090_CYN_14", "090_ROD_15", "090_CYN_15"}),
+        to("Huette", Key{"S90_Exit"}, 12, 91, {"090_ROD_21", "090_CYN_21"}),
+        // At night the dragon's six talks open the well.
+        to("Brunnen", Key{"S91_Wald"}, 10, 42),
+        to("Wald", Key{"S42_To37"}, 10, 37),
+        to("Wald", Key{"S37_To38"}, 10, 38),
+        to("Wald", Key{"S38_To57"}, 15, 57),
+        to("Lichtung", Key{"S57_To58"}, 16, 58),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk2, 2, {"058_ROD_19", "058_DRA_19"}),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk2, 3, {"058_ROD_20", "058_DRA_20"}),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk2, 4, {"058_ROD_21", "058_DRA_21"}),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk2, 5, {"058_ROD_22", "058_DRA_22"}),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk2, 6, {"058_ROD_23", "058_DRA_23"}),
+        sets("Drache", Key{"S58_Dragon"}, flagWellStage, 2, {"058_ROD_24", "058_DRA_24"}),
+        // A look into the well puts the money sack into the clearing's grass.
+        to("Drache", Key{"S58_To57"}, 15, 57),
+        to("Lichtung", Key{"S57_To38"}, 10, 38),
+        to("Wald", Key{"S38_To37"}, 10, 37),
+        to("Wald", Key{"S37_To42"}, 10, 42),
+        to("Wald", Key{"S42_To91"}, 12, 91),
+        sets("Brunnen", Key{"S91_Brunnen"}, flagSackAtClearing, 1, {"091_ROD_07"}),
+        to("Brunnen", Key{"S91_Wald"}, 10, 42),
+        to("Wald", Key{"S42_To37"}, 10, 37),
+        to("Wald", Key{"S37_To38"}, 10, 38),
+        to("Wald", Key{"S38_To57"}, 15, 57),
+        takenOnce(gets("Lichtung", Key{"S57_Sack"}, 7, {"057_ROD_03"})),
+        // The sack thrown in, and the fourth look solves the well.
+        to("Lichtung", Key{"S57_To38"}, 10, 38),
+        to("Wald", Key{"S38_To37"}, 10, 37),
+        to("Wald", Key{"S37_To42"}, 10, 42),
+        to("Wald", Key{"S42_To91"}, 12, 91),
+        sets("Brunnen", Item{7}, flagWellStage, 3, {"091_ROD_08", "091_ROD_09", "091_ROD_10"}),
+        sets("Brunnen", Key{"S91_Brunnen"}, flagWellLooks, 2, {"091_ROD_11", "091_ROD_12"}),
+        sets("Brunnen", Key{"S91_Brunnen"}, flagWellLooks, 3, {"091_ROD_13", "091_ROD_14"}),
+        sets("Brunnen", Key{"S91_Brunnen"}, flagWellLooks, 4, {"091_ROD_15", "091_ROD_16"}),
+        sets("Brunnen", Key{"S91_Brunnen"}, flagWellSolved, 1, {"091_ROD_17", "091_ROD_18", "091_ROD_20"}),
+        // The dragon's last talks, and he flies the hero to the island.
+        to("Brunnen", Key{"S91_Wald"}, 10, 42),
+        to("Wald", Key{"S42_To37"}, 10, 37),
+        to("Wald", Key{"S37_To38"}, 10, 38),
+        to("Wald", Key{"S38_To57"}, 15, 57),
+        to("Lichtung", Key{"S57_To58"}, 16, 58),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk3, 2, {"058_ROD_25", "058_DRA_25"}),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk3, 3, {"058_ROD_26", "058_DRA_26"}),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk3, 4, {"058_ROD_27", "058_DRA_27"}),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk3, 5, {"058_ROD_28", "058_DRA_28", "058_ROD_29"}),
+        giving(film("Drache", Key{"S58_Dragon"}, 26, 93, {"058_DRA_30", "058_ROD_30", "058_DRA_31", "093_ROD_01", "093_DRA_01"}), Flag{flagDragonTalk3, 6}),
+        // On the island into the wizard's hut: the window, the floor twice finds
+        // the passage down to the machine room, where he tells his story.
+        to("Insel", Key{"S93_Huette"}, 27, 95),
+        sets("Huette des Zauberers", Key{"S95_WindowN"}, flagHutRemark2, 2, {"095_ROD_01"}),
+        sets("Huette des Zauberers", Key{"S95_Floor"}, flagHutRemark5, 2, {"095_ROD_04"}),
+        sets("Huette des Zauberers", Key{"S95_Floor"}, flagHutPassage, 1, {"095_ROD_05"}),
+        film("Huette des Zauberers", Key{"S95_WindowN"}, 27, 96, {"095_ROD_02", "096_ROD_01", "096_MEG_01"}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 2, {"096_ROD_02", "096_MEG_02"}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 3, {"096_ROD_03", "096_MEG_03"}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 4, {"096_ROD_04", "096_MEG_04"}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 5, {"096_ROD_05", "096_MEG_05"}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 6, {"096_ROD_06", "096_MEG_06"}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 7, {"096_ROD_07", "096_MEG_07"}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 8, {"096_ROD_08", "096_MEG_08"}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 9, {"096_ROD_09", "096_MEG_09"}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 10, {"096_ROD_10", "096_MEG_10", "096_ROD_11", "096_MEG_11"}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 11, {"096_ROD_12", "096_MEG_12"}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 12, {"096_ROD_13", "096_MEG_13"}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 13, {"096_ROD_14", "096_MEG_14"}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 14, {"096_ROD_15", "096_MEG_15"}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 15, {"096_ROD_16", "096_MEG_16"}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 16, {"096_ROD_17", "096_MEG_17"}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasMet, 1, {"096_ROD_18", "096_MEG_18", "096_ROD_19", "096_MEG_19"}),
+        // Out to the pit, whose look makes the wizard give his task.
+        to("Maschinenraum", Key{"S96_ExitTo95"}, 27, 95),
+        to("Huette des Zauberers", Key{"S95_ExitTo93"}, 26, 93),
+        to("Insel", Key{"S93_To98"}, 26, 98),
+        sets("Grube", Key{"S98_Grube"}, flagBannerSeen, 1, {"098_ROD_01b"}),
+        to("Grube", Key{"S98_To93"}, 26, 93),
+        to("Insel", Key{"S93_Huette"}, 27, 95),
+        film("Huette des Zauberers", Key{"S95_WindowN"}, 27, 96),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 2, {"096_ROD_20", "096_MEG_20"}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 3, {"096_ROD_21", "096_MEG_21"}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTask, 1, {"096_ROD_22", "096_MEG_22", "096_ROD_23"}),
+        // The dragon flies him back and names the way to the harbour.
+        to("Maschinenraum", Key{"S96_ExitTo95"}, 27, 95),
+        to("Huette des Zauberers", Key{"S95_ExitTo93"}, 26, 93),
+        says("Insel", Key{"S93_Dragon"}, {"093_ROD_02", "093_DRA_02"}),
+        film("Insel", Key{"S93_Dragon"}, 16, 58),
+        sets("Drache", Nothing{}, flagPath39To99, 1, {"058_ROD_05", "058_DRA_05", "058_ROD_06", "058_DRA_06"}),
+        // At the harbour the companion comes out of the barrel; her fifth talk
+        // opens the hatch.
+        to("Drache", Key{"S58_To57"}, 15, 57),
+        to("Lichtung", Key{"S57_To38"}, 10, 38),
+        to("Wald", Key{"S38_To39"}, 10, 39),
+        to("Wald", Key{"S39_To99"}, 8, 99),
+        sets("Hafen", Key{"099_Fass"}, flagHarbourStage, 1, {"099_SAB_01"}),
+        sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 2, {"099_ROD_01", "099_SAB_02"}),
+        sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 3, {"099_ROD_02", "099_SAB_03"}),
+        sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 4, {"099_ROD_03", "099_ROD_04", "099_SAB_04"}),
+        sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 5, {"099_ROD_05", "099_SAB_05"}),
+        sets("Hafen", Key{"SabStand"}, flagHarbourStage, 2, {"099_ROD_06", "099_SAB_06"}),
+        // The boat wants a banner: the dragon flies him to the island's pit for it.
+        to("Hafen", Key{"099_Wald"}, 10, 39),
+        to("Wald", Key{"S39_To38"}, 10, 38),
+        to("Wald", Key{"S38_To57"}, 15, 57),
+        to("Lichtung", Key{"S57_To58"}, 16, 58),
+        walks("Drache", Key{"S58_Dragon"}, 427, 286, {"058_ROD_32", "058_DRA_32"}),
+        film("Drache", Key{"S58_Dragon"}, 26, 93),
+        to("Insel", Key{"S93_To98"}, 26, 98),
+        sets("Grube", Key{"S98_Fahne"}, flagBannerRemark, 2, {"098_ROD_01"}),
+        takenOnce(gets("Grube", Key{"S98_Fahne"}, 2)),
+        to("Grube", Key{"S98_To93"}, 26, 93),
+        says("Insel", Key{"S93_Dragon"}, {"093_ROD_02", "093_DRA_02"}),
+        film("Insel", Key{"S93_Dragon"}, 16, 58),
+        to("Drache", Key{"S58_To57"}, 15, 57),
+        to("Lichtung", Key{"S57_To38"}, 10, 38),
+        to("Wald", Key{"S38_To39"}, 10, 39),
+        to("Wald", Key{"S39_To99"}, 8, 99),
+        // Down the hatch with her, up and down again, the banner on the boat,
+        // and they row to the pirate ship.
+        to("Hafen", Key{"099_Gang"}, 8, 100),
+        to("Hafen", Key{"100_WayBack"}, 8, 99),
+        to("Hafen", Key{"099_Gang"}, 8, 100),
+        sets("Hafen", Item{2}, flagBoatBanner, 1, {"100_ROD_04", "100_SAB_03"}),
+        giving(to("Hafen", Key{"BootFahne"}, 23, 103), Flag{flagHarbourStage, 4}),
+        // On deck the boxes pushed aside free the door, the companion opens it,
+        // and down into the cabin.
+        sets("Schiff", Key{"S102_KisteLinks"}, flagShipBoxesSide, 2, {"102_ROD_02"}),
+        says("Schiff", Key{"S102_TuerZu"}, {"102_ROD_01"}),
+        sets("Schiff", Key{"SabWalk"}, flagShipDoorOpen, 1, {"102_SAB_03"}),
+        to("Schiff", Key{"S102_To103"}, 24, 103, {"103_CAP_01", "103_SAB_01"}),
+        // While she fights the captain the bottle and the helmet are taken, and
+        // up again: the escape brings them back to the harbour.
+        takenOnce(amid("Kajuete", Key{"S103_Flasche"}, Holds{24})),
+        takenOnce(amid("Kajuete", Key{"S103_Helm"}, Holds{5})),
+        amid("Kajuete", Nothing{}, Flag{flagCaptainFought, 1}, {"103_CAP_06", "103_SAB_07"}),
+        to("Kajuete", Key{"S103_To102"}, 23, 102),
+        film("Flucht", Nothing{}, 8, 100),
+        // With the helmet the harbour's forest leads to the dragon, who flies him
+        // to the island, and down into the machine room.
+        to("Hafen", Key{"100_WayBack"}, 8, 99),
+        to("Hafen", Key{"099_Wald"}, 16, 58),
+        walks("Drache", Key{"S58_Dragon"}, 427, 286, {"058_ROD_32", "058_DRA_32"}),
+        film("Drache", Key{"S58_Dragon"}, 26, 93),
+        to("Insel", Key{"S93_Huette"}, 27, 95),
+        film("Huette des Zauberers", Key{"S95_WindowN"}, 27, 96),
+    };
+    road.insert(road.end(), kLastBattle.begin(), kLastBattle.end());
+    return road;
+}();
+
+std::string describe(const Click& click) {
+    std::ostringstream out;
+    if (const Key* key = std::get_if<Key>(&click)) out << "Klick auf " << key->name;
+    else if (const Item* item = std::get_if<Item>(&click)) out << "Klick auf Gegenstand " << item->number;
+    else if (const Point* point = std::get_if<Point>(&click)) out << "Klick bei (" << point->x << ", " << point->y << ")";
+    else out << "kein Klick";
+    return out.str();
+}
+
+std::string describe(const Until& until) {
+    std::ostringstream out;
+    if (const To* to = std::get_if<To>(&until)) out << "Wechsel nach Schauplatz " << to->location << " / Szene " << to->scene;
+    else if (const Flag* flag = std::get_if<Flag>(&until)) out << "Merker " << flag->index << " = " << flag->value;
+    else if (const Holds* holds = std::get_if<Holds>(&until)) out << "Gegenstand " << holds->item << " im Inventar";
+    else if (std::holds_alternative<Quits>(until)) out << "Ende des Spiels";
+    else if (const Stands* at = std::get_if<Stands>(&until)) out << "Held bei (" << at->x << ", " << at->y << ")";
+    else if (std::holds_alternative<Says>(until)) out << "ihre Saetze";
+    return out.str();
+}
+
+std::string describe(const Gives& gives) {
+    if (const Flag* flag = std::get_if<Flag>(&gives)) return describe(Until{*flag});
+    if (const Holds* held = std::get_if<Holds>(&gives)) return describe(Until{*held});
+    return {};
+}
+
+// Which location last changed each flag and each held item, along the whole
+// road: the one running when the change was seen, and the row then played.
+struct Changes {
+    struct By {
+        int location = -1, scene = -1;
+        size_t row = 0;
+    };
+    std::map<int, By> flags, items;
+    By running;
+    std::array<int32_t, kStoryFlags> seenFlags{};
+    std::vector<int> seenItems;  // in the strip's order
+    // The items taken from where they lay, and the area they were taken by.
+    struct Taken {
+        int location, scene;
+        const char* area;
+        int item;
+        size_t row;
+    };
+    std::vector<Taken> taken;
+};
+
+// Lines that come by themselves on a timer while the player waits, as many
+// as his pace allows: the guards' chatter on the bridge, the companion's
+// calls from the tree, the talk behind the prison window. The rows leave
+// them out.
+bool chatter(std::string_view key) {
+    static const std::set<std::string_view> keys = {
+        "012_RA1_01", "012_RA2_01", "012_RA1_02", "012_RA2_02", "040_JAS_01", "035_CAP_01", "035_FRE_01",
+        "035_CAP_02", "035_FRE_02", "035_CAP_03", "035_FRE_03", "035_CAP_04", "035_FRE_04", "035_CAP_05",
+        "035_FRE_05", "035_CAP_06", "035_FRE_06", "035_FRE_07"};
+    return keys.contains(key);
+}
+
+std::string list(const std::vector<std::string>& keys) {
+    if (keys.empty()) return " (nichts)";
+    std::string out;
+    for (const std::string& key : keys) out += " " + key;
+    return out;
+}
+
+// Plays the rows from `first` on one harness, until a save point or the end.
+// Everything that goes wrong ends the run with the row and the state.
+class Walk {
+public:
+    Walk(const std::vector<Row>& rows, LocationHarness& harness, size_t first, Changes& record)
+        : road(rows), h(harness), row(first), changes(record) {
+        h.host.frameLimit = roadFrames;
+        h.testLocations = [this](GameContext& ctx, int location, int scene, int) -> std::unique_ptr<Game> {
+            onSwitch(ctx, location, scene);
+            return nullptr;
+        };
+        h.duringFrame = [this](int) { onFrame(); };
+        h.clickTaken = [this](const LocationHarness::ClickTaken& taken) { onClickTaken(taken); };
+        // What a loaded save or a new game brings is nobody's change.
+        for (int index = 0; index < kStoryFlags; ++index) changes.seenFlags[index] = h.flag(index);
+        changes.seenItems = h.inventory();
+        changes.running = {h.location(), h.scene(), row};
+        if (row > 0 && std::holds_alternative<SavePoint>(road[row - 1])) openWindow(row - 1, 0);
+        h.host.ctx.requestQuit = [this] {
+            const Step* s = step();
+            if (failure.empty() && s && std::holds_alternative<Quits>(s->until)) next();
+            else if (failure.empty()) fail("das Spiel endete vorher");
+            h.host.quit = true;
+        };
+    }
+    ~Walk() {
+        h.testLocations = nullptr;
+        h.duringFrame = nullptr;
+        h.clickTaken = nullptr;
+    }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+
+    // True at a save point or the end; false with `failure` set.
+    bool play() {
+        begin();
+        h.runUntil([this] { return !failure.empty() || atSavePoint() || row >= road.size(); }, roadFrames);
+        if (failure.empty() && !atSavePoint() && row < road.size()) fail("das Spiel endete vorher");
+        // The last row before a save says its lines up to where the menu could be opened.
+        if (failure.empty() && atSavePoint()) h.runUntil([this] { return !failure.empty() || quiet(); }, roadFrames);
+        closeWindow();
+        return failure.empty();
+    }
+
+    bool atSavePoint() const { return row < road.size() && std::holds_alternative<SavePoint>(road[row]); }
+
+    const std::vector<Row>& road;
+    LocationHarness& h;
+    size_t row;
+    Changes& changes;
+    std::string failure;
+    std::vector<RoadClick> clicks;
+
+private:
+    static constexpr int roadFrames = 2000000;
+
+    const Step* step() const { return stepAt(row); }
+    const Step* stepAt(size_t at) const { return at < road.size() ? std::get_if<Step>(&road[at]) : nullptr; }
+
+    void begin() {
+        clicked = false;
+        taken = false;
+        started = h.host.frame;
+        // A row without a click must see its effect come about while it is played.
+        const Step* s = step();
+        if (s && std::holds_alternative<Nothing>(s->click)) openWindow(row, h.spoken.size());
+        if (s && std::holds_alternative<Nothing>(s->click) && holds(*s)) fail("das galt schon zu Beginn des Schritts");
+    }
+
+    // Whether the row's flag, item or place holds now; a switch or the end
+    // is an event, not a state.
+    bool holds(const Step& s) const {
+        const Until& until = s.until;
+        if (const Flag* flag = std::get_if<Flag>(&until)) return holds(*flag);
+        if (const Holds* held = std::get_if<Holds>(&until)) return holds(*held);
+        // Nothing is said by a click that was not taken.
+        if (std::holds_alternative<Says>(until)) return windowRow == row && windowSaid == s.lines.size();
+        if (const Stands* at = std::get_if<Stands>(&until)) {
+            const Actor* hero = h.host.ctx.game ? h.host.ctx.game->hero : nullptr;
+            return hero && hero->footX == at->x && hero->footY == at->y;
+        }
+        return false;
+    }
+    bool holds(const Flag& flag) const { return h.flag(flag.index) == flag.value; }
+    bool holds(const Holds& held) const {
+        const std::vector<int> items = h.inventory();
+        return std::find(items.begin(), items.end(), held.item) != items.end();
+    }
+    bool holds(const Gives& gives) const {
+        if (const Flag* flag = std::get_if<Flag>(&gives)) return holds(*flag);
+        if (const Holds* held = std::get_if<Holds>(&gives)) return holds(*held);
+        return false;
+    }
+
+    // The lines of the row whose lines are being said: from its click (or
+    // its start) until the next row's click, the chatter left out.
+    std::vector<std::string> windowLines() const {
+        std::vector<std::string> lines;
+        if (windowRow == kNoRow) return lines;
+        for (size_t i = windowStart; i < h.spoken.size(); ++i)
+            if (!chatter(h.spoken[i].key)) lines.push_back(h.spoken[i].key);
+        return lines;
+    }
+    static std::vector<std::string> keysOf(const Lines& lines) { return {lines.begin(), lines.end()}; }
+    const Lines& expectedLines(size_t at) const {
+        static const Lines none;
+        const Step* s = stepAt(at);
+        return s ? s->lines : none;
+    }
+
+    void openWindow(size_t at, size_t start) {
+        closeWindow();
+        if (!failure.empty()) return;
+        windowRow = at;
+        windowStart = windowSeen = start;
+        windowSaid = 0;
+    }
+
+    // Each line as it begins must be the next of the row's lines.
+    void checkWindow() {
+        if (windowRow == kNoRow || !failure.empty()) return;
+        const Lines& expected = expectedLines(windowRow);
+        for (; windowSeen < h.spoken.size(); ++windowSeen) {
+            const std::string& key = h.spoken[windowSeen].key;
+            if (chatter(key)) continue;
+            if (windowSaid < expected.size() && key == expected[windowSaid]) {
+                ++windowSaid;
+                continue;
+            }
+            const std::string why = windowSaid < expected.size() ? "sagte " + key + " statt " + expected[windowSaid]
+                                    : expected.empty() ? "sagte " + key + ", wo nichts gesagt wird"
+                                                       : "sagte " + key + " nach " + expected.back();
+            ++windowSeen;
+            fail(why, windowRow);
+            return;
+        }
+    }
+
+    // The row's lines are over: all of them must have been said, and what
+    // was taken from where it lay must not lie there again.
+    void closeWindow() {
+        if (windowRow == kNoRow) return;
+        checkWindow();
+        const size_t named = windowRow;
+        if (failure.empty() && windowSaid < expectedLines(named).size())
+            fail("sagte nicht " + std::string(expectedLines(named)[windowSaid]), named);
+        if (failure.empty() && h.location() >= 0 && quiet()) checkTaken(named);
+        windowRow = kNoRow;
+    }
+
+    void checkTaken(size_t named) {
+        for (const Changes::Taken& t : changes.taken) {
+            if (t.location != h.location() || t.scene != h.scene()) continue;
+            const Area* area = h.area(t.area);
+            if (!area || !area->active || (area->layer && !area->layer->visible)) continue;
+            fail("Gegenstand " + std::to_string(t.item) + ", genommen in Schritt " + std::to_string(t.row + 1) +
+                     ", ist noch einmal zu nehmen: " + t.area + " ist anklickbar",
+                 named);
+            return;
+        }
+    }
+
+    bool reached(const Step& s) const {
+        // A row that clicks is done only after its click was taken.
+        if (!taken && !std::holds_alternative<Nothing>(s.click)) return false;
+        // A walk or a talk is done when its script has ended, as a player sees it.
+        if (std::holds_alternative<Stands>(s.until) || std::holds_alternative<Says>(s.until))
+            return holds(s) && quiet();
+        return holds(s);  // a switch is seen when it is made, the quit when it is asked for
+    }
+
+    // Whether the top-level frame step that took the row's click, and with
+    // it the click's script, has ended without what the row waits for: what
+    // comes later does not come from the click.
+    bool clickOver(const Step& s) const {
+        return !std::holds_alternative<Stands>(s.until) && taken && !s.later && topStep != clickStep;
+    }
+
+    // Why the click did not hit what the row names: an area by its key, an
+    // item's cell of the strip, or for a point of the room no area but the
+    // hero's own. Empty when it did.
+    static std::string wrongHit(const Step& s, const LocationHarness::ClickTaken& taken) {
+        const std::string at = " bei (" + std::to_string(taken.at.x) + ", " + std::to_string(taken.at.y) + ")";
+        const std::string what = !taken.area.empty() ? "Bereich " + taken.area
+                                 : taken.inputOn     ? "keinen Bereich"
+                                                     : "nichts, die Eingabe war aus";
+        if (const Key* key = std::get_if<Key>(&s.click)) {
+            if (!equalsNoCase(taken.area, key->name)) return "der Klick" + at + " traf " + what + " statt " + key->name;
+            if (!taken.live) return "der Klick" + at + " traf " + key->name + ", der kein Ereignis hat";
+        } else if (const Item* item = std::get_if<Item>(&s.click)) {
+            if (!taken.strip || taken.item != item->number)
+                return "der Klick" + at + " traf " +
+                       (taken.strip ? "Gegenstand " + std::to_string(taken.item) : what) + " statt Gegenstand " +
+                       std::to_string(item->number);
+        } else if (std::holds_alternative<Point>(s.click)) {
+            if (!taken.area.empty() && !taken.hero) return "der Klick" + at + " traf " + what + ", wo keiner liegt";
+        }
+        return {};
+    }
+
+    void onClickTaken(const LocationHarness::ClickTaken& click) {
+        if (!failure.empty()) return;
+        const Step* s = step();
+        if (!s || !clicked || taken) return;
+        taken = true;
+        openWindow(row, h.spoken.size());
+        // Taken at the start of a top-level step, before onFrame has seen it.
+        clickStep = h.host.globals.idleDepth == 1 ? h.host.frame : topStep;
+        if (const std::string wrong = wrongHit(*s, click); !wrong.empty()) {
+            fail(wrong);
+            return;
+        }
+        // Its events fire later in this frame step: what holds now did not come from it.
+        if (holds(*s) || holds(s->gives)) fail("das galt schon, bevor der Klick wirkte");
+        else if (std::holds_alternative<To>(s->until) && h.host.ctx.request.pending)
+            fail("ein Wechsel war schon verlangt, bevor der Klick wirkte");
+    }
+
+    // Notes who changed a flag or an item since the last look: the location
+    // running then, while the row was played. Looked at in every frame
+    // step, so the usual answer, nothing, is found without copies.
+    void watchChanges() {
+        const Changes::By by = changes.running;
+        const int32_t* flags = h.host.ctx.state.values.data() + kSceneValues;
+        if (!std::equal(changes.seenFlags.begin(), changes.seenFlags.end(), flags)) {
+            for (int index = 0; index < kStoryFlags; ++index) {
+                if (flags[index] == changes.seenFlags[index]) continue;
+                changes.seenFlags[index] = flags[index];
+                if (by.location >= 0) changes.flags[index] = by;
+            }
+        }
+        const InventoryBar& bar = *h.host.scene.inventory;
+        bool same = bar.count == int(changes.seenItems.size());
+        for (int i = 0; same && i < bar.count; ++i) same = bar.entries[i].item == changes.seenItems[i];
+        if (same) return;
+        std::vector<int> before = changes.seenItems, now = h.inventory();
+        changes.seenItems = now;
+        std::sort(before.begin(), before.end());
+        std::sort(now.begin(), now.end());
+        std::vector<int> changed;
+        std::set_symmetric_difference(now.begin(), now.end(), before.begin(), before.end(),
+                                      std::back_inserter(changed));
+        if (by.location >= 0)
+            for (int item : changed) changes.items[item] = by;
+    }
+
+    void onSwitch(GameContext& ctx, int location, int scene) {
+        watchChanges();
+        checkItemEvents(ctx);
+        checkSwitch(ctx, location, scene);
+        changes.running = {location, scene, row};
+    }
+
+    // The items' events belong to the location that set them: the next one
+    // starts without any.
+    void checkItemEvents(GameContext& ctx) {
+        if (!failure.empty() || !ctx.scene || !ctx.scene->inventory) return;
+        for (const InventoryBar::Entry& entry : ctx.scene->inventory->entries) {
+            if (entry.event == 0) continue;
+            std::string left = "dem Verlassen des Schauplatzes";
+            if (!ctx.retired.empty())
+                left = "dem Verlassen von Schauplatz " + std::to_string(ctx.retired.back()->location) + " / Szene " +
+                       std::to_string(ctx.retired.back()->sceneNumber);
+            fail("Gegenstand " + std::to_string(entry.item) + " behaelt nach " + left + " sein Ereignis " +
+                 std::to_string(entry.event));
+            return;
+        }
+    }
+
+    // A failure here names the location that was left.
+    void checkSwitch(GameContext& ctx, int location, int scene) {
+        if (!failure.empty()) return;
+        if (!ctx.retired.empty() && ctx.retired.back()->waitsBusy()) {
+            const Game& left = *ctx.retired.back();
+            fail("Schauplatz " + std::to_string(left.location) + " / Szene " + std::to_string(left.sceneNumber) +
+                 " hinterlaesst eine belegte Warteposition");
+            return;
+        }
+        const Step* s = step();
+        const To* to = s ? std::get_if<To>(&s->until) : nullptr;
+        if (!to || to->location != location || to->scene != scene) {
+            fail("unerwarteter Wechsel nach Schauplatz " + std::to_string(location) + " / Szene " +
+                 std::to_string(scene));
+            return;
+        }
+        if (!taken && !std::holds_alternative<Nothing>(s->click)) {
+            fail("der Wechsel kam vor dem Klick");
+            return;
+        }
+        if (!std::holds_alternative<std::monostate>(s->gives) && !holds(s->gives)) {
+            fail("der Wechsel kam ohne " + describe(s->gives));
+            return;
+        }
+        next();
+    }
+
+    void onFrame() {
+        if (h.host.globals.idleDepth == 1) topStep = h.host.frame;
+        watchChanges();
+        changes.running = {h.location(), h.scene(), row};
+        checkWindow();
+        if (!failure.empty()) return;
+        const Step* s = step();
+        if (!s) return;
+        if (reached(*s)) {
+            next();
+            s = step();
+            if (!s) return;
+        } else if (!holds(*s) && clickOver(*s)) {
+            fail("das Skript des Klicks ist zu Ende, ohne dass es dazu kam");
+            return;
+        }
+        if (h.host.frame - started > s->frames) {
+            fail("nicht erreicht in " + std::to_string(s->frames) + " Bildern");
+            return;
+        }
+        if (!clicked && !std::holds_alternative<Nothing>(s->click)) clickIfReady(*s);
+    }
+
+    void clickIfReady(const Step& s) {
+        if (!h.inputOn() || !h.host.ctx.game) return;
+        if (!s.throughLines && !quiet()) return;
+        std::optional<ClickPoint> at;
+        if (const Key* key = std::get_if<Key>(&s.click)) {
+            const Area* area = h.area(key->name);
+            if (!area || !area->active) return;
+            const Rect r = area->rect;
+            const auto known = h.layout.clickPoints.find(key->name);
+            if (r.empty() && known != h.layout.clickPoints.end()) at = known->second;
+            else at = ClickPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2 + 60};
+        } else if (const Item* item = std::get_if<Item>(&s.click)) {
+            at = h.itemCell(item->number);
+        } else if (const Point* point = std::get_if<Point>(&s.click)) {
+            at = ClickPoint{point->x, point->y};
+        }
+        if (!at) return;
+        h.clickAt(at->x, at->y);
+        clicked = true;
+        clicks.push_back({row, h.host.frame, *at});
+    }
+
+    // The checks of the road at the end of every row, then the next row.
+    void next() {
+        const std::vector<std::string> missing = h.missingKeys();
+        if (!missing.empty()) {
+            std::string list;
+            for (const std::string& key : missing) list += "\n  " + key;
+            fail("die Stand-in-Daten haben nicht:" + list);
+            return;
+        }
+        if (h.errors().find("Unknown_Event") != std::string::npos) {
+            fail("ein Ereignis kam unbekannt an:\n" + h.errors());
+            return;
+        }
+        const Step* s = step();
+        const Key* key = s ? std::get_if<Key>(&s->click) : nullptr;
+        const Holds* held = s ? std::get_if<Holds>(&s->until) : nullptr;
+        if (s && s->takenOnce && key && held)
+            changes.taken.push_back({h.location(), h.scene(), key->name, held->item, row});
+        ++row;
+        begin();
+    }
+
+    void fail(const std::string& why) { fail(why, row); }
+    // Names the row it is about: the one played, or the one whose lines are said.
+    void fail(const std::string& why, size_t named) {
+        if (!failure.empty()) return;  // the first is where the road broke
+        std::ostringstream out;
+        out << "Schritt " << named + 1;
+        if (const SavePoint* save = named < road.size() ? std::get_if<SavePoint>(&road[named]) : nullptr)
+            out << " (nach dem Laden von \"" << save->where << "\")";
+        if (const Step* s = stepAt(named)) {
+            out << " (" << s->where << ": " << describe(s->click) << ", wartet auf " << describe(s->until);
+            if (!std::holds_alternative<std::monostate>(s->gives)) out << " mit " << describe(s->gives);
+            out << ")";
+        }
+        // Between two locations none runs: the one being left is meant.
+        const bool between = h.location() < 0;
+        out << ": " << why << "\n  Schauplatz " << (between ? changes.running.location : h.location()) << " / Szene "
+            << (between ? changes.running.scene : h.scene());
+        // What the row waits for or clicks, and who changed it last: where
+        // the road broke is seldom where it was broken.
+        const Step* s = stepAt(named);
+        const Flag* flag = s ? std::get_if<Flag>(&s->until) : nullptr;
+        if (!flag && s) flag = std::get_if<Flag>(&s->gives);
+        if (flag)
+            out << "\n  Merker " << flag->index << " ist " << h.flag(flag->index) << ", erwartet " << flag->value
+                << lastChange(changes.flags, flag->index);
+        std::vector<int> items;
+        if (const Holds* held = s ? std::get_if<Holds>(&s->until) : nullptr) items.push_back(held->item);
+        if (const Holds* held = s ? std::get_if<Holds>(&s->gives) : nullptr) items.push_back(held->item);
+        if (const Item* item = s ? std::get_if<Item>(&s->click) : nullptr) items.push_back(item->number);
+        const std::vector<int> inventory = h.inventory();
+        for (int item : items) {
+            const bool held = std::find(inventory.begin(), inventory.end(), item) != inventory.end();
+            out << "\n  Gegenstand " << item << (held ? " im Inventar" : " nicht im Inventar")
+                << lastChange(changes.items, item);
+        }
+        out << "\n  Inventar:";
+        for (int item : h.inventory()) out << " " << item;
+        if (windowRow != kNoRow) {
+            out << "\n  gesagt in Schritt " << windowRow + 1 << ":" << list(windowLines());
+            out << "\n  erwartet:" << list(keysOf(expectedLines(windowRow)));
+        }
+        for (const std::string& key : h.missingKeys()) out << "\n  fehlt: " << key;
+        failure = out.str();
+        h.quit();
+    }
+
+    std::string lastChange(const std::map<int, Changes::By>& record, int key) const {
+        const auto found = record.find(key);
+        if (found == record.end()) return ", auf dem Weg von keinem Schauplatz geaendert";
+        const Changes::By& by = found->second;
+        const Step* then = by.row < road.size() ? std::get_if<Step>(&road[by.row]) : nullptr;
+        std::ostringstream out;
+        out << ", zuletzt geaendert von Schauplatz " << by.location << " / Szene " << by.scene << " in Schritt "
+            << by.row + 1;
+        if (then) out << " (" << then->where << ")";
+        return out.str();
+    }
+
+    bool quiet() const {
+        return h.inputOn() && h.host.ctx.game && !h.host.ctx.game->waitsBusy() && !h.host.globals.speechActive;
+    }
+
+    bool clicked = false;  // the click is asked for
+    bool taken = false;    // and the frame step took it
+    // Top-level frame steps by the frame they began at: the one running now
+    // and the one that took the click. The script of a click runs inside it.
+    int topStep = -1;
+    int clickStep = -1;
+    int started = 0;
+    // The row whose lines are being said, where they began in the harness's
+    // record, how far they were checked and how many of the row's were said.
+    static constexpr size_t kNoRow = size_t(-1);
+    size_t windowRow = kNoRow;
+    size_t windowStart = 0, windowSeen = 0, windowSaid = 0;
+};
+
+// The save point's save, asked for as the menu's save page asks for it.
+bool saveHere(LocationHarness& h, const std::filesystem::path& folder, std::string& error) {
+    SaveGlobals& save = h.host.ctx.save;
+    save.folder = folder.string() + "/";
+    save.slot = 1;
+    save.path = slotPath(save, save.slot);
+    copySaveName(std::span<char, kSaveNameBytes>(save.name), "Rundgang");
+    // Saved where the player could open the menu: no script runs, no line is spoken.
+    if (!h.runUntil([&] { return h.inputOn() && h.host.ctx.game && !h.host.ctx.game->waitsBusy() &&
+                                 !h.host.globals.speechActive; })) {
+        error = "keine Stelle zum Speichern erreicht";
+        return false;
+    }
+    save.request = kRequestSave;
+    h.runFrames(2);
+    if (!std::filesystem::exists(save.path)) {
+        error = "kein Spielstand geschrieben:\n" + h.errors();
+        return false;
+    }
+    return true;
+}
+
+bool loadInto(LocationHarness& h, const std::string& path) {
+    h.host.ctx.save.path = path;
+    h.host.ctx.save.request = kRequestLoad;
+    return h.runUntil([&] { return h.host.ctx.game != nullptr; }, 20);
+}
+
+// What a save keeps: every story flag, the items held, the place.
+struct Snapshot {
+    std::array<int32_t, kStoryFlags> flags{};
+    std::vector<int> items;  // sorted: the save keeps which are held, not their order
+    int location = -1, scene = -1;
+    std::optional<std::array<int, 3>> hero;  // foot and direction
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshot(const LocationHarness& h) {
+    Snapshot state;
+    for (int index = 0; index < kStoryFlags; ++index) state.flags[index] = h.flag(index);
+    state.items = h.inventory();
+    std::sort(state.items.begin(), state.items.end());
+    state.location = h.location();
+    state.scene = h.scene();
+    if (const Actor* hero = h.host.ctx.game ? h.host.ctx.game->hero : nullptr)
+        state.hero = std::array<int, 3>{hero->footX, hero->footY, hero->direction};
+    return state;
+}
+
+std::string describeDifference(const Snapshot& saved, const Snapshot& loaded) {
+    std::ostringstream out;
+    for (int index = 0; index < kStoryFlags; ++index)
+        if (saved.flags[index] != loaded.flags[index])
+            out << "\n  Merker " << index << " ist nach dem Laden " << loaded.flags[index] << ", beim Speichern "
+                << saved.flags[index];
+    if (saved.items != loaded.items) {
+        out << "\n  Inventar nach dem Laden:";
+        for (int item : loaded.items) out << " " << item;
+        out << ", beim Speichern:";
+        for (int item : saved.items) out << " " << item;
+    }
+    if (saved.location != loaded.location || saved.scene != loaded.scene)
+        out << "\n  Schauplatz " << loaded.location << " / Szene " << loaded.scene << " nach dem Laden, beim Speichern "
+            << saved.location << " / Szene " << saved.scene;
+    if (saved.hero != loaded.hero) {
+        const auto place = [](const std::optional<std::array<int, 3>>& hero) {
+            return hero ? "(" + std::to_string((*hero)[0]) + ", " + std::to_string((*hero)[1]) + ") Richtung " +
+                              std::to_string((*hero)[2])
+                        : std::string("keiner");
+        };
+        out << "\n  Held nach dem Laden " << place(loaded.hero) << ", beim Speichern " << place(saved.hero);
+    }
+    return out.str();
+}
+
+// Plays the road on the harness, which has its first request made; at each
+// save point saves, quits, loads the save into a fresh harness and goes on.
+PlayedRoad play(const std::vector<Row>& road, std::unique_ptr<LocationHarness>& h, const std::filesystem::path& saves) {
+    PlayedRoad played;
+    std::vector<std::string>& written = played.saves;
+    Changes changes;
+    size_t row = 0;
+    while (row < road.size()) {
+        {
+            Walk walk(road, *h, row, changes);
+            EXPECT_TRUE(walk.play()) << walk.failure;
+            played.clicksSinceLoad.insert(played.clicksSinceLoad.end(), walk.clicks.begin(), walk.clicks.end());
+            if (!walk.failure.empty()) return played;
+            row = walk.row;
+        }
+        if (row >= road.size()) break;
+        SCOPED_TRACE(std::get<SavePoint>(road[row]).where);
+        std::string error;
+        const std::filesystem::path folder = saves / std::to_string(written.size());
+        std::filesystem::create_directories(folder);
+        if (!saveHere(*h, folder, error)) {
+            ADD_FAILURE() << error;
+            return played;
+        }
+        written.push_back(h->host.ctx.save.path);
+        const Snapshot saved = snapshot(*h);
+        h->quit();
+        // One harness at a time: each captures standard error for its life.
+        h.reset();
+        h = std::make_unique<LocationHarness>(gameStandin());
+        // The flags as the load hands them to the location, before it starts.
+        std::optional<Snapshot> loaded;
+        h->testLocations = [&](GameContext&, int, int, int) -> std::unique_ptr<Game> {
+            if (!loaded) loaded = snapshot(*h);
+            return nullptr;
+        };
+        if (!loadInto(*h, written.back())) {
+            ADD_FAILURE() << h->errors();
+            return played;
+        }
+        h->testLocations = nullptr;
+        const Snapshot after = snapshot(*h);
+        if (loaded) {
+            loaded->location = after.location;
+            loaded->scene = after.scene;
+            loaded->hero = after.hero;
+        }
+        if (!loaded || !(*loaded == saved)) {
+            ADD_FAILURE() << "Spielstand \"" << std::get<SavePoint>(road[row]).where
+                          << "\" nach dem Laden nicht wie beim Speichern:"
+                          << describeDifference(saved, loaded ? *loaded : Snapshot{});
+            return played;
+        }
+        played.clicksSinceLoad.clear();
+        ++row;
+    }
+    played.complete = true;
+    return played;
+}
+
+}  // namespace
+}  // namespace story_road
+
+PlayedRoad playStoryRoad(const std::filesystem::path& saves) {
+    auto h = std::make_unique<LocationHarness>(gameStandin());
+    h->host.ctx.save.request = kRequestNewGame;
+    return story_road::play(story_road::kRoad, h, saves);
+}
+
+StoryReplay::StoryReplay(const std::string& save, const std::vector<RoadClick>& clicks) {
+    writeGameStandin(folder.path());
+    // The credits at the length of the ending's own program test: the
+    // stand-in's full length would take minutes of real time.
+    LocationManifest ending = loc41Manifest();
+    for (StandinLayer& layer : ending.scenes[0].layers) layer.frames = 12;
+    writeLocationStandin(ending, folder.path());
+    std::filesystem::copy_file(save, saveDir / "Endkampf.qzt");
+    run = {.home = home.path(), .cd = folder.path(), .common = folder / "Common", .saveDir = saveDir.path(), .mute = true};
+
+    // The same clicks at the same points. A frame of the program takes the
+    // 20 ms of game time a frame of the harness takes, so as many frames
+    // between two clicks never bring the next one early.
+    args = {"--play", "--skip-intro", "--load", pathToUtf8(saveDir / "Endkampf.qzt"), "--save-on-close",
+            "--fixed-step", std::to_string(kStepMs), "--frames", "1000000"};
+    int frame = 50, last = 0;
+    for (const RoadClick& made : clicks) {
+        frame += made.frame - last + 10;
+        last = made.frame;
+        args.insert(args.end(), {"--click-at", std::to_string(frame), std::to_string(made.at.x), std::to_string(made.at.y)});
+    }
+}
+
+}  // namespace qzt::test
