@@ -163,7 +163,10 @@ void Loc02::loadBackRoom() {
     stepRight = loadSfxVol("Gen_StepRight", 75);
 }
 
-std::span<const int> Loc02::scenes() { return tableScenes<kRooms>(); }
+std::span<const int> Loc02::scenes() {
+    static constexpr auto kScenes = sceneColumn(kRooms);
+    return kScenes;
+}
 
 void Loc02::start() {
     if (music) music->fadeIn(80, 2000);

@@ -153,7 +153,8 @@ Loc07::~Loc07() {
 }
 
 std::span<const int> Loc07::scenes() {
-    return tableScenes<kLooks>();
+    static constexpr auto kScenes = sceneColumn(kLooks);
+    return kScenes;
 }
 
 void Loc07::start() {

@@ -122,7 +122,10 @@ void Loc08::load100() {
     companionStand = obj("SabStand");
 }
 
-std::span<const int> Loc08::scenes() { return tableScenes<kRooms>(); }
+std::span<const int> Loc08::scenes() {
+    static constexpr auto kScenes = sceneColumn(kRooms);
+    return kScenes;
+}
 
 void Loc08::start() {
     if (music) music->fadeIn(80, 2000);

@@ -109,7 +109,10 @@ void Loc17::load60() {
     }
 }
 
-std::span<const int> Loc17::scenes() { return tableScenes<kRooms>(); }
+std::span<const int> Loc17::scenes() {
+    static constexpr auto kScenes = sceneColumn(kRooms);
+    return kScenes;
+}
 
 void Loc17::start() {
     if (music) music->fadeIn(80, 2000);

@@ -172,7 +172,10 @@ void Loc19::load69() {
     playMusic(kMusicDay);
 }
 
-std::span<const int> Loc19::scenes() { return tableScenes<kRooms>(); }
+std::span<const int> Loc19::scenes() {
+    static constexpr auto kScenes = sceneColumn(kRooms);
+    return kScenes;
+}
 
 void Loc19::start() {
     scene.disableAll();

@@ -83,7 +83,10 @@ void Loc22::loadStone() {
     for (int frame : {1, 11, 21, 31, 41, 51}) soundAt(bigStone, frame, stoneSound);
 }
 
-std::span<const int> Loc22::scenes() { return tableScenes<kRooms>(); }
+std::span<const int> Loc22::scenes() {
+    static constexpr auto kScenes = sceneColumn(kRooms);
+    return kScenes;
+}
 
 void Loc22::start() {
     if (music) music->fadeIn(80, 2000);

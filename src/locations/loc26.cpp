@@ -101,7 +101,10 @@ void Loc26::loadPit() {
     pitArea = scene.getArea("S98_Grube");
 }
 
-std::span<const int> Loc26::scenes() { return tableScenes<kRooms>(); }
+std::span<const int> Loc26::scenes() {
+    static constexpr auto kScenes = sceneColumn(kRooms);
+    return kScenes;
+}
 
 void Loc26::start() {
     if (music) music->fadeIn(80, 2000);

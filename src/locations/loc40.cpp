@@ -257,7 +257,8 @@ Loc40::Loc40(GameContext& ctx, int scene, int fromScene) : Location(ctx, 40, sce
 Loc40::~Loc40() { shutdown(); }
 
 std::span<const int> Loc40::scenes() {
-    return tableScenes<kParts>();
+    static constexpr auto kScenes = sceneColumn(kParts);
+    return kScenes;
 }
 
 void Loc40::start() {

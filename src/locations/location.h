@@ -109,15 +109,13 @@ inline constexpr MusicReverb kReverbCity{16, 0.111f, 2.767f, 0.224f};
 inline constexpr MusicReverb kReverbSewerPipe{21, 0.652f, 2.886f, 0.25f};
 
 // The scene column of a table with a row for each scene a class builds, as
-// its scenes() gives them.
-template <const auto& kTable>
-std::span<const int> tableScenes() {
-    static constexpr auto kScenes = [] {
-        std::array<int, std::size(kTable)> scenes{};
-        for (size_t i = 0; i < scenes.size(); ++i) scenes[i] = kTable[i].scene;
-        return scenes;
-    }();
-    return kScenes;
+// its scenes() gives them. Taken from the table where its definition is in
+// sight: a class's own declaration of it leaves the count open.
+template <class Row, size_t kCount>
+constexpr std::array<int, kCount> sceneColumn(const Row (&table)[kCount]) {
+    std::array<int, kCount> scenes{};
+    for (size_t i = 0; i < kCount; ++i) scenes[i] = table[i].scene;
+    return scenes;
 }
 
 // The scenes first to last, for a class that builds a room for each.
