@@ -244,6 +244,15 @@ void GameMenu::buildPage() {
     scene.inputEnabled = true;
 }
 
+void GameMenu::showPage(int page) {
+    ctx.menuMode = page;
+    buildPage();
+}
+
+void GameMenu::showSettings() {
+    if (ctx.menuMode == kPageOptions) buildPage();
+}
+
 void GameMenu::enableKnob(Layer* track, Layer* knob, int percent) {
     if (track) track->enable();
     if (!knob) return;
@@ -348,8 +357,7 @@ void GameMenu::onEvent(Event& event, int) {
     switch (number) {
     case kEventOptions:
     case kEventSaves:
-        ctx.menuMode = number;
-        buildPage();
+        showPage(number);
         play(clickSound);
         return;
     case kEventNewGame:
@@ -516,57 +524,82 @@ void gameMenuClose(GameContext& ctx) {
     globals.menuOpen = false;
 }
 
-void onCommand(GameContext& ctx, int id) {
+namespace {
+
+// A page's key opens the menu on that page; with the menu open it turns the
+// page, as the page's button does.
+void openMenuPage(GameContext& ctx, int page) {
+    GameMenu* menu = menuOf(ctx);
+    if (menu && ctx.globals->menuOpen) {
+        menu->showPage(page);
+        return;
+    }
+    ctx.menuMode = page;
+    gameMenuOpen(ctx);
+}
+
+// False for an id that is no setting.
+bool changeSetting(GameContext& ctx, int id) {
     EngineGlobals& globals = *ctx.globals;
     AudioManager* audio = globals.audio;
     switch (id) {
-    case kCmdMenu:
-    case kCmdMenuOptions:
-        ctx.menuMode = kPageOptions;
-        gameMenuOpen(ctx);
-        return;
-    case kCmdMenuSaves:
-        ctx.menuMode = kPageSaves;
-        gameMenuOpen(ctx);
-        return;
-    case kCmdMenuClose:
-        gameMenuClose(ctx);
-        return;
     case kCmdMusicUp:
         if (audio) audio->setMusicVolume(audio->musicVolume + 10);
-        return;
+        return true;
     case kCmdMusicDown:
         if (audio) audio->setMusicVolume(audio->musicVolume - 10);
-        return;
+        return true;
     case kCmdSfxUp:
         if (audio) audio->setSfxVolume(audio->sfxVolume + 10);
-        return;
+        return true;
     case kCmdSfxDown:
         if (audio) audio->setSfxVolume(audio->sfxVolume - 10);
-        return;
+        return true;
     case kCmdSpeechUp:
         if (audio) audio->setSpeechVolume(audio->speechVolume + 10);
-        return;
+        return true;
     case kCmdSpeechDown:
         if (audio) audio->setSpeechVolume(audio->speechVolume - 10);
-        return;
+        return true;
     case kCmdInfoTextSooner: {
         int32_t& delay = globals.infoTextDelay;
         delay = std::min(delay <= 300 ? 100 : delay - 200, 2000);
-        return;
+        return true;
     }
     case kCmdInfoTextLater: {
         int32_t& delay = globals.infoTextDelay;
         delay = std::min(delay < -99 ? 100 : delay + 200, 2000);
-        return;
+        return true;
     }
     case kCmdSubtitlesOn:
         globals.subtitles = true;
-        return;
+        return true;
     case kCmdSubtitlesOff:
         globals.subtitles = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+void onCommand(GameContext& ctx, int id) {
+    switch (id) {
+    case kCmdMenu:
+    case kCmdMenuOptions:
+        openMenuPage(ctx, kPageOptions);
+        return;
+    case kCmdMenuSaves:
+        openMenuPage(ctx, kPageSaves);
+        return;
+    case kCmdMenuClose:
+        gameMenuClose(ctx);
         return;
     default:
+        if (!changeSetting(ctx, id)) return;
+        // The open options page was built with the settings as they were.
+        if (GameMenu* menu = menuOf(ctx); menu && ctx.globals->menuOpen) menu->showSettings();
         return;
     }
 }

@@ -35,6 +35,10 @@ public:
     void start() override;
     void onEvent(Event& event, int reason);
     void buildPage();
+    // The page of a page button or its key, built while the menu is open.
+    void showPage(int page);
+    // A setting changed by its key while the menu is open shows on the page.
+    void showSettings();
     void readSlots();
     int dragSlider(Layer* knob);
     void draw();

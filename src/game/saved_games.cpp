@@ -53,6 +53,17 @@ void retireRunning(GameContext& ctx) {
     }
 }
 
+// A new game starts on black, as from the start menu: the introduction's
+// films draw over no room, and the room the game was in would stay around
+// them, its hero included.
+void clearPicture(GameContext& ctx) {
+    Surface565& surface = *ctx.scene->surface;
+    std::fill(surface.pixels.begin(), surface.pixels.end(), 0);
+    EngineGlobals& globals = *ctx.globals;
+    globals.statusText.clear();
+    if (globals.blitSceneRect) globals.blitSceneRect(Rect{0, 0, surface.width, surface.height});
+}
+
 void report(const char* what, const std::string& path, const std::string& error) {
     std::fprintf(stderr, "Spielstand %s nicht %s: %s\n", path.c_str(), what, error.c_str());
 }
@@ -259,6 +270,7 @@ void saveProcess(GameContext& ctx) {
         return;
     case kRequestNewGame:
         retireRunning(ctx);
+        clearPicture(ctx);
         ctx.state.reset();
         if (ctx.scene->inventory) ctx.scene->inventory->clear();
         if (save.skipIntro) {

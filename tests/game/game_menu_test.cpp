@@ -233,6 +233,62 @@ TEST(GameMenu, OptionsPagePlacesTheKnobsAndDragsThem) {
     EXPECT_FALSE(m.subtitlesOff->visible);
 }
 
+// With the menu open, the keys of its pages turn the page as its buttons do,
+// and a setting changed by its key shows on the options page at once.
+TEST(GameMenu, KeysWhileTheMenuIsOpenShowOnItsPage) {
+    MenuRig rig;
+    GameContext& ctx = rig.h.ctx;
+    rig.audio.setMusicVolume(50);
+    rig.command(kCmdMenu);
+    ASSERT_TRUE(rig.h.globals.menuOpen);
+    GameMenu& m = rig.menu();
+    ASSERT_TRUE(m.musicKnob->visible);
+    test::SaveFields fields;
+    fields.name = "Am Turm";
+    rig.dir.write("SaveGame04.qzt", test::saveFileBytes(fields));
+
+    for (const int page : {kCmdMenuSaves, kCmdMenuOptions, kCmdMenuSaves, kCmdMenu}) {
+        SCOPED_TRACE(page);
+        rig.command(page);
+        const bool saves = page == kCmdMenuSaves;
+        EXPECT_TRUE(rig.h.globals.menuOpen);
+        EXPECT_EQ(ctx.menuMode, saves ? kPageSaves : kPageOptions);
+        EXPECT_EQ(m.loadButton->visible, saves);
+        EXPECT_EQ(m.slotAreas[4]->active, saves);
+        EXPECT_EQ(m.musicKnob->visible, !saves);
+        EXPECT_EQ(m.musicKnob->area->active, !saves);
+        if (saves) EXPECT_EQ(m.slotAreas[4]->text, "Am Turm") << "the slots are read anew";
+    }
+
+    const struct {
+        int id;
+        Layer* GameMenu::*knob;
+        int x;
+    } cases[] = {
+        {kCmdMusicUp, &GameMenu::musicKnob, 490 + 60 * 52 / 100},
+        {kCmdSfxDown, &GameMenu::effectsKnob, 490 + 90 * 52 / 100},
+        {kCmdSpeechDown, &GameMenu::speechKnob, 490 + 90 * 52 / 100},
+        {kCmdInfoTextLater, &GameMenu::infoTextKnob, 490 + (450 * 100 - 10000) / 1900 * 52 / 100},
+    };
+    for (const auto& c : cases) {
+        rig.command(c.id);
+        EXPECT_EQ((m.*c.knob)->x, c.x) << c.id;
+        EXPECT_EQ((m.*c.knob)->area->rect.left, c.x) << c.id;
+    }
+    for (const bool on : {true, false}) {
+        rig.command(on ? kCmdSubtitlesOn : kCmdSubtitlesOff);
+        EXPECT_EQ(m.subtitlesOn->visible, on);
+        EXPECT_EQ(m.subtitlesOff->visible, !on);
+        EXPECT_EQ(m.subtitlesOn->area->active, on);
+        EXPECT_EQ(m.subtitlesOff->area->active, !on);
+    }
+    // On the save/load page a setting's key changes nothing that shows.
+    rig.command(kCmdMenuSaves);
+    rig.command(kCmdSubtitlesOn);
+    EXPECT_FALSE(m.subtitlesOn->visible);
+    EXPECT_TRUE(m.loadButton->visible);
+}
+
 // Closing the window while a knob is held: the drag ends with the knob where
 // it is, and the quit reaches the main loop.
 TEST(GameMenu, QuitEndsASliderDrag) {
@@ -772,6 +828,48 @@ TEST(GameMenu, ANameLeftEmptySavesAsTheDefaultName) {
     rig.command(kCmdMenuSaves);
     EXPECT_EQ(rig.menu().slotAreas[5]->text, "Game 5");
     EXPECT_EQ(rig.menu().slotNames[5], "");
+}
+
+// "Neues Spiel" starts on black, as a new game from the start menu does:
+// the introduction (or the home it skips to) draws over no room, and nothing
+// of the room the menu covered, its hero included, is left on the screen.
+TEST(GameMenu, ANewGameStartsOnACleanScreen) {
+    for (const bool skipIntro : {false, true}) {
+        SCOPED_TRACE(skipIntro ? "ohne Vorspann" : "mit Vorspann");
+        MenuRig rig;
+        FakeHost& h = rig.h;
+        test::writeLocationStandin(
+            {.location = 11, .scenes = {{.name = "38", .layers = {{.key = "38_Tuer"}}}}},
+            [&h](test::StandinPlace, const std::string& path, std::span<const uint8_t> bytes) {
+                h.files.add(path, {bytes.begin(), bytes.end()});
+            });
+        h.ctx.testLocations = [](GameContext& c, int location, int scene, int from) -> std::unique_ptr<Game> {
+            return std::make_unique<ScriptedLocation>(c, location, scene, from, [](ScriptedLocation& g, int type) {
+                if (type != test::kStartEvent || g.location != 11) return;
+                g.scene.load("38", 0xFFFF);
+                g.getViewObjects();
+                g.scene.background->enable();
+                g.hero->show(g.scene.inputEnabled);
+                g.scene.getObject("38_Tuer")->enable();
+            });
+        };
+        h.ctx.save.skipIntro = skipIntro;
+        h.request(11, 38);
+        h.run(3);
+        ASSERT_TRUE(h.running());
+        auto lit = [&h] {
+            return std::count_if(h.screen.pixels.begin(), h.screen.pixels.end(), [](uint16_t p) { return p != 0; });
+        };
+        ASSERT_GT(lit(), 640 * 300) << "the room shows";
+
+        rig.command(kCmdMenu);
+        rig.click(MenuScene::kNewGame);
+        h.run(3);
+        ASSERT_FALSE(h.globals.menuOpen);
+        ASSERT_TRUE(h.running());
+        EXPECT_EQ(h.running()->location, skipIntro ? 1 : 40);
+        EXPECT_EQ(lit(), 0);
+    }
 }
 
 TEST(GameMenu, QuitAsksTheQuestionThatFitsTheHero) {
