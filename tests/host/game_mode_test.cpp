@@ -4,7 +4,9 @@
 // images exactly as from the folder.
 #include "kit/bin_cue_writer.h"
 #include "kit/cab_writer.h"
+#include "kit/frame_pictures.h"
 #include "kit/iso_writer.h"
+#include "kit/menu_scene.h"
 #include "kit/run_program.h"
 #include "kit/synthetic_cd.h"
 #include "kit/temp_dir.h"
@@ -108,6 +110,33 @@ TEST(GameMode, WhatTheMenuChangesIsKeptInTheSettingsFile) {
     expected.musicVolume = 90;  // from the run's 100, not the file's 40
     expected.speechVolume = 90;
     EXPECT_EQ(kept, expected);
+}
+
+// Ctrl+F2 with the menu open on its options page turns it to the save/load
+// page, as the page's button does: the load button shows where the knobs were.
+TEST(GameMode, CtrlF2TurnsTheOpenMenuToItsSavePage) {
+    using test::MenuScene;
+    TempDir home, cd, common, saves;
+    SyntheticCd::write(cd.path());
+    SyntheticCd::writeMenu(cd.path());
+    const auto dump = home / "menu.ppm";
+    const auto result = test::runBorkwin(
+        {.home = home.path(), .cd = cd.path(), .common = common.path(), .saveDir = saves.path(), .mute = true},
+        {"--game", "11", "38", "--key-at", "3", "40079", "--sdl-key-at", "20", "ctrl+F2", "--frames", "30", "--dump",
+         pathToUtf8(dump)});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto ppm = readFile(dump);
+    ASSERT_TRUE(ppm);
+    int width = 0, height = 0;
+    const std::vector<uint16_t> frame = test::frameOfPpm(*ppm, &width, &height);
+    ASSERT_EQ(frame.size(), size_t(640 * 480));
+    auto at = [&frame](int sceneX, int sceneY) { return frame[size_t(sceneY + 60) * 640 + sceneX]; };
+    constexpr uint16_t kLoadBlue = (0 >> 3) << 11 | (120 >> 2) << 5 | 200 >> 3;
+    constexpr uint16_t kKnobYellow = (250 >> 3) << 11 | (250 >> 2) << 5 | 0 >> 3;
+    EXPECT_EQ(at(MenuScene::kLoadX + MenuScene::kButtonW / 2, MenuScene::kButtonY + MenuScene::kButtonH / 2),
+              kLoadBlue);
+    EXPECT_NE(at(542 + MenuScene::kKnobW / 2, MenuScene::kSliderY[1] + MenuScene::kKnobH / 2), kKnobYellow)
+        << "the music knob is gone with its page";
 }
 
 TEST(DiscImages, ViewerRunsFromIsoAndBinCueAsFromTheFolder) {
