@@ -581,5 +581,91 @@ TEST(GameServices, FailedSaveOnClosingTheWindowAsksWhetherToQuit) {
     }
 }
 
+// A stand-in box that the player answers by a key, while he clicks, types
+// and scrolls on the window behind it and the window is uncovered, closed
+// and a button comes up.
+SDL_Keycode answerKey = SDLK_RETURN;
+bool answeringByKey(const SDL_MessageBoxData* box, int* buttonId) {
+    const SDL_Event behind[] = {
+        test::mouseButtonEvent(SDL_BUTTON_LEFT, 1, 460, 130),
+        key("Escape"),
+        test::textInputEvent("j"),
+        [] {
+            SDL_Event e{};
+            e.type = SDL_EVENT_MOUSE_WHEEL;
+            return e;
+        }(),
+        [] {
+            SDL_Event e{};
+            e.type = SDL_EVENT_WINDOW_EXPOSED;
+            return e;
+        }(),
+        test::windowCloseEvent(),
+        [] {
+            SDL_Event e = test::mouseButtonEvent(SDL_BUTTON_LEFT, 1, 460, 130);
+            e.type = SDL_EVENT_MOUSE_BUTTON_UP;
+            e.button.down = false;
+            return e;
+        }(),
+    };
+    for (const SDL_Event& event : behind) EXPECT_TRUE(test::ScopedSdlEvents::push(event)) << SDL_GetError();
+    const SDL_MessageBoxButtonFlags flag = answerKey == SDLK_RETURN ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT
+                                                                    : SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    *buttonId = -1;
+    for (int i = 0; i < box->numbuttons; ++i) {
+        if (box->buttons[i].flags & flag) {
+            *buttonId = box->buttons[i].buttonID;
+            break;
+        }
+    }
+    return true;
+}
+
+// Return gives a box's first answer, Escape the one that changes nothing
+// (no, or the note's OK). Whatever the player did to the game while a box
+// was open is gone once it closes, a click on a button the box stood in
+// front of included; the window's events stay, its close too, but where the
+// question was whether to quit, which the close asked all the same.
+TEST(GameServices, BoxesAnswerReturnAndEscapeAndDropWhatWasDoneBehindThem) {
+    enum class Box { kQuestion, kNote, kQuitQuestion };
+    const struct {
+        const char* label;
+        Box box;
+        SDL_Keycode key;
+        bool answer;
+        std::vector<SDL_EventType> left;
+    } cases[] = {
+        {"Frage, Return", Box::kQuestion, SDLK_RETURN, true,
+         {SDL_EVENT_WINDOW_EXPOSED, SDL_EVENT_WINDOW_CLOSE_REQUESTED, SDL_EVENT_MOUSE_BUTTON_UP}},
+        {"Frage, Escape", Box::kQuestion, SDLK_ESCAPE, false,
+         {SDL_EVENT_WINDOW_EXPOSED, SDL_EVENT_WINDOW_CLOSE_REQUESTED, SDL_EVENT_MOUSE_BUTTON_UP}},
+        {"Hinweis, Return", Box::kNote, SDLK_RETURN, true,
+         {SDL_EVENT_WINDOW_EXPOSED, SDL_EVENT_WINDOW_CLOSE_REQUESTED, SDL_EVENT_MOUSE_BUTTON_UP}},
+        {"Hinweis, Escape", Box::kNote, SDLK_ESCAPE, true,
+         {SDL_EVENT_WINDOW_EXPOSED, SDL_EVENT_WINDOW_CLOSE_REQUESTED, SDL_EVENT_MOUSE_BUTTON_UP}},
+        {"Beenden-Frage, Return", Box::kQuitQuestion, SDLK_RETURN, true,
+         {SDL_EVENT_WINDOW_EXPOSED, SDL_EVENT_MOUSE_BUTTON_UP}},
+        {"Beenden-Frage, Escape", Box::kQuitQuestion, SDLK_ESCAPE, false,
+         {SDL_EVENT_WINDOW_EXPOSED, SDL_EVENT_MOUSE_BUTTON_UP}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        DialogRig rig(false, answeringByKey);
+        ASSERT_TRUE(rig.events) << SDL_GetError();
+        answerKey = c.key;
+        BoxText box;
+        box.lines = "Spielstand nicht gespeichert";
+        if (c.box == Box::kQuitQuestion) box.question = "Trotzdem beenden?";
+        testing::internal::CaptureStderr();
+        const bool answer = c.box == Box::kQuestion ? rig.host.ctx.askYesNo("Neues Spiel?", "Borkwin")
+                                                    : rig.host.ctx.showBox(box);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(answer, c.answer);
+        std::vector<SDL_EventType> left;
+        for (SDL_Event event; SDL_PollEvent(&event);) left.push_back(static_cast<SDL_EventType>(event.type));
+        EXPECT_EQ(left, c.left);
+    }
+}
+
 }  // namespace
 }  // namespace qzt::game_services_test
