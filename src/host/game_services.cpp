@@ -120,7 +120,8 @@ bool showGameBox(const Options& options, HostLoop& loop, SDL_Window* window, Sho
     // close asks nothing again.
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_EVENT_WINDOW_CLOSE_REQUESTED);
-    return shown && chosen == kButtonYes;
+    if (!shown) return box.unaskedAnswer;
+    return chosen == kButtonYes;
 }
 
 // The name entry's box is at least as wide as the slot; its text starts 4
