@@ -18,6 +18,8 @@ struct BoxText {
     std::string folder;
     // A question for yes or no after the lines; empty for a note.
     std::string question;
+    // The question's answer where no box can be shown and nobody is asked.
+    bool unaskedAnswer = false;
 };
 
 // The box's message for lines of at most so many characters (code points):

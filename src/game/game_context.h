@@ -60,6 +60,9 @@ struct SaveGlobals {
     // ends without asking, where the menu's "Beenden" and closing the
     // window ask whether to quit all the same.
     bool bySignal = false;
+    // The program quits though its save on the way out failed: its exit
+    // status says so.
+    bool quitUnsaved = false;
 };
 
 // Pages the in-game menu opens on.
@@ -98,7 +101,8 @@ struct GameContext {
     std::function<bool(const std::string& text, const std::string& caption)> askYesNo;
     std::function<bool(const Rect&, std::string& name)> enterName;
     // A box of the game's own for the player, a note or, with a question,
-    // a question whose answer is true for yes. UTF-8, as the paths it names.
+    // a question whose answer is true for yes (the box's unaskedAnswer
+    // where none can be shown). UTF-8, as the paths it names.
     std::function<bool(const BoxText& box)> showBox;
     std::function<std::string(uint32_t address)> exeString;
     std::function<bool()> mouseHeld;

@@ -75,11 +75,13 @@ BoxText reportUnsaved(const std::string& path, const std::string& error) {
     return saveBox("nicht gespeichert", path, error);
 }
 
-// Where nobody can be asked the game goes on: its progress is not thrown away.
+// Where nobody can be asked, the player's wish to quit stands: the reason is
+// on standard error already.
 bool quitUnsaved(const GameContext& ctx, BoxText box) {
-    if (!ctx.showBox) return false;
+    if (!ctx.showBox) return true;
     box.title = ctx.exeString ? cp1252ToUtf8(ctx.exeString(kTextQuestionCaption)) : std::string();
     box.question = "Trotzdem beenden?";
+    box.unaskedAnswer = true;
     return ctx.showBox(box);
 }
 
@@ -294,6 +296,7 @@ void saveProcess(GameContext& ctx) {
                 // Stopped by a signal, the program ends with the reason on
                 // standard error: nobody may be at the screen to answer.
                 if (!bySignal && !quitUnsaved(ctx, box)) return;
+                save.quitUnsaved = true;
             }
         }
         if (ctx.requestQuit) ctx.requestQuit();

@@ -33,6 +33,26 @@ constexpr int kButtonYes = 6, kButtonNo = 7, kButtonOk = 1;
 constexpr const char* kNoteTitle = "Borkwin";
 constexpr size_t kNameChars = 29;
 
+// What the player did to the game: presses of keys, buttons, fingers and
+// pens, typed text and the wheel. Releases stay, so that whatever keeps
+// track of held keys and buttons sees them come up.
+bool isPlayerInput(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_EVENT_KEY_DOWN:
+    case SDL_EVENT_TEXT_EDITING:
+    case SDL_EVENT_TEXT_EDITING_CANDIDATES:
+    case SDL_EVENT_TEXT_INPUT:
+    case SDL_EVENT_MOUSE_BUTTON_DOWN:
+    case SDL_EVENT_MOUSE_WHEEL:
+    case SDL_EVENT_FINGER_DOWN:
+    case SDL_EVENT_PEN_DOWN:
+    case SDL_EVENT_PEN_BUTTON_DOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The game's own boxes over the window. False, with SDL's reason on
 // standard error, when none can be shown.
 bool showBox(HostLoop& loop, SDL_Window* window, ShowMessageBox show, const std::string& title,
@@ -45,6 +65,12 @@ bool showBox(HostLoop& loop, SDL_Window* window, ShowMessageBox show, const std:
     box.numbuttons = static_cast<int>(buttons.size());
     box.buttons = buttons.data();
     const bool shown = show(&box, chosen);
+    // The box does not hold the window's input back: what the player did to
+    // the game behind it waits in the queue, and would be carried out now,
+    // clicks on buttons the question stood in front of included. The
+    // window's own events stay, a close among them.
+    SDL_PumpEvents();
+    SDL_FilterEvents([](void*, SDL_Event* event) { return !isPlayerInput(*event); }, nullptr);
     // Without a compositor the box's picture stays in the window when it
     // closes, and the room behind it may stand still.
     if (loop.presenter) loop.presenter->invalidate();
@@ -94,7 +120,8 @@ bool showGameBox(const Options& options, HostLoop& loop, SDL_Window* window, Sho
     // close asks nothing again.
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_EVENT_WINDOW_CLOSE_REQUESTED);
-    return shown && chosen == kButtonYes;
+    if (!shown) return box.unaskedAnswer;
+    return chosen == kButtonYes;
 }
 
 // The name entry's box is at least as wide as the slot; its text starts 4

@@ -255,6 +255,7 @@ void HostLoop::stepFrame() {
         if (!globals.menuOpen) processLocationChange(ctx);
         const auto after = code();
         saveProcess(ctx);
+        if (ctx.save.quitUnsaved) exitCode = 1;
         if (ctx.game && (code() != before || after != code()))
             std::fprintf(stderr, "Schauplatz %d / Szene %d\n", ctx.game->location, ctx.game->sceneNumber);
         if (!ctx.game && frame == 0 && !options.play)

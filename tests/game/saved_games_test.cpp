@@ -5,6 +5,7 @@
 
 #include "engine/actor.h"
 #include "engine/inventory_bar.h"
+#include "game/box_text.h"
 #include "game/game_context.h"
 #include "game/save_file.h"
 #include "kit/anim_fixtures.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace qzt::saved_games_test {
@@ -314,6 +316,34 @@ TEST(SavedGames, SaveAndQuitWritesTheAutomaticSaveOnlyWithAVisibleHero) {
     SaveRig rig;
     rig.ask(kRequestQuit);
     EXPECT_TRUE(rig.h.quit);
+}
+
+// A save and quit whose save fails quits where the player says yes and where
+// nobody can be asked, and says so for the program's exit status; no goes on.
+TEST(SavedGames, SaveAndQuitWhoseSaveFailsQuitsUnlessThePlayerSaysNo) {
+    const struct {
+        const char* label;
+        std::optional<bool> answer;  // none: no box to ask in
+        bool quit;
+    } cases[] = {
+        {"niemand fragt", std::nullopt, true},
+        {"Ja", true, true},
+        {"Nein", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SaveRig rig;
+        rig.dir.makeDir("SaveGameExit.qzt/inside");
+        if (c.answer) rig.h.ctx.showBox = [&c](const BoxText&) { return *c.answer; };
+        rig.enter(11, 38);
+        rig.h.ctx.save.canSave = true;
+        testing::internal::CaptureStderr();
+        rig.ask(kRequestSaveAndQuit);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("nicht gespeichert"), std::string::npos) << err;
+        EXPECT_EQ(rig.h.quit, c.quit);
+        EXPECT_EQ(rig.h.ctx.save.quitUnsaved, c.quit);
+    }
 }
 
 TEST(SavedGames, RequestsWaitWhileTheMenuIsOpenOrAScriptWaits) {

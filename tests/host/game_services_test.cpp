@@ -192,8 +192,9 @@ TEST(GameServices, CutSlotLoadedInTheGameMenuLeavesTheGame) {
 // hero: a slot whose file is a folder is told in the note and the game goes
 // on; "Beenden" with an automatic save that cannot be written asks whether to
 // quit all the same (headless, yes, printed on one line) and ends the program
-// there. Standard error names the whole paths, the boxes the files by their
-// names with their folder. A stop by signal asks nothing.
+// there, with a failure status. Standard error names the whole paths, the
+// boxes the files by their names with their folder. A stop by signal asks
+// nothing and ends with a failure status too.
 TEST(GameServices, FailedSaveInTheGameMenuIsToldAndAsked) {
     TempDir home, cd, saves;
     test::writeLocationStandin(test::loc12Manifest(), cd.path());
@@ -215,7 +216,7 @@ TEST(GameServices, FailedSaveInTheGameMenuIsToldAndAsked) {
              std::to_string(MenuScene::kButtonY + MenuScene::kButtonH / 2 + 60), "--key-at", "110", "40094",
              "--click-at", "140", centre(quit.left, quit.right), std::to_string((quit.top + quit.bottom) / 2 + 60),
              "--key-at", "180", "40094", "--frames", "200"});
-    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.exitCode, 1) << result.err;
     const std::string slotReason = "Umbenennen nach " + slotFile + " fehlgeschlagen: ist ein Ordner";
     EXPECT_NE(result.err.find("Spielstand " + slotFile + " nicht gespeichert: " + slotReason + "\n"),
               std::string::npos)
@@ -239,7 +240,7 @@ TEST(GameServices, FailedSaveInTheGameMenuIsToldAndAsked) {
     test::ProgramOptions untilTheRoom;
     untilTheRoom.terminateOn = "Schauplatz 12 / Szene 91\n";
     const auto stopped = run({"--save-on-close", "--frames", "100000"}, untilTheRoom);
-    EXPECT_EQ(stopped.exitCode, 0) << stopped.err;
+    EXPECT_EQ(stopped.exitCode, 1) << stopped.err;
     EXPECT_NE(stopped.err.find("Spielstand " + exitSave + " nicht gespeichert: " + exitReason + "\n"),
               std::string::npos)
         << stopped.err;
@@ -510,26 +511,29 @@ bool recordingBox(const SDL_MessageBoxData* box, int* buttonId) {
 // written: the reason and "Trotzdem beenden?" in a box that fits the window
 // (every line short enough for 800 pixels, the file named once by its name,
 // every letter of the folder kept); yes quits, no goes on with the game, and
-// a close while the question is open is that same question. A stop by signal
-// prints the reason and ends without asking.
+// a close while the question is open is that same question. Where no box can
+// be shown, the close quits. A stop by signal prints the reason and ends
+// without asking. A program that ends unsaved ends with a failure status.
 TEST(GameServices, FailedSaveOnClosingTheWindowAsksWhetherToQuit) {
     const struct {
         const char* label;
+        ShowMessageBox box;
         bool signal;
         int button;
         bool closeWhileAsked;
         bool quit;
     } cases[] = {
-        {"Ja", false, 6, false, true},
-        {"Nein", false, 7, false, false},
-        {"zu während der Frage, Nein", false, 7, true, false},
-        {"Signal", true, 6, false, true},
+        {"Ja", recordingBox, false, 6, false, true},
+        {"Nein", recordingBox, false, 7, false, false},
+        {"zu während der Frage, Nein", recordingBox, false, 7, true, false},
+        {"kein Dialog", failingBox, false, 7, false, true},
+        {"Signal", recordingBox, true, 6, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         test::TestWindow window(800, 600, SDL_WindowFlags{0});
         ASSERT_TRUE(window) << SDL_GetError();
-        DialogRig rig(false, recordingBox, window.get());
+        DialogRig rig(false, c.box, window.get());
         ASSERT_TRUE(rig.events) << SDL_GetError();
         rig.options.saveOnClose = true;
         test::FakeHost& host = rig.host;
@@ -561,7 +565,9 @@ TEST(GameServices, FailedSaveOnClosingTheWindowAsksWhetherToQuit) {
                   std::string::npos)
             << err;
         EXPECT_EQ(rig.loop.quit, c.quit);
-        if (c.signal) {
+        EXPECT_EQ(rig.loop.exitCode, c.quit ? 1 : 0);
+        if (c.box == failingBox) EXPECT_NE(err.find("Dialog: kein Bildschirm\n"), std::string::npos) << err;
+        if (c.signal || c.box == failingBox) {
             EXPECT_TRUE(boxMessages.empty());
             continue;
         }
@@ -578,6 +584,92 @@ TEST(GameServices, FailedSaveOnClosingTheWindowAsksWhetherToQuit) {
         if (c.quit) continue;
         EXPECT_EQ(host.ctx.game.get(), running);
         EXPECT_EQ(host.ctx.save.request, kRequestNone);
+    }
+}
+
+// A stand-in box that the player answers by a key, while he clicks, types
+// and scrolls on the window behind it and the window is uncovered, closed
+// and a button comes up.
+SDL_Keycode answerKey = SDLK_RETURN;
+bool answeringByKey(const SDL_MessageBoxData* box, int* buttonId) {
+    const SDL_Event behind[] = {
+        test::mouseButtonEvent(SDL_BUTTON_LEFT, 1, 460, 130),
+        key("Escape"),
+        test::textInputEvent("j"),
+        [] {
+            SDL_Event e{};
+            e.type = SDL_EVENT_MOUSE_WHEEL;
+            return e;
+        }(),
+        [] {
+            SDL_Event e{};
+            e.type = SDL_EVENT_WINDOW_EXPOSED;
+            return e;
+        }(),
+        test::windowCloseEvent(),
+        [] {
+            SDL_Event e = test::mouseButtonEvent(SDL_BUTTON_LEFT, 1, 460, 130);
+            e.type = SDL_EVENT_MOUSE_BUTTON_UP;
+            e.button.down = false;
+            return e;
+        }(),
+    };
+    for (const SDL_Event& event : behind) EXPECT_TRUE(test::ScopedSdlEvents::push(event)) << SDL_GetError();
+    const SDL_MessageBoxButtonFlags flag = answerKey == SDLK_RETURN ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT
+                                                                    : SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    *buttonId = -1;
+    for (int i = 0; i < box->numbuttons; ++i) {
+        if (box->buttons[i].flags & flag) {
+            *buttonId = box->buttons[i].buttonID;
+            break;
+        }
+    }
+    return true;
+}
+
+// Return gives a box's first answer, Escape the one that changes nothing
+// (no, or the note's OK). Whatever the player did to the game while a box
+// was open is gone once it closes, a click on a button the box stood in
+// front of included; the window's events stay, its close too, but where the
+// question was whether to quit, which the close asked all the same.
+TEST(GameServices, BoxesAnswerReturnAndEscapeAndDropWhatWasDoneBehindThem) {
+    enum class Box { kQuestion, kNote, kQuitQuestion };
+    const struct {
+        const char* label;
+        Box box;
+        SDL_Keycode key;
+        bool answer;
+        std::vector<SDL_EventType> left;
+    } cases[] = {
+        {"Frage, Return", Box::kQuestion, SDLK_RETURN, true,
+         {SDL_EVENT_WINDOW_EXPOSED, SDL_EVENT_WINDOW_CLOSE_REQUESTED, SDL_EVENT_MOUSE_BUTTON_UP}},
+        {"Frage, Escape", Box::kQuestion, SDLK_ESCAPE, false,
+         {SDL_EVENT_WINDOW_EXPOSED, SDL_EVENT_WINDOW_CLOSE_REQUESTED, SDL_EVENT_MOUSE_BUTTON_UP}},
+        {"Hinweis, Return", Box::kNote, SDLK_RETURN, true,
+         {SDL_EVENT_WINDOW_EXPOSED, SDL_EVENT_WINDOW_CLOSE_REQUESTED, SDL_EVENT_MOUSE_BUTTON_UP}},
+        {"Hinweis, Escape", Box::kNote, SDLK_ESCAPE, true,
+         {SDL_EVENT_WINDOW_EXPOSED, SDL_EVENT_WINDOW_CLOSE_REQUESTED, SDL_EVENT_MOUSE_BUTTON_UP}},
+        {"Beenden-Frage, Return", Box::kQuitQuestion, SDLK_RETURN, true,
+         {SDL_EVENT_WINDOW_EXPOSED, SDL_EVENT_MOUSE_BUTTON_UP}},
+        {"Beenden-Frage, Escape", Box::kQuitQuestion, SDLK_ESCAPE, false,
+         {SDL_EVENT_WINDOW_EXPOSED, SDL_EVENT_MOUSE_BUTTON_UP}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        DialogRig rig(false, answeringByKey);
+        ASSERT_TRUE(rig.events) << SDL_GetError();
+        answerKey = c.key;
+        BoxText box;
+        box.lines = "Spielstand nicht gespeichert";
+        if (c.box == Box::kQuitQuestion) box.question = "Trotzdem beenden?";
+        testing::internal::CaptureStderr();
+        const bool answer = c.box == Box::kQuestion ? rig.host.ctx.askYesNo("Neues Spiel?", "Borkwin")
+                                                    : rig.host.ctx.showBox(box);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(answer, c.answer);
+        std::vector<SDL_EventType> left;
+        for (SDL_Event event; SDL_PollEvent(&event);) left.push_back(static_cast<SDL_EventType>(event.type));
+        EXPECT_EQ(left, c.left);
     }
 }
 
