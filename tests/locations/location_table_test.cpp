@@ -2,10 +2,11 @@
 // of the game's scene tables and a save naming another scene of it is
 // refused, a class that builds its room for any number takes every scene,
 // and a number without a class is refused; saves made after a start on a
-// number a class maps onto its room load into that room again, and keep its
-// hint countdown under that room; a class takes any scene or lists its
-// scenes, never both; a save whose foot lies off the room still loads with
-// the hero standing where a save can be made.
+// number a class maps onto its room load into that room again; a class that
+// builds its room for any number keeps the number, and the hint countdown
+// under it; a class takes any scene or lists its scenes, never both; a save
+// whose foot lies off the room still loads with the hero standing where a
+// save can be made.
 #include "locations/location_table.h"
 
 #include "engine/actor.h"
@@ -198,11 +199,11 @@ TEST(LocationTable, SavesAfterAStartOnANumberTheClassMapsLoadIntoTheSameRoom) {
     }
 }
 
-// A start on another room's number: the class plays its own room under its
-// own number, so the hint countdown is read from that room's state value and
-// saved into it, and the asked number's value stays the other room's.
-TEST(LocationTable, AMappedStartKeepsItsHintCountdownUnderItsOwnRoom) {
-    constexpr int32_t kOwn = 4000, kOther = 7000;
+// A start on another room's number: the class builds its one room but keeps
+// the number it was asked for, so the hint countdown is read from that
+// number's state value and saved into it, and the room's own value stays.
+TEST(LocationTable, AStartOnAnotherRoomsNumberKeepsThatNumberAndItsHintCountdown) {
+    constexpr int32_t kRoomsValue = 4000, kAskedValue = 7000;
     const struct {
         int location, asked, origin, room;
         bool saves;  // a visible hero, so that a save can be written
@@ -223,21 +224,21 @@ TEST(LocationTable, AMappedStartKeepsItsHintCountdownUnderItsOwnRoom) {
             return game;
         };
         h.host.ctx.state.reset();
-        h.host.ctx.state.values[c.room] = kOwn;
-        h.host.ctx.state.values[c.asked] = kOther;
+        h.host.ctx.state.values[c.room] = kRoomsValue;
+        h.host.ctx.state.values[c.asked] = kAskedValue;
         // Not enter: the glider's class gives its game location number 1.
         h.host.request(c.location, c.asked, c.origin);
         ASSERT_TRUE(h.runUntil([&] { return built != -1; }));
-        EXPECT_EQ(built, c.room);
-        EXPECT_EQ(read, kOwn);
-        EXPECT_EQ(h.host.scene.sceneNumber, c.room);
+        EXPECT_EQ(built, c.asked);
+        EXPECT_EQ(read, kAskedValue);
+        EXPECT_EQ(h.host.scene.sceneNumber, c.asked);
         if (!c.saves) continue;
         ASSERT_TRUE(h.runUntil([&] { return h.inputOn() && h.host.ctx.game->hero && h.host.ctx.game->hero->visible; }));
         const std::optional<Saved> saved = saveHere(h);
         ASSERT_TRUE(saved);
         EXPECT_EQ(saved->file.scene, c.asked);
-        EXPECT_EQ(saved->file.state[static_cast<size_t>(c.room)], h.host.ctx.game->hintCountdown);
-        EXPECT_EQ(saved->file.state[static_cast<size_t>(c.asked)], kOther);
+        EXPECT_EQ(saved->file.state[static_cast<size_t>(c.asked)], h.host.ctx.game->hintCountdown);
+        EXPECT_EQ(saved->file.state[static_cast<size_t>(c.room)], kRoomsValue);
     }
 }
 
