@@ -226,7 +226,7 @@ void Actor::setPosition(int px, int py, bool force) {
 void Actor::setPositionNear(int px, int py) {
     px = std::clamp(px, 0, kZMapWidth - 1);
     py = std::clamp(py, 0, kZMapHeight - 1);
-    if (pathFinder) moveOntoFreeCell(px, py);
+    if (pathFinder) pathNearestFreePoint(globals.pathGrid, px, py);
     setPosition(px, py, false);
 }
 

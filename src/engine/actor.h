@@ -58,9 +58,9 @@ public:
     void reset();
     void release();
     void setPosition(int px, int py, bool force);
-    // setPosition on the free cell of the path grid nearest the point, found
-    // along the axes as a walk's target is; a point off the room counts from
-    // its edge.
+    // setPosition on the point of the path grid's free cells nearest the
+    // point, searched all round it (past a corner too); a point off the room
+    // counts from its edge.
     void setPositionNear(int px, int py);
     // Depth and zoom follow the walk map at the foot point; without it only
     // scripts change the zoom.

@@ -199,6 +199,39 @@ bool pathCellFree(const PathGrid& grid, int x, int y) {
     return inGrid(column, row) && grid[cellIndex(column, row)] == 0;
 }
 
+// Rings of cells around the point's cell, one cell farther out each: a cell
+// of ring d lies at least 4 (d - 1) + 1 pixels away, so the rings end once
+// that is beyond the best found. Within a ring rows go top down, and each
+// row left to right.
+bool pathNearestFreePoint(const PathGrid& grid, int& x, int& y) {
+    const int c0 = x / kCellSize, r0 = y / kCellSize;
+    int64_t best = -1;
+    int bestX = x, bestY = y;
+    auto consider = [&](int c, int r) {
+        if (!inGrid(c, r) || grid[cellIndex(c, r)] != 0) return;
+        const int nx = std::clamp(x, c * kCellSize, c * kCellSize + kCellSize - 1);
+        const int ny = std::clamp(y, r * kCellSize, r * kCellSize + kCellSize - 1);
+        const int64_t dx = int64_t(nx) - x, dy = int64_t(ny) - y;
+        const int64_t distance = dx * dx + dy * dy;
+        if (best >= 0 && distance >= best) return;
+        best = distance;
+        bestX = nx;
+        bestY = ny;
+    };
+    for (int d = 0; d < std::max(kPathColumns, kPathRows); ++d) {
+        const int64_t nearest = d == 0 ? 0 : int64_t(kCellSize) * (d - 1) + 1;
+        if (best >= 0 && nearest * nearest > best) break;
+        for (int r = r0 - d; r <= r0 + d; ++r) {
+            const bool edgeRow = r == r0 - d || r == r0 + d;
+            for (int c = c0 - d; c <= c0 + d; c += edgeRow ? 1 : 2 * d) consider(c, r);
+        }
+    }
+    if (best < 0) return false;
+    x = bestX;
+    y = bestY;
+    return true;
+}
+
 void pathBlockRect(PathGrid& grid, int x0, int y0, int x1, int y1) { setBlocked(grid, x0, y0, x1, y1, true); }
 
 void pathUnblockRect(PathGrid& grid, int x0, int y0, int x1, int y1) { setBlocked(grid, x0, y0, x1, y1, false); }

@@ -16,6 +16,10 @@ constexpr uint8_t kCellBlocked = 0x40;
 constexpr uint8_t kCellVisited = 0x01;
 
 bool pathCellFree(const PathGrid& grid, int x, int y);
+// Moves a point of the room onto the nearest pixel of the free cell nearest
+// it; ties go to the cell met first. False, and the point kept, when no cell
+// is free.
+bool pathNearestFreePoint(const PathGrid& grid, int& x, int& y);
 void pathBlockRect(PathGrid& grid, int x0, int y0, int x1, int y1);
 void pathUnblockRect(PathGrid& grid, int x0, int y0, int x1, int y1);
 

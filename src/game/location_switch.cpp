@@ -78,7 +78,7 @@ bool switchLocation(GameContext& ctx) {
         save.restorePos = false;
         // A foot outside the room (a damaged file) is no place to stand: the
         // entry places him.
-        if (save.heroX >= 0 && save.heroX <= kZMapWidth && save.heroY >= 0 && save.heroY <= kZMapHeight) {
+        if (save.heroX >= 0 && save.heroX < kZMapWidth && save.heroY >= 0 && save.heroY < kZMapHeight) {
             game.restored = true;
             scene.actors[0]->setPosition(save.heroX, save.heroY, false);
             scene.actors[0]->setDirection(save.heroDir);

@@ -1,6 +1,8 @@
-// The pirate ship's deck. Whatever scene it is asked for (the harbour asks
-// for 103) it builds "S102" and plays it as scene 102. Its puzzle lives in
-// two flags: which side the boxes stand on, and whether the door was opened.
+// The pirate ship's deck. Whatever scene it is asked for it builds "S102",
+// keeping the asked number (103 from the harbour, 102 from the cabin) as its
+// scene number, under which its hint countdown is read and saved. Its puzzle
+// lives in two flags: which side the boxes stand on, and whether the door
+// was opened.
 #include "locations/loc23.h"
 
 #include "engine/actor.h"
@@ -14,7 +16,6 @@ namespace {
 
 constexpr int kFromHarbour = 100;
 constexpr int kFromCabin = 103;
-constexpr int kDeckScene = 102;
 constexpr int kHarbourScene = 100;
 constexpr int kHarbourLocation = 8;
 constexpr int kCabinScene = 103;
@@ -31,7 +32,7 @@ constexpr int kBoxesRight = 2;
 
 }  // namespace
 
-Loc23::Loc23(GameContext& context, int, int fromScene) : Location(context, 23, kDeckScene, fromScene) {
+Loc23::Loc23(GameContext& context, int scene, int fromScene) : Location(context, 23, scene, fromScene) {
     getViewObjects();
     this->scene.load("S102", 0);
     getViewObjects();

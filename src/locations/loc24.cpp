@@ -16,7 +16,6 @@ namespace qzt {
 
 namespace {
 
-constexpr int kCabinScene = 103;
 constexpr int kDeckScene = 102;
 constexpr int kDeckLocation = 23;
 constexpr int kBottle = 24;
@@ -53,7 +52,7 @@ constexpr int kCaptainShift = 36;
 
 }  // namespace
 
-Loc24::Loc24(GameContext& context, int, int fromScene) : Location(context, 24, kCabinScene, fromScene) {
+Loc24::Loc24(GameContext& context, int scene, int fromScene) : Location(context, 24, scene, fromScene) {
     getViewObjects();
     this->scene.load("S103", 0xffff);
     getViewObjects();

@@ -15,7 +15,6 @@ namespace qzt {
 namespace {
 
 constexpr int kFromWindow = 35;
-constexpr int kCellScene = 34;
 constexpr int kWindowScene = 35, kShaftScene = 36, kCityLocation = 28;
 
 constexpr int kEventDoor = 1;
@@ -32,7 +31,7 @@ constexpr int kGridOpenLast = 41;
 
 }  // namespace
 
-Loc30::Loc30(GameContext& context, int, int fromScene) : Location(context, 30, kCellScene, fromScene) {
+Loc30::Loc30(GameContext& context, int scene, int fromScene) : Location(context, 30, scene, fromScene) {
     this->scene.load("S34", 0xffff);
     getViewObjects();
     jasUp = obj("S34_JasAufsteh");

@@ -10,7 +10,6 @@ namespace qzt {
 
 namespace {
 
-constexpr int kGliderScene = 1;
 constexpr int kMonologue = 1, kPassEnded = 2, kItemUsed = 3;
 constexpr int kBlasterItem = 27;
 // Stage 10: item 27 was used, and the next pass end plays the ending.
@@ -20,7 +19,7 @@ constexpr const char* kLines = "Loc35";
 
 }  // namespace
 
-Loc35::Loc35(GameContext& ctx, int, int fromScene) : Location(ctx, 1, kGliderScene, fromScene) {
+Loc35::Loc35(GameContext& ctx, int scene, int fromScene) : Location(ctx, 1, scene, fromScene) {
     getViewObjects();
     this->scene.load("S1", 0);
     getViewObjects();

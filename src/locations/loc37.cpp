@@ -10,14 +10,13 @@ namespace qzt {
 
 namespace {
 
-constexpr int kLandingScene = 3;
 constexpr int kCave = 1, kGlider = 2, kRemark = 3, kAmbience = 4;
 constexpr const char* kCaveArea = "S3_Hoehle";
 constexpr uint32_t kFirstRemarkMs = 30000, kSecondRemarkMs = 10000, kRemarkRetryMs = 1000;
 
 }  // namespace
 
-Loc37::Loc37(GameContext& ctx, int, int fromScene) : Location(ctx, 37, kLandingScene, fromScene) {
+Loc37::Loc37(GameContext& ctx, int scene, int fromScene) : Location(ctx, 37, scene, fromScene) {
     getViewObjects();
     this->scene.load("S3", 0xffff);
     getViewObjects();

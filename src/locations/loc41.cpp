@@ -11,7 +11,6 @@ namespace qzt {
 
 namespace {
 
-constexpr int kEndingScene = 112;
 constexpr int kEndSequenceFrame = 20, kCreditsFrame = 21;
 
 struct MedleyStep {
@@ -32,7 +31,7 @@ constexpr MedleyStep kMedley[] = {
 
 }  // namespace
 
-Loc41::Loc41(GameContext& ctx, int, int fromScene) : Location(ctx, 41, kEndingScene, fromScene) {
+Loc41::Loc41(GameContext& ctx, int scene, int fromScene) : Location(ctx, 41, scene, fromScene) {
     getViewObjects();
     this->scene.load("S112", 0xffff);
     getViewObjects();

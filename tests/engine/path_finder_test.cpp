@@ -375,6 +375,33 @@ TEST(PathFinder, GridFromTheWalkMap) {
     EXPECT_TRUE(finder.blockSet(400, 200, 0, 0)) << "an empty rectangle";
 }
 
+// A point is moved to the nearest pixel of the nearest free cell, searched
+// all round it: out of a wall block to its nearer side, out of the wall ring
+// at a corner, a tie to the cell above; a free point stays; with no free
+// cell the point is kept.
+TEST(PathFinder, NearestFreePointSearchesAllRound) {
+    PathGrid grid{};
+    const ZMap map = wallBlock();  // walls in cells 75..84 x 38..49
+    PathFinder finder(grid, map);
+    pathBlockRect(grid, 400, 100, 419, 119);
+    const struct {
+        int x, y, toX, toY;
+    } cases[] = {
+        {320, 176, 340, 176}, {301, 153, 301, 151}, {338, 198, 340, 198}, {0, 0, 4, 4},       {639, 359, 635, 355},
+        {0, 200, 4, 200},     {100, 100, 100, 100}, {410, 101, 410, 99},  {400, 117, 399, 117},
+    };
+    for (const auto& c : cases) {
+        int x = c.x, y = c.y;
+        EXPECT_TRUE(pathNearestFreePoint(grid, x, y));
+        EXPECT_EQ(std::make_pair(x, y), std::make_pair(c.toX, c.toY)) << c.x << "," << c.y;
+    }
+    PathGrid walls{};
+    walls.fill(kCellWall);
+    int x = 320, y = 180;
+    EXPECT_FALSE(pathNearestFreePoint(walls, x, y));
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(320, 180));
+}
+
 // The block test reads several bytes at once: a zero in any of them, and no
 // other value, makes the block not free.
 TEST(PathFinder, AZeroAnywhereInABlockMakesItNotFree) {

@@ -223,8 +223,9 @@ TEST(SavedGames, LongerFileStillLoads) {
 }
 
 // Numbers at the int limits load without overflowing anywhere (run under
-// the sanitizers): a foot outside the room is no saved place, the location's
-// entry places the hero, and a scene number of INT_MAX is only a number.
+// the sanitizers): a foot outside the room, 640 x 360 pixels from 0, is no
+// saved place, the location's entry places the hero, and a scene number of
+// INT_MAX is only a number.
 TEST(SavedGames, NumbersAtTheLimitsLoadSafely) {
     constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX;
     const struct {
@@ -233,7 +234,8 @@ TEST(SavedGames, NumbersAtTheLimitsLoadSafely) {
     } cases[] = {
         {kMin, 280, 38, false}, {kMax, 280, 38, false}, {300, kMin, 38, false}, {300, kMax, 38, false},
         {kMin, kMax, kMax, false}, {-1, 280, 38, false}, {641, 280, 38, false}, {300, 361, 38, false},
-        {300, 280, kMax, true}, {0, 0, kMin, true}, {640, 360, 38, true},
+        {640, 280, 38, false}, {300, 360, 38, false}, {640, 360, 38, false},
+        {300, 280, kMax, true}, {0, 0, kMin, true}, {639, 359, 38, true},
     };
     for (const auto& c : cases) {
         SaveRig rig;

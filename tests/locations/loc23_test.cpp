@@ -110,8 +110,8 @@ TEST(Loc23, FromTheHarbourOnBoardPastTheBoxesAndTheDoorIntoTheCabin) {
     };
     ASSERT_TRUE(h.startGame(23, 103, 100, kFreshDeck));
     ASSERT_TRUE(h.runUntil([&] { return idle(h); }));
-    // Asked for as 103, the deck plays as its own scene.
-    EXPECT_EQ(h.scene(), 102);
+    // Asked for as 103, the deck keeps that number.
+    EXPECT_EQ(h.scene(), 103);
     EXPECT_EQ(films, (std::vector<std::string>{"S102_EnterShip"}));
     EXPECT_TRUE(heroAsLayer);
     Actor* hero = h.host.scene.actors[0];
@@ -184,7 +184,7 @@ TEST(Loc23, FromTheHarbourOnBoardPastTheBoxesAndTheDoorIntoTheCabin) {
     ASSERT_TRUE(h.clickArea("S102_To103"));
     ASSERT_TRUE(h.runUntil([&] { return h.exitReached(24, 103); }));
     EXPECT_TRUE(h.runUntil([&] { return cabinWalked && h.host.ctx.retired.empty(); }));
-    EXPECT_EQ(h.origin(), 102);
+    EXPECT_EQ(h.origin(), 103);
     h.runFrames(50);
     EXPECT_TRUE(test::noMissingKeys(h));
 }
@@ -395,7 +395,7 @@ TEST(Loc23, TheRealProgramBoardsOpensTheDoorAndGoesDownIntoTheCabin) {
         {.home = home.path(), .cd = folder.path(), .common = folder / "Common", .saveDir = {}, .mute = true}, args,
         options);
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    const size_t deck = result.err.find("Schauplatz 23 / Szene 102\n");
+    const size_t deck = result.err.find("Schauplatz 23 / Szene 103\n");
     ASSERT_NE(deck, std::string::npos) << result.err;
     EXPECT_NE(result.err.find("Schauplatz 24 / Szene 103", deck), std::string::npos) << result.err;
 }

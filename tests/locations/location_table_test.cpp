@@ -2,10 +2,11 @@
 // of the game's scene tables and a save naming another scene of it is
 // refused, a class that builds its room for any number takes every scene,
 // and a number without a class is refused; saves made after a start on a
-// number a class maps onto its room load into that room again, and keep its
-// hint countdown under that room; a class takes any scene or lists its
-// scenes, never both; a save whose foot lies off the room still loads with
-// the hero standing where a save can be made.
+// number a class maps onto its room load into that room again; a class that
+// builds its room for any number keeps the number, and the hint countdown
+// under it; a class takes any scene or lists its scenes, never both; a save
+// whose foot lies off the room still loads with the hero standing where a
+// save can be made.
 #include "locations/location_table.h"
 
 #include "engine/actor.h"
@@ -32,7 +33,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <optional>
 #include <span>
 #include <string>
@@ -198,11 +198,11 @@ TEST(LocationTable, SavesAfterAStartOnANumberTheClassMapsLoadIntoTheSameRoom) {
     }
 }
 
-// A start on another room's number: the class plays its own room under its
-// own number, so the hint countdown is read from that room's state value and
-// saved into it, and the asked number's value stays the other room's.
-TEST(LocationTable, AMappedStartKeepsItsHintCountdownUnderItsOwnRoom) {
-    constexpr int32_t kOwn = 4000, kOther = 7000;
+// A start on another room's number: the class builds its one room but keeps
+// the number it was asked for, so the hint countdown is read from that
+// number's state value and saved into it, and the room's own value stays.
+TEST(LocationTable, AStartOnAnotherRoomsNumberKeepsThatNumberAndItsHintCountdown) {
+    constexpr int32_t kRoomsValue = 4000, kAskedValue = 7000;
     const struct {
         int location, asked, origin, room;
         bool saves;  // a visible hero, so that a save can be written
@@ -223,64 +223,80 @@ TEST(LocationTable, AMappedStartKeepsItsHintCountdownUnderItsOwnRoom) {
             return game;
         };
         h.host.ctx.state.reset();
-        h.host.ctx.state.values[c.room] = kOwn;
-        h.host.ctx.state.values[c.asked] = kOther;
+        h.host.ctx.state.values[c.room] = kRoomsValue;
+        h.host.ctx.state.values[c.asked] = kAskedValue;
         // Not enter: the glider's class gives its game location number 1.
         h.host.request(c.location, c.asked, c.origin);
         ASSERT_TRUE(h.runUntil([&] { return built != -1; }));
-        EXPECT_EQ(built, c.room);
-        EXPECT_EQ(read, kOwn);
-        EXPECT_EQ(h.host.scene.sceneNumber, c.room);
+        EXPECT_EQ(built, c.asked);
+        EXPECT_EQ(read, kAskedValue);
+        EXPECT_EQ(h.host.scene.sceneNumber, c.asked);
         if (!c.saves) continue;
         ASSERT_TRUE(h.runUntil([&] { return h.inputOn() && h.host.ctx.game->hero && h.host.ctx.game->hero->visible; }));
         const std::optional<Saved> saved = saveHere(h);
         ASSERT_TRUE(saved);
         EXPECT_EQ(saved->file.scene, c.asked);
-        EXPECT_EQ(saved->file.state[static_cast<size_t>(c.room)], h.host.ctx.game->hintCountdown);
-        EXPECT_EQ(saved->file.state[static_cast<size_t>(c.asked)], kOther);
+        EXPECT_EQ(saved->file.state[static_cast<size_t>(c.asked)], h.host.ctx.game->hintCountdown);
+        EXPECT_EQ(saved->file.state[static_cast<size_t>(c.room)], kRoomsValue);
     }
 }
 
 // A damaged save whose foot lies off the room, in the two locations whose
 // entry leaves the hero out of sight (at the desk, in the bush): he stands
-// visible on the walkable point nearest that foot, no entry plays, and a
-// save can be written there.
+// visible on the walkable point nearest the room's edge point the foot is
+// taken at, past a corner too, no entry plays, and a save can be written
+// there. A foot inside the room, to its last pixel, stays where the save has
+// it. The stand-ins' floors are open but for the grid's ring of wall cells.
 TEST(LocationTable, ASaveWithTheFootOffTheRoomLoadsWithTheHeroOnTheNearestFloor) {
     const struct {
         int location, scene, origin;
         test::LocationManifest (*manifest)();
         LocationHarness::Flags flags;
-        LocationHarness::HeroPlace saved;
-        int nearX, nearY;
-    } cases[] = {
-        {4, 6, 7, &test::loc04Manifest, {{flagRamilTalk, 1}, {flagOfficeVisits, 3}}, {-40, 250, 2}, 0, 250},
-        {28, 31, 113, &test::loc28Manifest, {{flagOutOfBush, 1}, {flagDisguised, 1}}, {700, 330, 6}, 639, 330},
+        int direction;
+    } rooms[] = {
+        {4, 6, 7, &test::loc04Manifest, {{flagRamilTalk, 1}, {flagOfficeVisits, 3}}, 2},
+        {28, 31, 113, &test::loc28Manifest, {{flagOutOfBush, 1}, {flagDisguised, 1}}, 6},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.location);
-        LocationHarness h(c.manifest());
-        ASSERT_TRUE(h.restore(c.location, c.scene, c.origin, c.flags, {}, c.saved));
-        h.runFrames(5);
-        const Game& game = *h.host.ctx.game;
-        ASSERT_TRUE(game.hero);
-        const Actor& hero = *game.hero;
-        EXPECT_TRUE(game.restored);
-        EXPECT_TRUE(hero.visible);
-        EXPECT_TRUE(h.inputOn());
-        EXPECT_TRUE(pathCellFree(h.host.globals.pathGrid, hero.footX, hero.footY)) << hero.footX << "," << hero.footY;
-        // The first free cell from the edge point the foot is taken at.
-        EXPECT_LE(std::abs(hero.footX - c.nearX), 8) << hero.footX;
-        EXPECT_EQ(hero.footY, c.nearY);
-        EXPECT_EQ(hero.direction, c.saved.direction);
-        EXPECT_TRUE(h.spoken.empty());
-        // A load made in the office counts as a visit; nothing else changes.
-        for (const auto& [index, value] : c.flags)
-            EXPECT_EQ(h.flag(index), index == flagOfficeVisits ? value + 1 : value) << "flag " << index;
+    const struct {
+        int x, y, standX, standY;
+    } feet[] = {
+        // Off one side.
+        {-40, 250, 4, 250}, {700, 330, 635, 330}, {300, -7, 300, 4}, {300, 400, 300, 355},
+        // The first point past the map.
+        {640, 200, 635, 200}, {300, 360, 300, 355}, {-1, 200, 4, 200}, {300, -1, 300, 4},
+        // Past a corner.
+        {-40, -40, 4, 4}, {700, -5, 635, 4}, {640, 360, 635, 355}, {-1, 360, 4, 355}, {INT_MAX, INT_MIN, 635, 4},
+        // Inside: the save's foot, even on the walls.
+        {639, 359, 639, 359}, {0, 0, 0, 0}, {320, 200, 320, 200},
+    };
+    for (const auto& room : rooms) {
+        for (const auto& foot : feet) {
+            SCOPED_TRACE(std::to_string(room.location) + " " + std::to_string(foot.x) + "," + std::to_string(foot.y));
+            LocationHarness h(room.manifest());
+            ASSERT_TRUE(h.restore(room.location, room.scene, room.origin, room.flags, {},
+                                  {foot.x, foot.y, room.direction}));
+            h.runFrames(5);
+            const Game& game = *h.host.ctx.game;
+            ASSERT_TRUE(game.hero);
+            const Actor& hero = *game.hero;
+            EXPECT_TRUE(game.restored);
+            EXPECT_TRUE(hero.visible);
+            EXPECT_TRUE(h.inputOn());
+            EXPECT_EQ(std::make_pair(hero.footX, hero.footY), std::make_pair(foot.standX, foot.standY));
+            if (foot.x != foot.standX || foot.y != foot.standY) {
+                EXPECT_TRUE(pathCellFree(h.host.globals.pathGrid, hero.footX, hero.footY));
+            }
+            EXPECT_EQ(hero.direction, room.direction);
+            EXPECT_TRUE(h.spoken.empty());
+            // A load made in the office counts as a visit; nothing else changes.
+            for (const auto& [index, value] : room.flags)
+                EXPECT_EQ(h.flag(index), index == flagOfficeVisits ? value + 1 : value) << "flag " << index;
 
-        const std::optional<Saved> saved = saveHere(h);
-        ASSERT_TRUE(saved);
-        EXPECT_EQ(saved->file.heroX, hero.footX);
-        EXPECT_EQ(saved->file.heroY, hero.footY);
+            const std::optional<Saved> saved = saveHere(h);
+            ASSERT_TRUE(saved);
+            EXPECT_EQ(saved->file.heroX, hero.footX);
+            EXPECT_EQ(saved->file.heroY, hero.footY);
+        }
     }
 }
 
