@@ -3,7 +3,8 @@
 // (each click on the area or item its row names, what the row waits for
 // coming from its own click: a switch, a flag, an item, the end of its talk
 // stage, and what a switch's click gives besides; every line said from the
-// click to the next row's click, in order, the arrival's included; every
+// click to the next row's click, in order and by its speaker, the
+// arrival's included; every
 // switch where the row names it, no key missing, no unknown event, no wait
 // left taken and no item event kept by a location that was left; an item
 // picked up not to be had there again), saved and loaded again on the way,
