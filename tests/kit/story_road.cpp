@@ -735,18 +735,23 @@ std::string list(const std::vector<std::string>& keys) {
     return out;
 }
 
+bool saveHere(LocationHarness& h, const std::filesystem::path& folder, std::string& error);
+
 // Plays the rows from `first` on one harness, until a save point or the end.
 // Everything that goes wrong ends the run with the row and the state.
 class Walk {
 public:
-    Walk(const std::vector<Row>& rows, LocationHarness& harness, size_t first, Changes& record)
-        : road(rows), h(harness), row(first), changes(record) {
+    Walk(const std::vector<Row>& rows, LocationHarness& harness, size_t first, Changes& record,
+         std::filesystem::path trials)
+        : road(rows), h(harness), row(first), changes(record), trialFolder(std::move(trials)) {
         h.host.frameLimit = roadFrames;
         h.testLocations = [this](GameContext& ctx, int location, int scene, int) -> std::unique_ptr<Game> {
-            onSwitch(ctx, location, scene);
+            if (!trying) onSwitch(ctx, location, scene);
             return nullptr;
         };
-        h.duringFrame = [this](int) { onFrame(); };
+        h.duringFrame = [this](int) {
+            if (!trying) onFrame();
+        };
         h.clickTaken = [this](const LocationHarness::ClickTaken& taken) { onClickTaken(taken); };
         // What a loaded save or a new game brings is nobody's change.
         for (int index = 0; index < kStoryFlags; ++index) changes.seenFlags[index] = h.flag(index);
@@ -771,7 +776,12 @@ public:
     // True at a save point or the end; false with `failure` set.
     bool play() {
         begin();
-        h.runUntil([this] { return !failure.empty() || atSavePoint() || row >= road.size(); }, roadFrames);
+        for (;;) {
+            h.runUntil([this] { return !failure.empty() || atSavePoint() || row >= road.size() || trialDue; },
+                       roadFrames);
+            if (!trialDue || !failure.empty()) break;
+            tryPickUpAgain();
+        }
         if (failure.empty() && !atSavePoint() && row < road.size()) fail("das Spiel endete vorher");
         // The last row before a save says its lines up to where the menu could be opened.
         if (failure.empty() && atSavePoint()) h.runUntil([this] { return !failure.empty() || quiet(); }, roadFrames);
@@ -785,11 +795,20 @@ public:
     LocationHarness& h;
     size_t row;
     Changes& changes;
+    std::filesystem::path trialFolder;  // the saves made for trying a pick-up again
     std::string failure;
     std::vector<RoadClick> clicks;
 
 private:
     static constexpr int roadFrames = 2000000;
+    static constexpr int trialFrames = 3000;
+
+    // The last row that clicked, to be tried again before the next click.
+    struct PickUp {
+        size_t row;
+        int location, scene;
+        std::vector<int> held;
+    };
 
     const Step* step() const { return stepAt(row); }
     const Step* stepAt(size_t at) const { return at < road.size() ? std::get_if<Step>(&road[at]) : nullptr; }
@@ -964,10 +983,16 @@ private:
     }
 
     void onClickTaken(const LocationHarness::ClickTaken& click) {
+        if (trying) {
+            trialTaken = true;
+            return;
+        }
         if (!failure.empty()) return;
         const Step* s = step();
         if (!s || !clicked || taken) return;
         taken = true;
+        clickPlace = {h.location(), h.scene()};
+        heldAtClick = h.inventory();
         openWindow(row, h.spoken.size());
         // Taken at the start of a top-level step, before onFrame has seen it.
         clickStep = h.host.globals.idleDepth == 1 ? h.host.frame : topStep;
@@ -1082,26 +1107,138 @@ private:
         if (!clicked && !std::holds_alternative<Nothing>(s->click)) clickIfReady(*s);
     }
 
+    // Where a click goes now: an active area's middle, an item's cell of the
+    // strip, a point; none while it is not there.
+    std::optional<ClickPoint> pointOf(const Click& click) {
+        if (const Key* key = std::get_if<Key>(&click)) {
+            const Area* area = h.area(key->name);
+            if (!area || !area->active) return std::nullopt;
+            const Rect r = area->rect;
+            const auto known = h.layout.clickPoints.find(key->name);
+            if (r.empty() && known != h.layout.clickPoints.end()) return known->second;
+            return ClickPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2 + 60};
+        }
+        if (const Item* item = std::get_if<Item>(&click)) return h.itemCell(item->number);
+        if (const Point* point = std::get_if<Point>(&click)) return ClickPoint{point->x, point->y};
+        return std::nullopt;
+    }
+
     void clickIfReady(const Step& s) {
         if (!h.inputOn() || !h.host.ctx.game) return;
         if (!s.throughLines && !quiet()) return;
-        std::optional<ClickPoint> at;
-        if (const Key* key = std::get_if<Key>(&s.click)) {
-            const Area* area = h.area(key->name);
-            if (!area || !area->active) return;
-            const Rect r = area->rect;
-            const auto known = h.layout.clickPoints.find(key->name);
-            if (r.empty() && known != h.layout.clickPoints.end()) at = known->second;
-            else at = ClickPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2 + 60};
-        } else if (const Item* item = std::get_if<Item>(&s.click)) {
-            at = h.itemCell(item->number);
-        } else if (const Point* point = std::get_if<Point>(&s.click)) {
-            at = ClickPoint{point->x, point->y};
-        }
-        if (!at) return;
+        const std::optional<ClickPoint> at = pointOf(s.click);
+        if (!at || !pickUpSettled(s)) return;
         h.clickAt(at->x, at->y);
         clicked = true;
         clicks.push_back({row, h.host.frame, *at});
+    }
+
+    // The items held now that were not held at `before`, each as often as it
+    // came.
+    std::vector<int> gainedSince(std::vector<int> before) const {
+        std::vector<int> now = h.inventory(), gained;
+        std::sort(before.begin(), before.end());
+        std::sort(now.begin(), now.end());
+        std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(gained));
+        return gained;
+    }
+
+    // Whether what the pick-up's row clicked can be clicked again where it
+    // was: its area shown and active, or its item still in the strip.
+    bool usableAgain(const PickUp& picked) const {
+        if (h.location() != picked.location || h.scene() != picked.scene) return false;
+        const Click& click = stepAt(picked.row)->click;
+        if (const Item* item = std::get_if<Item>(&click)) return holds(Holds{item->number});
+        const Area* area = h.area(std::get<Key>(click).name);
+        return area && area->active && (!area->layer || area->layer->visible);
+    }
+
+    // Before the next row's click, what a row's click brought into the strip
+    // is tried again where that click can be made again: it must not come a
+    // second time. False while the trial is due.
+    bool pickUpSettled(const Step& s) {
+        if (!pickUp) return true;
+        if (gainedSince(pickUp->held).empty() || !usableAgain(*pickUp)) {
+            pickUp.reset();
+            return true;
+        }
+        // A save needs the quiet a fight that talks on does not give.
+        if (!quiet()) {
+            fail(describe(stepAt(pickUp->row)->click) + " ist noch anklickbar, waehrend " + s.where +
+                     " weiterspricht: ob es den Gegenstand noch einmal gibt, ist nicht zu pruefen",
+                 pickUp->row);
+            return false;
+        }
+        trialDue = true;
+        return false;
+    }
+
+    // The pick-up's click once more, with what it brought used up first, as
+    // the story spends it: it must not bring it again. Afterwards the road
+    // goes on as if the trial had not been: from the game's own save, loaded
+    // again, where the game saves; elsewhere (the hero out of sight) with
+    // the flags and the strip put back in place.
+    void tryPickUpAgain() {
+        trialDue = false;
+        const PickUp picked = *pickUp;
+        pickUp.reset();
+        const Click& click = stepAt(picked.row)->click;
+        const std::vector<int> gained = gainedSince(picked.held);
+        trying = true;
+        std::string unsaved;
+        // A save of an earlier trial must not pass for this one's.
+        std::filesystem::remove_all(trialFolder);
+        std::filesystem::create_directories(trialFolder);
+        const Actor* hero = h.host.ctx.game->hero;
+        const bool saved = hero && hero->visible && saveHere(h, trialFolder, unsaved);
+        const std::string save = h.host.ctx.save.path;
+        const auto values = h.host.ctx.state.values;
+        const std::vector<int> held = h.inventory();
+        const size_t said = h.spoken.size();
+        InventoryBar& strip = *h.host.scene.inventory;
+        for (int item : gained) strip.remove(item);
+        const std::optional<ClickPoint> at = pointOf(click);
+        trialTaken = false;
+        if (at) h.clickAt(at->x, at->y);
+        const int start = h.host.frame;
+        const auto left = [&] { return h.location() != picked.location || h.scene() != picked.scene; };
+        h.runUntil([&] { return (trialTaken && (quiet() || left())) || h.host.frame - start > trialFrames; },
+                   roadFrames);
+        const std::vector<int> again = h.inventory();
+        const bool clickTaken = trialTaken;
+        if (saved) {
+            const size_t switches = h.switches().size();
+            h.host.ctx.save.path = save;
+            h.host.ctx.save.request = kRequestLoad;
+            h.runUntil([&] { return h.switches().size() > switches && h.host.ctx.game && quiet(); }, 200);
+            if (h.switches().size() == switches || !h.host.ctx.game) {
+                trying = false;
+                fail("der Spielstand vor dem zweiten Versuch laedt nicht:\n" + h.errors(), picked.row);
+                return;
+            }
+        } else {
+            h.host.ctx.state.values = values;
+            for (int item : h.inventory())
+                if (std::find(held.begin(), held.end(), item) == held.end()) strip.remove(item);
+            for (int item : held) strip.add(item);
+        }
+        trying = false;
+        // What the trial said and changed is gone.
+        h.spoken.erase(h.spoken.begin() + std::ptrdiff_t(std::min(said, h.spoken.size())), h.spoken.end());
+        for (int index = 0; index < kStoryFlags; ++index) changes.seenFlags[index] = h.flag(index);
+        changes.seenItems = h.inventory();
+        started = h.host.frame;
+        if (!clickTaken) {
+            fail("der zweite " + describe(click) + " wurde nicht angenommen", picked.row);
+            return;
+        }
+        for (int item : gained) {
+            if (std::find(again.begin(), again.end(), item) == again.end()) continue;
+            fail("Gegenstand " + std::to_string(item) + " ist noch einmal zu haben: verbraucht, gibt ihn der zweite " +
+                     describe(click) + " wieder",
+                 picked.row);
+            return;
+        }
     }
 
     // The checks of the road at the end of every row, then the next row.
@@ -1122,6 +1259,8 @@ private:
         const Holds* held = s ? std::get_if<Holds>(&s->until) : nullptr;
         if (s && s->takenOnce && key && held)
             changes.taken.push_back({h.location(), h.scene(), key->name, held->item, row});
+        if (s && taken && (key || std::holds_alternative<Item>(s->click)))
+            pickUp = PickUp{row, clickPlace[0], clickPlace[1], heldAtClick};
         ++row;
         begin();
     }
@@ -1190,6 +1329,12 @@ private:
 
     bool clicked = false;  // the click is asked for
     bool taken = false;    // and the frame step took it
+    std::array<int, 2> clickPlace{-1, -1};  // the location and scene it was taken in
+    std::vector<int> heldAtClick;           // the strip then
+    std::optional<PickUp> pickUp;
+    bool trialDue = false;    // play() makes the trial now
+    bool trying = false;      // the trial runs: the road's checks rest
+    bool trialTaken = false;  // its click was taken
     // Top-level frame steps by the frame they began at: the one running now
     // and the one that took the click. The script of a click runs inside it.
     int topStep = -1;
@@ -1286,7 +1431,7 @@ PlayedRoad play(const std::vector<Row>& road, std::unique_ptr<LocationHarness>& 
     size_t row = 0;
     while (row < road.size()) {
         {
-            Walk walk(road, *h, row, changes);
+            Walk walk(road, *h, row, changes, saves / "Versuch");
             EXPECT_TRUE(walk.play()) << walk.failure;
             played.clicksSinceLoad.insert(played.clicksSinceLoad.end(), walk.clicks.begin(), walk.clicks.end());
             if (!walk.failure.empty()) return played;
