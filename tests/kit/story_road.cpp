@@ -76,8 +76,16 @@ using Until = std::variant<To, Flag, Holds, Quits, Says, Stands>;
 // What a click gives beside the switch its row waits for; it must not hold
 // before the click and must hold when the switch is made.
 using Gives = std::variant<std::monostate, Flag, Holds>;
-// Voice lines by their keys, in the order they begin.
-using Lines = std::vector<const char*>;
+// A voice line by its key and who says it: the layer whose talk animation
+// speaks it, the hero through his own actor, or nobody to be seen.
+struct Line {
+    const char* key;
+    const char* speaker;
+};
+constexpr const char* kHero = "der Held";  // no layer's key
+constexpr const char* kNoSpeaker = "";
+// Voice lines in the order they begin.
+using Lines = std::vector<Line>;
 
 struct Step {
     const char* where;  // the location as the player knows it
@@ -161,16 +169,16 @@ constexpr Point kOfficeFloor{630, 400};  // no area or layer of the office lies 
 // heads brought out, the six hits in their order, the credits.
 const std::vector<Row> kLastBattle = {
     SavePoint{"vor dem Endkampf"},
-    sets("Maschinenraum", Item{5}, flagMegophiasHasItem5, 1, {"096_MEG_28", "096_ROD_28", "096_MEG_29"}),
+    sets("Maschinenraum", Item{5}, flagMegophiasHasItem5, 1, {{"096_MEG_28", "S96_Microphone"}, {"096_ROD_28", kHero}, {"096_MEG_29", "S96_Microphone"}}),
     to("Maschinenraum", Key{"S96_Helm"}, 25, 104),
-    sets("Endkampf", Key{"S105_WizWalk"}, flagHeadsOrder, 1, {"105_MEG_01"}),
+    sets("Endkampf", Key{"S105_WizWalk"}, flagHeadsOrder, 1, {{"105_MEG_01", kNoSpeaker}}),
     sets("Endkampf", Key{"S105_MadHead"}, flagHeadsOrder, 2),
     sets("Endkampf", Key{"S105_SabHead"}, flagHeadsOrder, 3),
     sets("Endkampf", Key{"S105_CynHead"}, flagHeadsOrder, 4),
     sets("Endkampf", Key{"S105_LouHead"}, flagHeadsOrder, 5),
     sets("Endkampf", Key{"S105_SanHead"}, flagHeadsOrder, 6),
     to("Endkampf", Key{"S105_DraHead"}, 41, 112),
-    ends("Abspann", Nothing{}, {"112_SPR_01"}),
+    ends("Abspann", Nothing{}, {{"112_SPR_01", kNoSpeaker}}),
 };
 
 // The story's main road, as its solution reads, to the credits.
@@ -178,86 +186,86 @@ const std::vector<Row> kRoad = [] {
     std::vector<Row> road = {
         // The introduction: the film, the glider, the cave, the film's end.
         film("Vorspann", Nothing{}, 40, 114),
-        film("Vorspann", kRoom, 35, 1, {"001_ROD_01", "001_ROD_02", "001_ROD_03"}),
+        film("Vorspann", kRoom, 35, 1, {{"001_ROD_01", kNoSpeaker}, {"001_ROD_02", kNoSpeaker}, {"001_ROD_03", kNoSpeaker}}),
         later(film("Gleiterflug", Item{27}, 40, 115)),
-        film("Vorspann", kRoom, 37, 3, {"003_ROD_01"}),
+        film("Vorspann", kRoom, 37, 3, {{"003_ROD_01", kNoSpeaker}}),
         film("Landung", Key{"S3_Hoehle"}, 40, 116),
         film("Vorspann", kRoom, 1, 7),
         // Home: up the stairs by himself into the office.
-        to("Zuhause", Nothing{}, 4, 6, {"005_ROD_01", "006_ROD_01"}),
+        to("Zuhause", Nothing{}, 4, 6, {{"005_ROD_01", kHero}, {"006_ROD_01", "RodTalk"}}),
         walks("Buero", kOfficeFloor, 173, 247),
         to("Buero", Key{"006_Door"}, 1, 7),
         // Down by the lift to the street and to the second employer, who sends him back.
         to("Zuhause", Key{"007a_Treppe"}, 1, 1007),
         to("Zuhause", Key{"007b_Lift"}, 1, 9),
-        to("Strasse", Key{"009_Tuer"}, 5, 10, {"010_LOU_01", "010_ROD_01", "010_LOU_02", "010_ROD_02", "010_LOU_03"}),
-        sets("Zweites Buero", Key{"S10_Loui"}, flagLouisTalkStage, 2, {"028_ROD_01", "028_LOU_01"}),
-        sets("Zweites Buero", Key{"S10_Loui"}, flagLouisTalkStage, 3, {"028_ROD_02", "028_LOU_02"}),
-        sets("Zweites Buero", Key{"S10_Loui"}, flagRamilTalk, 1, {"028_ROD_03", "028_LOU_03"}),
+        to("Strasse", Key{"009_Tuer"}, 5, 10, {{"010_LOU_01", "S10_LouiTalk"}, {"010_ROD_01", kHero}, {"010_LOU_02", "S10_LouiTalk"}, {"010_ROD_02", kHero}, {"010_LOU_03", "S10_LouiTalk"}}),
+        sets("Zweites Buero", Key{"S10_Loui"}, flagLouisTalkStage, 2, {{"028_ROD_01", kHero}, {"028_LOU_01", "S10_LouiTalk"}}),
+        sets("Zweites Buero", Key{"S10_Loui"}, flagLouisTalkStage, 3, {{"028_ROD_02", kHero}, {"028_LOU_02", "S10_LouiTalk"}}),
+        sets("Zweites Buero", Key{"S10_Loui"}, flagRamilTalk, 1, {{"028_ROD_03", kHero}, {"028_LOU_03", "S10_LouiTalk"}}),
         to("Zweites Buero", Key{"S10_Exit"}, 1, 9),
         to("Strasse", Key{"009_Lift"}, 1, 1007),
         to("Zuhause", Key{"007b_Treppe"}, 1, 7),
         // The employer's nine talks leave the money on the desk.
-        to("Zuhause", Key{"007a_Tuer"}, 4, 6, {"006_ROD_02", "006_RAM_01"}),
-        sets("Buero", Key{"RamTalk"}, flagMapTo30Open, 1, {"006_ROD_13", "006_RAM_03", "006_ROD_14", "006_RAM_04", "006_ROD_15", "006_RAM_05"}),
-        says("Buero", Key{"RamTalk"}, {"006_ROD_16", "006_RAM_06"}),
-        says("Buero", Key{"RamTalk"}, {"006_ROD_17", "006_RAM_07", "006_ROD_18"}),
-        says("Buero", Key{"RamTalk"}, {"006_ROD_19", "006_RAM_08"}),
-        says("Buero", Key{"RamTalk"}, {"006_ROD_20", "006_RAM_09"}),
-        sets("Buero", Key{"RamTalk"}, flagMoneyOnDesk, 1, {"006_ROD_21", "006_RAM_10"}),
-        says("Buero", Key{"RamTalk"}, {"006_ROD_22", "006_RAM_11"}),
-        says("Buero", Key{"RamTalk"}, {"006_ROD_23", "006_RAM_12"}),
-        sets("Buero", Key{"RamTalk"}, flagRamilTalk, 2, {"006_ROD_24", "006_ROD_25"}),
-        gets("Buero", Key{"006_Desktop"}, 7, {"006_ROD_05"}),
+        to("Zuhause", Key{"007a_Tuer"}, 4, 6, {{"006_ROD_02", "RodDeskTalk"}, {"006_RAM_01", "RamTalk"}}),
+        sets("Buero", Key{"RamTalk"}, flagMapTo30Open, 1, {{"006_ROD_13", "RodTalk"}, {"006_RAM_03", "RamTalk"}, {"006_ROD_14", "RodSitAct2"}, {"006_RAM_04", "RamTalk"}, {"006_ROD_15", "RodSitAct2"}, {"006_RAM_05", "RamTalk"}}),
+        says("Buero", Key{"RamTalk"}, {{"006_ROD_16", "RodTalk"}, {"006_RAM_06", "RamTalk"}}),
+        says("Buero", Key{"RamTalk"}, {{"006_ROD_17", "RodTalk"}, {"006_RAM_07", "RamTalk"}, {"006_ROD_18", "RodSitAct2"}}),
+        says("Buero", Key{"RamTalk"}, {{"006_ROD_19", "RodTalk"}, {"006_RAM_08", "RamTalk"}}),
+        says("Buero", Key{"RamTalk"}, {{"006_ROD_20", "RodTalk"}, {"006_RAM_09", "RamTalk"}}),
+        sets("Buero", Key{"RamTalk"}, flagMoneyOnDesk, 1, {{"006_ROD_21", "RodDeskTalk"}, {"006_RAM_10", kNoSpeaker}}),
+        says("Buero", Key{"RamTalk"}, {{"006_ROD_22", "RodTalk"}, {"006_RAM_11", "RamTalk"}}),
+        says("Buero", Key{"RamTalk"}, {{"006_ROD_23", "RodSitAct2"}, {"006_RAM_12", "RamTalk"}}),
+        sets("Buero", Key{"RamTalk"}, flagRamilTalk, 2, {{"006_ROD_24", "RodDeskTalk"}, {"006_ROD_25", "RodDeskTalk"}}),
+        gets("Buero", Key{"006_Desktop"}, 7, {{"006_ROD_05", kHero}}),
         to("Buero", Key{"006_Door"}, 1, 7),
         // At home the sack goes into the canal; the canal character asks a favour.
-        sets("Zuhause", Nothing{}, flagSackDropped, 1, {"007_ROD_01"}),
+        sets("Zuhause", Nothing{}, flagSackDropped, 1, {{"007_ROD_01", kHero}}),
         to("Zuhause", Key{"007a_Treppe"}, 1, 1007),
         to("Zuhause", Key{"007b_UntererStock"}, 1, 46),
-        sets("Kanal", Key{"KanalTalk"}, flagKanalTalkStage, 2, {"046_ROD_03", "046_KAN_02"}),
-        sets("Kanal", Key{"KanalTalk"}, flagKanalTalkStage, 3, {"046_ROD_04", "046_KAN_03"}),
-        sets("Kanal", Key{"KanalTalk"}, flagKanalRequest, 1, {"046_ROD_05", "046_KAN_04"}),
+        sets("Kanal", Key{"KanalTalk"}, flagKanalTalkStage, 2, {{"046_ROD_03", kHero}, {"046_KAN_02", "KanalTalk"}}),
+        sets("Kanal", Key{"KanalTalk"}, flagKanalTalkStage, 3, {{"046_ROD_04", kHero}, {"046_KAN_03", "KanalTalk"}}),
+        sets("Kanal", Key{"KanalTalk"}, flagKanalRequest, 1, {{"046_ROD_05", kHero}, {"046_KAN_04", "KanalTalk"}}),
         SavePoint{"Stadt"},
         // By glider to the bridge, where the guards are sent off, and into the pub.
         to("Kanal", Key{"046_Lift"}, 1, 1007),
         to("Zuhause", Key{"007b_Treppe"}, 1, 7),
         to("Zuhause", Key{"GliderLayer"}, 1, 8),
         to("Flugkarte", Key{"008_Kneipe"}, 3, 12),
-        sets("Bruecke", Key{"S12_Rab1Talk"}, flagBridgeGuardsGone, 1, {"012_ROD_06", "012_RA1_03", "012_RA2_03", "012_RA1_04", "012_RA1_05", "012_RA1_06", "012_RA2_05", "012_ROD_07", "012_SAB_01", "012_ROD_08"}),
+        sets("Bruecke", Key{"S12_Rab1Talk"}, flagBridgeGuardsGone, 1, {{"012_ROD_06", kHero}, {"012_RA1_03", "S12_Rab1Talk"}, {"012_RA2_03", "S12_Rab2"}, {"012_RA1_04", "S12_Rab1Talk"}, {"012_RA1_05", "S12_Rab1Talk"}, {"012_RA1_06", "S12_Rab1Talk"}, {"012_RA2_05", "S12_Rab2"}, {"012_ROD_07", kHero}, {"012_SAB_01", kNoSpeaker}, {"012_ROD_08", kHero}}),
         to("Bruecke", Key{"S12_To13"}, 2, 13),
         // Four talks with the stranger end in the fight, and out on the bridge.
         to("Kneipe", Key{"S0013_To2013"}, 2, 2013),
         to("Kneipe", Key{"S2013_Fremder"}, 2, 15),
-        sets("Kneipe", Key{"S0015_Fremder"}, flagStrangerTalkStage, 2, {"015_ROD_02", "015_FRE_02"}),
-        sets("Kneipe", Key{"S0015_Fremder"}, flagStrangerTalkStage, 3, {"015_ROD_03", "015_FRE_03"}),
-        sets("Kneipe", Key{"S0015_Fremder"}, flagStrangerTalkStage, 4, {"015_ROD_04", "015_FRE_04"}),
-        giving(to("Kneipe", Key{"S0015_Fremder"}, 3, 12, {"015_ROD_05", "015_FRE_05", "015_ROD_06", "015_FRE_06", "015_ST1_01", "012_GA1_01", "012_GA2_01"}), Holds{1}),
+        sets("Kneipe", Key{"S0015_Fremder"}, flagStrangerTalkStage, 2, {{"015_ROD_02", "S0015_RodTalk"}, {"015_FRE_02", "S0015_FreTalk"}}),
+        sets("Kneipe", Key{"S0015_Fremder"}, flagStrangerTalkStage, 3, {{"015_ROD_03", "S0015_RodTalk"}, {"015_FRE_03", "S0015_FreTalk"}}),
+        sets("Kneipe", Key{"S0015_Fremder"}, flagStrangerTalkStage, 4, {{"015_ROD_04", "S0015_RodTalk"}, {"015_FRE_04", "S0015_FreTalk"}}),
+        giving(to("Kneipe", Key{"S0015_Fremder"}, 3, 12, {{"015_ROD_05", "S0015_RodTalk"}, {"015_FRE_05", kNoSpeaker}, {"015_ROD_06", kNoSpeaker}, {"015_FRE_06", kNoSpeaker}, {"015_ST1_01", kNoSpeaker}, {"012_GA1_01", kNoSpeaker}, {"012_GA2_01", kNoSpeaker}}), Holds{1}),
         // The landlord, the stranger gone, talks until he hands over the troot.
         to("Bruecke", Key{"S12_To13"}, 2, 13),
         to("Kneipe", Key{"S0013_To1013"}, 2, 1013),
-        to("Kneipe", Key{"S1013_San"}, 2, 14, {"014_SAN_01"}),
-        sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 2, {"014_ROD_01", "014_SAN_02"}),
-        sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 3, {"014_ROD_02", "014_SAN_03"}),
-        sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 4, {"014_ROD_03", "014_SAN_04"}),
-        sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 5, {"014_ROD_04", "014_SAN_05"}),
-        sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 6, {"014_ROD_05", "014_SAN_06", "014_ROD_06"}),
-        sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 7, {"014_ROD_07", "014_SAN_07"}),
-        sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 8, {"014_ROD_08", "014_SAN_08", "014_ROD_09", "014_SAN_09"}),
-        gets("Theke", Key{"S0014_Sancho"}, 13, {"014_ROD_10", "014_SAN_10"}),
+        to("Kneipe", Key{"S1013_San"}, 2, 14, {{"014_SAN_01", "S0014_SanAnim"}}),
+        sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 2, {{"014_ROD_01", "S0014_SanAnim"}, {"014_SAN_02", "S0014_SanAnim"}}),
+        sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 3, {{"014_ROD_02", "S0014_SanAnim"}, {"014_SAN_03", "S0014_SanAnim"}}),
+        sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 4, {{"014_ROD_03", "S0014_SanAnim"}, {"014_SAN_04", "S0014_SanAnim"}}),
+        sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 5, {{"014_ROD_04", "S0014_SanAnim"}, {"014_SAN_05", "S0014_SanAnim"}}),
+        sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 6, {{"014_ROD_05", "S0014_SanAnim"}, {"014_SAN_06", "S0014_SanAnim"}, {"014_ROD_06", "S0014_SanAnim"}}),
+        sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 7, {{"014_ROD_07", "S0014_SanAnim"}, {"014_SAN_07", "S0014_SanAnim"}}),
+        sets("Theke", Key{"S0014_Sancho"}, flagSanchoTalkStage, 8, {{"014_ROD_08", "S0014_SanAnim"}, {"014_SAN_08", "S0014_SanAnim"}, {"014_ROD_09", "S0014_SanAnim"}, {"014_SAN_09", "S0014_SanAnim"}}),
+        gets("Theke", Key{"S0014_Sancho"}, 13, {{"014_ROD_10", "S0014_SanAnim"}, {"014_SAN_10", "S0014_SanAnim"}}),
         // Home by glider; the troot drives the canal character away, and the
         // canal leads into the sewer.
         to("Theke", Key{"S0014_To1013"}, 2, 1013),
         to("Kneipe", Key{"S1013_To0013"}, 2, 13),
         to("Kneipe", Key{"S0013_Exit"}, 3, 12),
         to("Bruecke", Key{"S12_RodGlider"}, 1, 7),
-        sets("Zuhause", Item{13}, flagKanalAtHome, 0, {"007_KAN_01"}),
+        sets("Zuhause", Item{13}, flagKanalAtHome, 0, {{"007_KAN_01", "KanalLowTalk"}}),
         to("Zuhause", Key{"007a_Treppe"}, 1, 1007),
         to("Zuhause", Key{"007b_LiftRunter"}, 1, 46),
-        to("Kanal", Key{"046_Kanal"}, 7, 47, {"047_ROD_01"}),
+        to("Kanal", Key{"046_Kanal"}, 7, 47, {{"047_ROD_01", kHero}}),
         // In the sewer the crank's old rope tears: a new one is needed.
         to("Kanalisation", Key{"047_DoorTo49"}, 7, 49),
         to("Kanalisation", Key{"049_DoorTo52"}, 7, 52),
-        sets("Kanalisation", Key{"52_Kurbel"}, flagNeedRope, 1, {"052_ROD_01"}),
+        sets("Kanalisation", Key{"52_Kurbel"}, flagNeedRope, 1, {{"052_ROD_01", kHero}}),
         to("Kanalisation", Key{"052_DoorTo49"}, 7, 49),
         to("Kanalisation", Key{"049_DoorTo47"}, 7, 47),
         to("Kanalisation", Key{"047_Ladder"}, 1, 46),
@@ -269,44 +277,44 @@ const std::vector<Row> kRoad = [] {
         to("Zweite Flugkarte", Key{"S113_To37"}, 10, 37),
         // In the forest the teddy is picked up and traded with the girl for a rope.
         to("Wald", Key{"S37_To41"}, 10, 41),
-        sets("Wald", Key{"S41_Wald"}, flagTeddyStage, 2, {"041_ROD_01"}),
-        gets("Wald", Key{"S41_Wald"}, 12, {"041_ROD_02"}),
+        sets("Wald", Key{"S41_Wald"}, flagTeddyStage, 2, {{"041_ROD_01", kHero}}),
+        gets("Wald", Key{"S41_Wald"}, 12, {{"041_ROD_02", kHero}}),
         to("Wald", Key{"S41_To37"}, 10, 37),
         to("Wald", Key{"S37_To38"}, 10, 38),
-        says("Wald", Key{"S38_GirlJumps"}, {"038_ROD_02", "038_M\xC4" "D_02"}),
-        says("Wald", Key{"S38_GirlJumps"}, {"038_ROD_03", "038_M\xC4" "D_03"}),
-        gets("Wald", Item{12}, 10, {"038_ROD_09", "038_M\xC4" "D_09", "038_ROD_10", "038_M\xC4" "D_10", "038_ROD_12"}),
+        says("Wald", Key{"S38_GirlJumps"}, {{"038_ROD_02", kHero}, {"038_M\xC4" "D_02", "S38_Girl"}}),
+        says("Wald", Key{"S38_GirlJumps"}, {{"038_ROD_03", kHero}, {"038_M\xC4" "D_03", "S38_Girl"}}),
+        gets("Wald", Item{12}, 10, {{"038_ROD_09", kHero}, {"038_M\xC4" "D_09", kNoSpeaker}, {"038_ROD_10", kNoSpeaker}, {"038_M\xC4" "D_10", kNoSpeaker}, {"038_ROD_12", kHero}}),
         // Home by glider and down into the sewer, where the rope lifts the grid.
         to("Wald", Key{"S38_To37"}, 10, 37),
         to("Wald", Key{"S37_Glider"}, 1, 8),
         to("Flugkarte", Nothing{}, 1, 7),
         to("Zuhause", Key{"007a_Treppe"}, 1, 1007),
         to("Zuhause", Key{"007b_LiftRunter"}, 1, 46),
-        to("Kanal", Key{"046_Kanal"}, 7, 47, {"047_ROD_02"}),
+        to("Kanal", Key{"046_Kanal"}, 7, 47, {{"047_ROD_02", kHero}}),
         to("Kanalisation", Key{"047_DoorTo49"}, 7, 49),
         to("Kanalisation", Key{"049_DoorTo52"}, 7, 52),
-        sets("Kanalisation", Item{10}, flagRopeFixed, 1, {"052_ROD_04"}),
-        sets("Kanalisation", Key{"52_Kurbel"}, flagSewerGridClosed, 0, {"052_ROD_06"}),
+        sets("Kanalisation", Item{10}, flagRopeFixed, 1, {{"052_ROD_04", kHero}}),
+        sets("Kanalisation", Key{"52_Kurbel"}, flagSewerGridClosed, 0, {{"052_ROD_06", kHero}}),
         to("Kanalisation", Key{"052_DoorTo53"}, 7, 53),
         to("Kanalisation", Key{"053_DoorTo57"}, 15, 57),
         // The dragon talks nine times before he lets him pass to the skull,
         // whose bush gives way at the fourth pull.
-        to("Lichtung", Key{"S57_To58"}, 16, 58, {"057_ROD_02", "058_DRA_01", "058_ROD_01", "058_DRA_02"}),
-        says("Drache", Key{"S58_Dragon"}, {"058_ROD_07", "058_DRA_07"}),
-        says("Drache", Key{"S58_Dragon"}, {"058_ROD_08", "058_DRA_08"}),
-        says("Drache", Key{"S58_Dragon"}, {"058_ROD_09", "058_DRA_09"}),
-        says("Drache", Key{"S58_Dragon"}, {"058_ROD_10", "058_DRA_10"}),
-        says("Drache", Key{"S58_Dragon"}, {"058_ROD_11", "058_DRA_11"}),
-        says("Drache", Key{"S58_Dragon"}, {"058_ROD_12", "058_DRA_12"}),
-        says("Drache", Key{"S58_Dragon"}, {"058_ROD_13", "058_DRA_13"}),
-        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk1, 9, {"058_ROD_14", "058_DRA_14"}),
-        giving(to("Drache", Key{"S58_Dragon"}, 17, 59, {"058_ROD_15", "058_DRA_15"}), Flag{flagDragonLetsPass, 1}),
+        to("Lichtung", Key{"S57_To58"}, 16, 58, {{"057_ROD_02", kHero}, {"058_DRA_01", "S58_DragonTalk"}, {"058_ROD_01", kHero}, {"058_DRA_02", "S58_DragonTalk"}}),
+        says("Drache", Key{"S58_Dragon"}, {{"058_ROD_07", kHero}, {"058_DRA_07", "S58_DragonTalk"}}),
+        says("Drache", Key{"S58_Dragon"}, {{"058_ROD_08", kHero}, {"058_DRA_08", "S58_DragonTalk"}}),
+        says("Drache", Key{"S58_Dragon"}, {{"058_ROD_09", kHero}, {"058_DRA_09", "S58_DragonTalk"}}),
+        says("Drache", Key{"S58_Dragon"}, {{"058_ROD_10", kHero}, {"058_DRA_10", "S58_DragonTalk"}}),
+        says("Drache", Key{"S58_Dragon"}, {{"058_ROD_11", kHero}, {"058_DRA_11", "S58_DragonTalk"}}),
+        says("Drache", Key{"S58_Dragon"}, {{"058_ROD_12", kHero}, {"058_DRA_12", "S58_DragonTalk"}}),
+        says("Drache", Key{"S58_Dragon"}, {{"058_ROD_13", kHero}, {"058_DRA_13", "S58_DragonTalk"}}),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk1, 9, {{"058_ROD_14", kHero}, {"058_DRA_14", "S58_DragonTalk"}}),
+        giving(to("Drache", Key{"S58_Dragon"}, 17, 59, {{"058_ROD_15", kHero}, {"058_DRA_15", "S58_DragonTalk"}}), Flag{flagDragonLetsPass, 1}),
         to("Skelett", Key{"S59_Head"}, 17, 60),
-        sets("Schaedel", Key{"S60_Busch"}, flagSkullStage, 2, {"060_ROD_04"}),
-        sets("Schaedel", Key{"S60_Busch"}, flagBushRemark, 2, {"060_ROD_05"}),
-        sets("Schaedel", Key{"S60_Busch"}, flagSkullStage, 3, {"060_ROD_05"}),
-        sets("Schaedel", Key{"S60_Busch"}, flagSkullStage, 4, {"060_ROD_06", "060_ROD_07"}),
-        giving(to("Schaedel", Key{"S60_Ear"}, 18, 61, {"060_ROD_08", "061_ROD_01"}), Flag{flagSkullEntered, 1}),
+        sets("Schaedel", Key{"S60_Busch"}, flagSkullStage, 2, {{"060_ROD_04", kHero}}),
+        sets("Schaedel", Key{"S60_Busch"}, flagBushRemark, 2, {{"060_ROD_05", kHero}}),
+        sets("Schaedel", Key{"S60_Busch"}, flagSkullStage, 3, {{"060_ROD_05", kHero}}),
+        sets("Schaedel", Key{"S60_Busch"}, flagSkullStage, 4, {{"060_ROD_06", kHero}, {"060_ROD_07", kHero}}),
+        giving(to("Schaedel", Key{"S60_Ear"}, 18, 61, {{"060_ROD_08", kHero}, {"061_ROD_01", kHero}}), Flag{flagSkullEntered, 1}),
         // Out again: the first visit put a mushroom in the forest, which bursts
         // the slug and frees the leaf.
         to("Im Schaedel", Key{"S61_To60"}, 17, 60),
@@ -315,12 +323,12 @@ const std::vector<Row> kRoad = [] {
         to("Drache", Key{"S58_To57"}, 15, 57),
         to("Lichtung", Key{"S57_To38"}, 10, 38),
         to("Wald", Key{"S38_To39"}, 10, 39),
-        takenOnce(gets("Wald", Key{"S39_Pilz"}, 8, {"037_ROD_03"})),
+        takenOnce(gets("Wald", Key{"S39_Pilz"}, 8, {{"037_ROD_03", kHero}})),
         to("Wald", Key{"S39_To37"}, 10, 37),
         to("Wald", Key{"S37_To43"}, 10, 43),
         to("Wald", Key{"S43_To44"}, 10, 44),
-        sets("Wald", Item{8}, flagSlugExploded, 1, {"044_ROD_03"}),
-        takenOnce(gets("Wald", Key{"S44_Leaf"}, 6, {"044_ROD_05"})),
+        sets("Wald", Item{8}, flagSlugExploded, 1, {{"044_ROD_03", kHero}}),
+        takenOnce(gets("Wald", Key{"S44_Leaf"}, 6, {{"044_ROD_05", kHero}})),
         // The leaf's smoke opens the jaws from inside; the dragon burns the
         // pirate who lay in wait and leaves two items.
         to("Wald", Key{"S44_To43"}, 10, 43),
@@ -331,10 +339,10 @@ const std::vector<Row> kRoad = [] {
         to("Drache", Key{"S58_To59"}, 17, 59),
         to("Skelett", Key{"S59_Head"}, 17, 60),
         to("Schaedel", Key{"S60_Ear"}, 18, 61),
-        sets("Im Schaedel", Item{6}, flagMushroomSmoke, 1, {"061_ROD_08", "061_ROD_09"}),
-        to("Im Schaedel", Key{"S61_To60_2"}, 17, 60, {"061_ROD_03", "060_ROD_01"}),
+        sets("Im Schaedel", Item{6}, flagMushroomSmoke, 1, {{"061_ROD_08", kHero}, {"061_ROD_09", kHero}}),
+        to("Im Schaedel", Key{"S61_To60_2"}, 17, 60, {{"061_ROD_03", kHero}, {"060_ROD_01", kHero}}),
         to("Schaedel", Key{"S60_To59"}, 17, 59),
-        to("Skelett", Key{"S59_To58"}, 16, 58, {"058_DRA_03", "058_ROD_03", "058_ROD_04", "058_DRA_04"}),
+        to("Skelett", Key{"S59_To58"}, 16, 58, {{"058_DRA_03", "S58_DragonTalk"}, {"058_ROD_03", kHero}, {"058_ROD_04", kHero}, {"058_DRA_04", "S58_DragonTalk"}}),
         takenOnce(gets("Drache", Key{"S58_Hand"}, 3)),
         takenOnce(gets("Drache", Key{"S58_Hut"}, 4)),
         // Back through the sewer, home, and by glider to the city's gate.
@@ -349,107 +357,107 @@ const std::vector<Row> kRoad = [] {
         to("Zuhause", Key{"GliderLayer"}, 1, 8),
         to("Flugkarte", Key{"008_Raus"}, 31, 113),
         to("Zweite Flugkarte", Key{"S113_To30"}, 28, 31),
-        sets("Stadttor", Nothing{}, flagEndavinReached, 1, {"031_ROD_03"}),
+        sets("Stadttor", Nothing{}, flagEndavinReached, 1, {{"031_ROD_03", "S31_RodBushTalk"}}),
         to("Stadttor", Key{"S31_To30_113"}, 31, 113),
         // Having seen the city, the hero grabs the monastery resident's ring on
         // his second visit, in the two seconds he shows it.
         to("Zweite Flugkarte", Key{"S113_To8"}, 1, 8),
         to("Flugkarte", Nothing{}, 1, 7),
         to("Zuhause", Key{"GliderLayer"}, 1, 8),
-        to("Flugkarte", Key{"008_Kloster"}, 6, 26, {"026_ROD_01", "026_RAN_01", "026_ROD_02", "026_RAN_02", "026_ROD_03"}),
+        to("Flugkarte", Key{"008_Kloster"}, 6, 26, {{"026_ROD_01", kHero}, {"026_RAN_01", "S26_RanTalk"}, {"026_ROD_02", kHero}, {"026_RAN_02", "S26_RanTalk"}, {"026_ROD_03", kHero}}),
         later(to("Kloster", Key{"S26_Exit"}, 1, 7)),
         to("Zuhause", Key{"GliderLayer"}, 1, 8),
-        to("Flugkarte", Key{"008_Kloster"}, 6, 26, {"026_RAN_03", "026_ROD_04"}),
+        to("Flugkarte", Key{"008_Kloster"}, 6, 26, {{"026_RAN_03", "S26_RanBesen"}, {"026_ROD_04", kHero}}),
         to("Kloster", Key{"S26_Ranama"}, 6, 27),
-        sets("Kloster", Key{"S27_RanTalk"}, flagRanamaTalk, 2, {"027_ROD_01", "027_RAN_01", "027_ROD_02", "027_RAN_02"}),
-        sets("Kloster", Key{"S27_RanTalkRing"}, flagRanamaRingStage, 2, {"027_ROD_07", "027_RAN_06"}),
-        sets("Kloster", Key{"S27_RanTalkRing"}, flagRanamaRingStage, 3, {"027_ROD_08", "027_RAN_07"}),
-        says("Kloster", Key{"S27_RanTalkRing"}, {"027_ROD_09"}),
+        sets("Kloster", Key{"S27_RanTalk"}, flagRanamaTalk, 2, {{"027_ROD_01", "S27_RodTalk"}, {"027_RAN_01", "S27_RanTalk"}, {"027_ROD_02", "S27_RodTalk"}, {"027_RAN_02", "S27_RanTalk"}}),
+        sets("Kloster", Key{"S27_RanTalkRing"}, flagRanamaRingStage, 2, {{"027_ROD_07", "S27_RodTalk"}, {"027_RAN_06", "S27_RanTalk"}}),
+        sets("Kloster", Key{"S27_RanTalkRing"}, flagRanamaRingStage, 3, {{"027_ROD_08", "S27_RodTalk"}, {"027_RAN_07", "S27_RanTalk"}}),
+        says("Kloster", Key{"S27_RanTalkRing"}, {{"027_ROD_09", "S27_RodTalk"}}),
         giving(to("Kloster", Key{"S27_RanSchautRing"}, 6, 26), Holds{14}),
-        to("Kloster", Nothing{}, 1, 7, {"027_RAN_09", "027_RAN_10"}),
+        to("Kloster", Nothing{}, 1, 7, {{"027_RAN_09", "S26_RanBesen"}, {"027_RAN_10", "S26_RanBesen"}}),
         // With the four pieces of the disguise the stranger tells the password at
         // the gate, and the guard lets him into the street.
         to("Zuhause", Key{"GliderLayer"}, 1, 8),
         to("Flugkarte", Key{"008_Raus"}, 31, 113),
         to("Zweite Flugkarte", Key{"S113_To30"}, 28, 31),
-        sets("Stadttor", Nothing{}, flagStrangerAtGate, 1, {"031_PW1_01", "031_FRE_01", "031_PW1_02b", "031_PW1_02", "031_ROD_02"}),
-        sets("Stadttor", Item{14}, flagDisguised, 1, {"031_ROD_22"}),
-        sets("Stadttor", Key{"S31_To32"}, flagOutOfBush, 1, {"031_PW1_11", "031_ROD_11", "031_PW1_12b", "031_PW1_12"}),
-        to("Stadttor", Key{"S31_To32"}, 28, 32, {"032_ROD_01"}),
+        sets("Stadttor", Nothing{}, flagStrangerAtGate, 1, {{"031_PW1_01", "S31_Wache"}, {"031_FRE_01", "S31_FreTalk"}, {"031_PW1_02b", "S31_Wache"}, {"031_PW1_02", "S31_Wache"}, {"031_ROD_02", "S31_RodBushTalk"}}),
+        sets("Stadttor", Item{14}, flagDisguised, 1, {{"031_ROD_22", "S31_RodBushTalk"}}),
+        sets("Stadttor", Key{"S31_To32"}, flagOutOfBush, 1, {{"031_PW1_11", "S31_Wache"}, {"031_ROD_11", kHero}, {"031_PW1_12b", "S31_Wache"}, {"031_PW1_12", "S31_Wache"}}),
+        to("Stadttor", Key{"S31_To32"}, 28, 32, {{"032_ROD_01", kHero}}),
         SavePoint{"Piratenstadt"},
         // The pirates' talk ends with the jug, which lands him in the cell; out
         // of the window and back, the companion's hint, and the straw opens the grid.
         to("Gasse", Key{"S32_Kneipe"}, 29, 33),
-        says("Piratenkneipe", Key{"S33_Pirate1"}, {"033_ROD_01", "033_PI2_01", "033_PI3_01"}),
-        sets("Piratenkneipe", Key{"S33_Pirate2"}, flagPiratePubDone, 1, {"033_ROD_02", "033_PI2_02", "033_PI3_02", "033_PI3_03"}),
-        to("Piratenkneipe", Key{"S33_Krug1"}, 30, 34, {"033_PI2_05", "033_PI3_05", "034_JAS_01", "034_ROD_01"}),
+        says("Piratenkneipe", Key{"S33_Pirate1"}, {{"033_ROD_01", "S33_Revuvuz"}, {"033_PI2_01", "S33_Pirate1"}, {"033_PI3_01", "S33_Pirate2"}}),
+        sets("Piratenkneipe", Key{"S33_Pirate2"}, flagPiratePubDone, 1, {{"033_ROD_02", "S33_Revuvuz"}, {"033_PI2_02", "S33_Pirate1"}, {"033_PI3_02", "S33_Pirate2"}, {"033_PI3_03", "S33_Pirate2"}}),
+        to("Piratenkneipe", Key{"S33_Krug1"}, 30, 34, {{"033_PI2_05", kNoSpeaker}, {"033_PI3_05", kNoSpeaker}, {"034_JAS_01", "S34_JasStehTalk"}, {"034_ROD_01", kHero}}),
         to("Zelle", Key{"S34_Window"}, 28, 35),
         to("Fenster", Key{"S35_To34"}, 30, 34),
-        says("Zelle", Key{"S34_JasStehTalk"}, {"034_ROD_07", "034_JAS_07"}),
-        says("Zelle", Key{"S34_JasStehTalk"}, {"034_ROD_08", "034_JAS_08"}),
-        says("Zelle", Key{"S34_JasStehTalk"}, {"034_ROD_09", "034_JAS_09", "034_JAS_10"}),
-        sets("Zelle", Key{"S34_JasStehTalk"}, flagGridHint, 1, {"034_ROD_11", "034_JAS_11"}),
-        giving(to("Zelle", Key{"S34_Straw"}, 28, 36, {"034_JAS_14", "034_ROD_12"}), Holds{15}),
-        film("Flucht", Nothing{}, 10, 66, {"031_ROD_17", "031_JAS_17", "031_ROD_18", "031_JAS_18", "031_ROD_19", "031_PW2_20", "031_PW1_20"}),
-        film("Verfolgung", Nothing{}, 10, 37, {"066_JAS_01", "066_JAS_02", "066_JAS_03"}),
-        sets("Wald", Nothing{}, flagJasFollows, 1, {"037_JAS_01"}),
+        says("Zelle", Key{"S34_JasStehTalk"}, {{"034_ROD_07", kHero}, {"034_JAS_07", "S34_JasStehTalk"}}),
+        says("Zelle", Key{"S34_JasStehTalk"}, {{"034_ROD_08", kHero}, {"034_JAS_08", "S34_JasStehTalk"}}),
+        says("Zelle", Key{"S34_JasStehTalk"}, {{"034_ROD_09", kHero}, {"034_JAS_09", "S34_JasStehTalk"}, {"034_JAS_10", "S34_JasStehTalk"}}),
+        sets("Zelle", Key{"S34_JasStehTalk"}, flagGridHint, 1, {{"034_ROD_11", kHero}, {"034_JAS_11", "S34_JasStehTalk"}}),
+        giving(to("Zelle", Key{"S34_Straw"}, 28, 36, {{"034_JAS_14", "S34_JasStehTalk"}, {"034_ROD_12", kNoSpeaker}}), Holds{15}),
+        film("Flucht", Nothing{}, 10, 66, {{"031_ROD_17", kNoSpeaker}, {"031_JAS_17", kNoSpeaker}, {"031_ROD_18", kNoSpeaker}, {"031_JAS_18", kNoSpeaker}, {"031_ROD_19", kNoSpeaker}, {"031_PW2_20", kNoSpeaker}, {"031_PW1_20", "S31_Wache"}}),
+        film("Verfolgung", Nothing{}, 10, 37, {{"066_JAS_01", kNoSpeaker}, {"066_JAS_02", kNoSpeaker}, {"066_JAS_03", kNoSpeaker}}),
+        sets("Wald", Nothing{}, flagJasFollows, 1, {{"037_JAS_01", kNoSpeaker}}),
         // With the companion to the dwarves' gate: the second dwarf brings the
         // newcomer, whose two talks let him pass, and the wizard receives him.
         to("Wald", Key{"S37_To38"}, 10, 38),
         to("Wald", Key{"S38_To68"}, 19, 68),
-        to("Zwergentor", Key{"S68_To69"}, 19, 69, {"069_ZW2_01", "069_JAS_01", "069_ZW2_02", "069_JAS_02", "069_ROD_02", "069_ZW1_02"}),
-        sets("Zwergentor", Key{"S69_Zwerg1"}, flagDwarfTalkStage, 2, {"069_ROD_06", "069_ZW1_06", "069_RAM_06", "069_RAM_07"}),
-        sets("Zwergentor", Key{"S69_RamBackTalk"}, flagRamTalkStage, 2, {"069_ROD_09", "069_RAM_09", "069_ROD_10"}),
-        sets("Zwergentor", Key{"S69_RamBackTalk"}, flagRamTalkStage, 3, {"069_ROD_11", "069_RAM_11", "069_JAS_11"}),
-        to("Zwergentor", Key{"S69_To68"}, 20, 70, {"069_ROD_04", "069_THA_04", "069_ZW2_04", "069_ROD_05", "069_THA_05", "070_THA_01", "070_ROD_01", "070_THA_02"}),
+        to("Zwergentor", Key{"S68_To69"}, 19, 69, {{"069_ZW2_01", kNoSpeaker}, {"069_JAS_01", kNoSpeaker}, {"069_ZW2_02", "S69_Wache"}, {"069_JAS_02", kNoSpeaker}, {"069_ROD_02", kHero}, {"069_ZW1_02", "S69_Zwerg1"}}),
+        sets("Zwergentor", Key{"S69_Zwerg1"}, flagDwarfTalkStage, 2, {{"069_ROD_06", kHero}, {"069_ZW1_06", "S69_Zwerg1"}, {"069_RAM_06", kNoSpeaker}, {"069_RAM_07", "S69_RamBackTalk"}}),
+        sets("Zwergentor", Key{"S69_RamBackTalk"}, flagRamTalkStage, 2, {{"069_ROD_09", kHero}, {"069_RAM_09", "S69_RamBackTalk"}, {"069_ROD_10", kHero}}),
+        sets("Zwergentor", Key{"S69_RamBackTalk"}, flagRamTalkStage, 3, {{"069_ROD_11", kHero}, {"069_RAM_11", "S69_RamBackTalk"}, {"069_JAS_11", "S69_JasTalk"}}),
+        to("Zwergentor", Key{"S69_To68"}, 20, 70, {{"069_ROD_04", kHero}, {"069_THA_04", kNoSpeaker}, {"069_ZW2_04", "S69_WacheTalk"}, {"069_ROD_05", kHero}, {"069_THA_05", "S69_ThaTalk"}, {"070_THA_01", "S70_Tharain"}, {"070_ROD_01", kHero}, {"070_THA_02", "S70_Tharain"}}),
         // The library wizard's talk hands over the stone and opens the mine.
-        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 2, {"070_ROD_03", "070_THA_03"}),
-        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 3, {"070_ROD_04", "070_THA_04"}),
-        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 4, {"070_ROD_05", "070_THA_05", "070_ROD_06"}),
-        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 5, {"070_ROD_07", "070_THA_07"}),
-        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 6, {"070_ROD_08", "070_THA_08"}),
-        gets("Bibliothek", Key{"S70_Tharain"}, 21, {"070_ROD_09", "070_THA_09", "070_THA_10"}),
-        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 8, {"070_ROD_11", "070_THA_11"}),
-        sets("Bibliothek", Key{"S70_Tharain"}, flagMineExitOpen, 1, {"070_ROD_12", "070_THA_12"}),
+        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 2, {{"070_ROD_03", kHero}, {"070_THA_03", "S70_Tharain"}}),
+        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 3, {{"070_ROD_04", kHero}, {"070_THA_04", "S70_Tharain"}}),
+        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 4, {{"070_ROD_05", kHero}, {"070_THA_05", "S70_Tharain"}, {"070_ROD_06", kHero}}),
+        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 5, {{"070_ROD_07", kHero}, {"070_THA_07", "S70_Tharain"}}),
+        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 6, {{"070_ROD_08", kHero}, {"070_THA_08", "S70_Tharain"}}),
+        gets("Bibliothek", Key{"S70_Tharain"}, 21, {{"070_ROD_09", kHero}, {"070_THA_09", "S70_Tharain"}, {"070_THA_10", "S70_Tharain"}}),
+        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 8, {{"070_ROD_11", kHero}, {"070_THA_11", "S70_Tharain"}}),
+        sets("Bibliothek", Key{"S70_Tharain"}, flagMineExitOpen, 1, {{"070_ROD_12", kHero}, {"070_THA_12", "S70_Tharain"}}),
         to("Bibliothek", Key{"S70_To69"}, 19, 69),
         // At the mine's way the newcomer brings her back; her farewell sends her
         // to the tree, and the way into the mine is free.
-        sets("Zwergentor", Key{"S69_To71"}, flagRamJasScene, 2, {"069_RAM_23", "069_JAS_23", "069_JAS_20"}),
-        says("Zwergentor", Key{"S69_To71"}, {"069_ROD_24"}),
-        sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasTalkStage69, 2, {"069_ROD_17", "069_JAS_17"}),
-        sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasTalkStage69, 3, {"069_ROD_18", "069_JAS_18"}),
-        sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasTalkStage69, 4, {"069_ROD_19", "069_JAS_19"}),
-        sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasInTree, 1, {"069_ROD_21", "069_RAM_21", "069_THA_21", "069_JAS_21", "069_RAM_22", "069_ROD_22"}),
+        sets("Zwergentor", Key{"S69_To71"}, flagRamJasScene, 2, {{"069_RAM_23", "S69_RamTalkCloseup"}, {"069_JAS_23", "S69_JasTalkCloseup"}, {"069_JAS_20", "S69_JasTalkCloseup"}}),
+        says("Zwergentor", Key{"S69_To71"}, {{"069_ROD_24", kHero}}),
+        sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasTalkStage69, 2, {{"069_ROD_17", kNoSpeaker}, {"069_JAS_17", "S69_JasTalkCloseup"}}),
+        sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasTalkStage69, 3, {{"069_ROD_18", kNoSpeaker}, {"069_JAS_18", "S69_JasTalkCloseup"}}),
+        sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasTalkStage69, 4, {{"069_ROD_19", kNoSpeaker}, {"069_JAS_19", "S69_JasTalkCloseup"}}),
+        sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasInTree, 1, {{"069_ROD_21", kNoSpeaker}, {"069_RAM_21", "S69_RamTalkAnim"}, {"069_THA_21", kNoSpeaker}, {"069_JAS_21", kNoSpeaker}, {"069_RAM_22", "S69_RamTalkAnim"}, {"069_ROD_22", kHero}}),
         to("Zwergentor", Key{"S69_To71"}, 21, 71),
         SavePoint{"Mine"},
         // In the mine: the shovel, the pick-axe and the hot stone dug out.
-        takenOnce(gets("Mine", Key{"S71_Shovel"}, 11, {"071_ROD_01"})),
+        takenOnce(gets("Mine", Key{"S71_Shovel"}, 11, {{"071_ROD_01", kHero}})),
         to("Mine", Key{"S71_To74"}, 21, 74),
         to("Mine", Key{"S74_To77"}, 21, 77),
         to("Mine", Key{"S77_To80"}, 21, 80),
-        takenOnce(gets("Mine", Key{"S80_PickAxe"}, 9, {"080_ROD_07"})),
-        says("Mine", Key{"S80_Wall"}, {"080_ROD_01"}),
-        sets("Mine", Key{"S80_Wall"}, flagWall80Seen, 1, {"080_ROD_02"}),
-        sets("Mine", Item{9}, flagStone80Stage, 2, {"080_ROD_06"}),
-        sets("Mine", Key{"S80_GloomOnFloor"}, flagStone80Tried, 2, {"080_ROD_03"}),
-        gets("Mine", Item{11}, 23, {"080_ROD_05"}),
+        takenOnce(gets("Mine", Key{"S80_PickAxe"}, 9, {{"080_ROD_07", kHero}})),
+        says("Mine", Key{"S80_Wall"}, {{"080_ROD_01", kHero}}),
+        sets("Mine", Key{"S80_Wall"}, flagWall80Seen, 1, {{"080_ROD_02", kHero}}),
+        sets("Mine", Item{9}, flagStone80Stage, 2, {{"080_ROD_06", kHero}}),
+        sets("Mine", Key{"S80_GloomOnFloor"}, flagStone80Tried, 2, {{"080_ROD_03", kHero}}),
+        gets("Mine", Item{11}, 23, {{"080_ROD_05", kHero}}),
         // The stone into the wall of 73, and the lever drives the machine to 76.
         to("Mine", Key{"S80_To77"}, 21, 77),
         to("Mine", Key{"S77_To74"}, 21, 74),
         to("Mine", Key{"S74_To72"}, 21, 72),
         to("Mine", Key{"S72_To73"}, 21, 73),
-        sets("Mine", Item{23}, flagStone73, 1, {"073_ROD_02"}),
+        sets("Mine", Item{23}, flagStone73, 1, {{"073_ROD_02", kHero}}),
         sets("Mine", Key{"S73_Hebel"}, flagDrillPosition, 2),
         // Drilled twice at 76, the tinder taken.
         to("Mine", Key{"S73_To75"}, 21, 75),
         to("Mine", Key{"S75_To76"}, 21, 76),
-        sets("Mine", Key{"S76_DrillLever"}, flagDrillSites, 2, {"076_ROD_02", "076_ROD_04"}),
-        sets("Mine", Key{"S76_DrillLever"}, flagDrillSites, 3, {"076_ROD_03"}),
-        takenOnce(gets("Mine", Key{"S76_Zunder"}, 26, {"069_ROD_26"})),
+        sets("Mine", Key{"S76_DrillLever"}, flagDrillSites, 2, {{"076_ROD_02", kHero}, {"076_ROD_04", kHero}}),
+        sets("Mine", Key{"S76_DrillLever"}, flagDrillSites, 3, {{"076_ROD_03", kHero}}),
+        takenOnce(gets("Mine", Key{"S76_Zunder"}, 26, {{"069_ROD_26", kHero}})),
         // The points thrown at 74, the drive to 79, twice through its rock.
         to("Mine", Key{"S76_To75"}, 21, 75),
         to("Mine", Key{"S75_To74"}, 21, 74),
-        sets("Mine", Item{11}, flagRailSwitch, 1, {"074_ROD_03"}),
+        sets("Mine", Item{11}, flagRailSwitch, 1, {{"074_ROD_03", kHero}}),
         to("Mine", Key{"S74_To75"}, 21, 75),
         to("Mine", Key{"S75_To76"}, 21, 76),
         sets("Mine", Key{"S76_DriveLever"}, flagDrillPosition, 3),
@@ -458,8 +466,8 @@ const std::vector<Row> kRoad = [] {
         to("Mine", Key{"S74_To77"}, 21, 77),
         to("Mine", Key{"S77_To78"}, 21, 78),
         to("Mine", Key{"S78_To79"}, 21, 79),
-        sets("Mine", Key{"S79_DrillLever"}, flagDrillSites + 2, 2, {"079_ROD_02", "079_ROD_03"}),
-        sets("Mine", Key{"S79_DrillLever"}, flagDrillSites + 2, 3, {"079_ROD_05"}),
+        sets("Mine", Key{"S79_DrillLever"}, flagDrillSites + 2, 2, {{"079_ROD_02", kHero}, {"079_ROD_03", kHero}}),
+        sets("Mine", Key{"S79_DrillLever"}, flagDrillSites + 2, 3, {{"079_ROD_05", kHero}}),
         // Out of the mine to the companion in the tree: four talks and he climbs
         // up; the straw lit with the tinder drives the necklace down.
         to("Mine", Key{"S79_To78"}, 21, 78),
@@ -471,14 +479,14 @@ const std::vector<Row> kRoad = [] {
         to("Zwergentor", Key{"S68_To67"}, 10, 38),
         to("Wald", Key{"S38_To37"}, 10, 37),
         to("Wald", Key{"S37_To40"}, 10, 40),
-        sets("Baum", Key{"S40_Baum"}, flagJasTreeGreeting, 1, {"040_ROD_01"}),
-        sets("Baum", Key{"S40_Baum"}, flagJasTreeTalkStage, 2, {"040_ROD_02", "040_JAS_02"}),
-        sets("Baum", Key{"S40_Baum"}, flagJasTreeTalkStage, 3, {"040_ROD_03", "040_JAS_03"}),
-        sets("Baum", Key{"S40_Baum"}, flagJasTreeTalkStage, 4, {"040_ROD_04", "040_JAS_04"}),
-        sets("Baum", Key{"S40_Baum"}, flagTreeFireStage, 1, {"040_ROD_05", "040_JAS_05", "040_ROD_18"}),
-        sets("Baum", Item{15}, flagTreeFireStage, 2, {"040_ROD_14", "040_JAS_14"}),
-        sets("Baum", Item{26}, flagItem16At40, 1, {"040_ROD_16", "040_JAS_16", "040_JAS_17"}),
-        takenOnce(gets("Baum", Key{"S40_Necklace"}, 16, {"040_ROD_10"})),
+        sets("Baum", Key{"S40_Baum"}, flagJasTreeGreeting, 1, {{"040_ROD_01", kHero}}),
+        sets("Baum", Key{"S40_Baum"}, flagJasTreeTalkStage, 2, {{"040_ROD_02", kHero}, {"040_JAS_02", kNoSpeaker}}),
+        sets("Baum", Key{"S40_Baum"}, flagJasTreeTalkStage, 3, {{"040_ROD_03", kHero}, {"040_JAS_03", kNoSpeaker}}),
+        sets("Baum", Key{"S40_Baum"}, flagJasTreeTalkStage, 4, {{"040_ROD_04", kHero}, {"040_JAS_04", kNoSpeaker}}),
+        sets("Baum", Key{"S40_Baum"}, flagTreeFireStage, 1, {{"040_ROD_05", kHero}, {"040_JAS_05", kNoSpeaker}, {"040_ROD_18", kHero}}),
+        sets("Baum", Item{15}, flagTreeFireStage, 2, {{"040_ROD_14", kHero}, {"040_JAS_14", kNoSpeaker}}),
+        sets("Baum", Item{26}, flagItem16At40, 1, {{"040_ROD_16", kHero}, {"040_JAS_16", kNoSpeaker}, {"040_JAS_17", kNoSpeaker}}),
+        takenOnce(gets("Baum", Key{"S40_Necklace"}, 16, {{"040_ROD_10", kHero}})),
         sets("Baum", Key{"S40_FireLoops"}, flagTreeFireStage, 4),
         // Back through the dwarves' gate into the mine and the drilled rock.
         to("Baum", Key{"S40_To37"}, 10, 37),
@@ -490,139 +498,139 @@ const std::vector<Row> kRoad = [] {
         to("Mine", Key{"S74_To77"}, 21, 77),
         to("Mine", Key{"S77_To78"}, 21, 78),
         to("Mine", Key{"S78_To79"}, 21, 79),
-        to("Mine", Key{"S79_To81"}, 22, 81, {"081_ROD_01"}),
+        to("Mine", Key{"S79_To81"}, 22, 81, {{"081_ROD_01", kHero}}),
         // In the crystal cave the necklace breaks into five crystals; with the
         // library's they go into the stone in their order, and the cave opens.
         to("Kristallhoehle", Key{"S81_To1081"}, 22, 1081),
-        gets("Kristallhoehle", Item{16}, 17, {"1081_ROD_04"}),
+        gets("Kristallhoehle", Item{16}, 17, {{"1081_ROD_04", kNoSpeaker}}),
         sets("Kristallhoehle", Item{21}, flagCrystalSlots, 21),
         sets("Kristallhoehle", Item{22}, flagCrystalSlots + 1, 22),
         sets("Kristallhoehle", Item{17}, flagCrystalSlots + 2, 17),
         sets("Kristallhoehle", Item{18}, flagCrystalSlots + 3, 18),
         sets("Kristallhoehle", Item{20}, flagCrystalSlots + 4, 20),
         giving(to("Kristallhoehle", Item{19}, 9, 89), Flag{flagCrystalSlots + 5, 19}),
-        film("Nacht", Nothing{}, 14, 90, {"084_ROD_01", "084_ROD_02", "084_ROD_03", "090_ROD_01", "090_CYN_01"}),
+        film("Nacht", Nothing{}, 14, 90, {{"084_ROD_01", kNoSpeaker}, {"084_ROD_02", kNoSpeaker}, {"084_ROD_03", kNoSpeaker}, {"090_ROD_01", "S90_RodTalk"}, {"090_CYN_01", "S90_CynTalk"}}),
         // In the healer's hut: her talk to its end opens the fireplace; the
         // flowers, the fire, her second talk and the bed, then out to the square.
-        sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 2, {"090_ROD_02", "090_CYN_02"}),
-        sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 3, {"090_ROD_03", "090_CYN_03"}),
-        sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 4, {"090_ROD_04", "090_CYN_04"}),
-        sets("Huette", Key{"S90_CynTalk"}, flagFireplaceOpen, 1, {"090_ROD_05", "090_CYN_05", "090_ROD_06", "090_ROD_07"}),
-        sets("Huette", Key{"S90_Blumen"}, flagFlowers90, 1, {"090_ROD_17", "090_CYN_17"}),
-        sets("Huette", Key{"S90_KaminArea"}, flagFireLit, 1, {"090_ROD_20", "090_CYN_20"}),
-        sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 2, {"090_ROD_09", "090_CYN_09"}),
-        sets("Huette", Key{"S90_Doppelbett"}, flagBedStage, 2, {"090_ROD_12", "090_CYN_12"}),
-        sets("Huette", Key{"S90_Doppelbett"}, flagBedStage, 3, {"090_ROD_14", "090_CYN_14", "090_ROD_15", "090_CYN_15"}),
-        to("Huette", Key{"S90_Exit"}, 12, 91, {"090_ROD_21", "090_CYN_21"}),
+        sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 2, {{"090_ROD_02", kHero}, {"090_CYN_02", "S90_CynTalk"}}),
+        sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 3, {{"090_ROD_03", kHero}, {"090_CYN_03", "S90_CynTalk"}}),
+        sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 4, {{"090_ROD_04", kHero}, {"090_CYN_04", "S90_CynTalk"}}),
+        sets("Huette", Key{"S90_CynTalk"}, flagFireplaceOpen, 1, {{"090_ROD_05", kHero}, {"090_CYN_05", "S90_CynTalk"}, {"090_ROD_06", kHero}, {"090_ROD_07", kHero}}),
+        sets("Huette", Key{"S90_Blumen"}, flagFlowers90, 1, {{"090_ROD_17", kHero}, {"090_CYN_17", "S90_CynTalk"}}),
+        sets("Huette", Key{"S90_KaminArea"}, flagFireLit, 1, {{"090_ROD_20", kHero}, {"090_CYN_20", "S90_CynTalk"}}),
+        sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 2, {{"090_ROD_09", kHero}, {"090_CYN_09", "S90_CynTalk"}}),
+        sets("Huette", Key{"S90_Doppelbett"}, flagBedStage, 2, {{"090_ROD_12", kHero}, {"090_CYN_12", "S90_CynTalk"}}),
+        sets("Huette", Key{"S90_Doppelbett"}, flagBedStage, 3, {{"090_ROD_14", kHero}, {"090_CYN_14", "S90_CynTalk"}, {"090_ROD_15", kHero}, {"090_CYN_15", "S90_CynTalk"}}),
+        to("Huette", Key{"S90_Exit"}, 12, 91, {{"090_ROD_21", kHero}, {"090_CYN_21", "S90_CynTalk"}}),
         // At night the dragon's six talks open the well.
         to("Brunnen", Key{"S91_Wald"}, 10, 42),
         to("Wald", Key{"S42_To37"}, 10, 37),
         to("Wald", Key{"S37_To38"}, 10, 38),
         to("Wald", Key{"S38_To57"}, 15, 57),
         to("Lichtung", Key{"S57_To58"}, 16, 58),
-        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk2, 2, {"058_ROD_19", "058_DRA_19"}),
-        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk2, 3, {"058_ROD_20", "058_DRA_20"}),
-        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk2, 4, {"058_ROD_21", "058_DRA_21"}),
-        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk2, 5, {"058_ROD_22", "058_DRA_22"}),
-        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk2, 6, {"058_ROD_23", "058_DRA_23"}),
-        sets("Drache", Key{"S58_Dragon"}, flagWellStage, 2, {"058_ROD_24", "058_DRA_24"}),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk2, 2, {{"058_ROD_19", kHero}, {"058_DRA_19", "S58_DragonTalk_nd"}}),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk2, 3, {{"058_ROD_20", kHero}, {"058_DRA_20", "S58_DragonTalk_nd"}}),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk2, 4, {{"058_ROD_21", kHero}, {"058_DRA_21", "S58_DragonTalk_nd"}}),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk2, 5, {{"058_ROD_22", kHero}, {"058_DRA_22", "S58_DragonTalk_nd"}}),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk2, 6, {{"058_ROD_23", kHero}, {"058_DRA_23", "S58_DragonTalk_nd"}}),
+        sets("Drache", Key{"S58_Dragon"}, flagWellStage, 2, {{"058_ROD_24", kHero}, {"058_DRA_24", "S58_DragonTalk_nd"}}),
         // A look into the well puts the money sack into the clearing's grass.
         to("Drache", Key{"S58_To57"}, 15, 57),
         to("Lichtung", Key{"S57_To38"}, 10, 38),
         to("Wald", Key{"S38_To37"}, 10, 37),
         to("Wald", Key{"S37_To42"}, 10, 42),
         to("Wald", Key{"S42_To91"}, 12, 91),
-        sets("Brunnen", Key{"S91_Brunnen"}, flagSackAtClearing, 1, {"091_ROD_07"}),
+        sets("Brunnen", Key{"S91_Brunnen"}, flagSackAtClearing, 1, {{"091_ROD_07", kHero}}),
         to("Brunnen", Key{"S91_Wald"}, 10, 42),
         to("Wald", Key{"S42_To37"}, 10, 37),
         to("Wald", Key{"S37_To38"}, 10, 38),
         to("Wald", Key{"S38_To57"}, 15, 57),
-        takenOnce(gets("Lichtung", Key{"S57_Sack"}, 7, {"057_ROD_03"})),
+        takenOnce(gets("Lichtung", Key{"S57_Sack"}, 7, {{"057_ROD_03", kHero}})),
         // The sack thrown in, and the fourth look solves the well.
         to("Lichtung", Key{"S57_To38"}, 10, 38),
         to("Wald", Key{"S38_To37"}, 10, 37),
         to("Wald", Key{"S37_To42"}, 10, 42),
         to("Wald", Key{"S42_To91"}, 12, 91),
-        sets("Brunnen", Item{7}, flagWellStage, 3, {"091_ROD_08", "091_ROD_09", "091_ROD_10"}),
-        sets("Brunnen", Key{"S91_Brunnen"}, flagWellLooks, 2, {"091_ROD_11", "091_ROD_12"}),
-        sets("Brunnen", Key{"S91_Brunnen"}, flagWellLooks, 3, {"091_ROD_13", "091_ROD_14"}),
-        sets("Brunnen", Key{"S91_Brunnen"}, flagWellLooks, 4, {"091_ROD_15", "091_ROD_16"}),
-        sets("Brunnen", Key{"S91_Brunnen"}, flagWellSolved, 1, {"091_ROD_17", "091_ROD_18", "091_ROD_20"}),
+        sets("Brunnen", Item{7}, flagWellStage, 3, {{"091_ROD_08", kNoSpeaker}, {"091_ROD_09", kNoSpeaker}, {"091_ROD_10", kHero}}),
+        sets("Brunnen", Key{"S91_Brunnen"}, flagWellLooks, 2, {{"091_ROD_11", kNoSpeaker}, {"091_ROD_12", kNoSpeaker}}),
+        sets("Brunnen", Key{"S91_Brunnen"}, flagWellLooks, 3, {{"091_ROD_13", kNoSpeaker}, {"091_ROD_14", kNoSpeaker}}),
+        sets("Brunnen", Key{"S91_Brunnen"}, flagWellLooks, 4, {{"091_ROD_15", kNoSpeaker}, {"091_ROD_16", kNoSpeaker}}),
+        sets("Brunnen", Key{"S91_Brunnen"}, flagWellSolved, 1, {{"091_ROD_17", kNoSpeaker}, {"091_ROD_18", kNoSpeaker}, {"091_ROD_20", kHero}}),
         // The dragon's last talks, and he flies the hero to the island.
         to("Brunnen", Key{"S91_Wald"}, 10, 42),
         to("Wald", Key{"S42_To37"}, 10, 37),
         to("Wald", Key{"S37_To38"}, 10, 38),
         to("Wald", Key{"S38_To57"}, 15, 57),
         to("Lichtung", Key{"S57_To58"}, 16, 58),
-        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk3, 2, {"058_ROD_25", "058_DRA_25"}),
-        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk3, 3, {"058_ROD_26", "058_DRA_26"}),
-        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk3, 4, {"058_ROD_27", "058_DRA_27"}),
-        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk3, 5, {"058_ROD_28", "058_DRA_28", "058_ROD_29"}),
-        giving(film("Drache", Key{"S58_Dragon"}, 26, 93, {"058_DRA_30", "058_ROD_30", "058_DRA_31", "093_ROD_01", "093_DRA_01"}), Flag{flagDragonTalk3, 6}),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk3, 2, {{"058_ROD_25", kHero}, {"058_DRA_25", "S58_DragonTalk_nd"}}),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk3, 3, {{"058_ROD_26", kHero}, {"058_DRA_26", "S58_DragonTalk_nd"}}),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk3, 4, {{"058_ROD_27", kHero}, {"058_DRA_27", "S58_DragonTalk_nd"}}),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk3, 5, {{"058_ROD_28", kHero}, {"058_DRA_28", "S58_DragonTalk_nd"}, {"058_ROD_29", kHero}}),
+        giving(film("Drache", Key{"S58_Dragon"}, 26, 93, {{"058_DRA_30", "S58_DragonTalk_nd"}, {"058_ROD_30", kHero}, {"058_DRA_31", "S58_DragonTalk_nd"}, {"093_ROD_01", kHero}, {"093_DRA_01", "S93_DragonBreath"}}), Flag{flagDragonTalk3, 6}),
         // On the island into the wizard's hut: the window, the floor twice finds
         // the passage down to the machine room, where he tells his story.
         to("Insel", Key{"S93_Huette"}, 27, 95),
-        sets("Huette des Zauberers", Key{"S95_WindowN"}, flagHutRemark2, 2, {"095_ROD_01"}),
-        sets("Huette des Zauberers", Key{"S95_Floor"}, flagHutRemark5, 2, {"095_ROD_04"}),
-        sets("Huette des Zauberers", Key{"S95_Floor"}, flagHutPassage, 1, {"095_ROD_05"}),
-        film("Huette des Zauberers", Key{"S95_WindowN"}, 27, 96, {"095_ROD_02", "096_ROD_01", "096_MEG_01"}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 2, {"096_ROD_02", "096_MEG_02"}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 3, {"096_ROD_03", "096_MEG_03"}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 4, {"096_ROD_04", "096_MEG_04"}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 5, {"096_ROD_05", "096_MEG_05"}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 6, {"096_ROD_06", "096_MEG_06"}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 7, {"096_ROD_07", "096_MEG_07"}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 8, {"096_ROD_08", "096_MEG_08"}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 9, {"096_ROD_09", "096_MEG_09"}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 10, {"096_ROD_10", "096_MEG_10", "096_ROD_11", "096_MEG_11"}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 11, {"096_ROD_12", "096_MEG_12"}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 12, {"096_ROD_13", "096_MEG_13"}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 13, {"096_ROD_14", "096_MEG_14"}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 14, {"096_ROD_15", "096_MEG_15"}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 15, {"096_ROD_16", "096_MEG_16"}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 16, {"096_ROD_17", "096_MEG_17"}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasMet, 1, {"096_ROD_18", "096_MEG_18", "096_ROD_19", "096_MEG_19"}),
+        sets("Huette des Zauberers", Key{"S95_WindowN"}, flagHutRemark2, 2, {{"095_ROD_01", kHero}}),
+        sets("Huette des Zauberers", Key{"S95_Floor"}, flagHutRemark5, 2, {{"095_ROD_04", kHero}}),
+        sets("Huette des Zauberers", Key{"S95_Floor"}, flagHutPassage, 1, {{"095_ROD_05", kHero}}),
+        film("Huette des Zauberers", Key{"S95_WindowN"}, 27, 96, {{"095_ROD_02", kHero}, {"096_ROD_01", kNoSpeaker}, {"096_MEG_01", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 2, {{"096_ROD_02", kHero}, {"096_MEG_02", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 3, {{"096_ROD_03", kHero}, {"096_MEG_03", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 4, {{"096_ROD_04", kHero}, {"096_MEG_04", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 5, {{"096_ROD_05", kHero}, {"096_MEG_05", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 6, {{"096_ROD_06", kHero}, {"096_MEG_06", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 7, {{"096_ROD_07", kHero}, {"096_MEG_07", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 8, {{"096_ROD_08", kHero}, {"096_MEG_08", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 9, {{"096_ROD_09", kHero}, {"096_MEG_09", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 10, {{"096_ROD_10", kHero}, {"096_MEG_10", "S96_Microphone"}, {"096_ROD_11", kHero}, {"096_MEG_11", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 11, {{"096_ROD_12", kHero}, {"096_MEG_12", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 12, {{"096_ROD_13", kHero}, {"096_MEG_13", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 13, {{"096_ROD_14", kHero}, {"096_MEG_14", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 14, {{"096_ROD_15", kHero}, {"096_MEG_15", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 15, {{"096_ROD_16", kHero}, {"096_MEG_16", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 16, {{"096_ROD_17", kHero}, {"096_MEG_17", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasMet, 1, {{"096_ROD_18", kHero}, {"096_MEG_18", "S96_Microphone"}, {"096_ROD_19", kHero}, {"096_MEG_19", "S96_Microphone"}}),
         // Out to the pit, whose look makes the wizard give his task.
         to("Maschinenraum", Key{"S96_ExitTo95"}, 27, 95),
         to("Huette des Zauberers", Key{"S95_ExitTo93"}, 26, 93),
         to("Insel", Key{"S93_To98"}, 26, 98),
-        sets("Grube", Key{"S98_Grube"}, flagBannerSeen, 1, {"098_ROD_01b"}),
+        sets("Grube", Key{"S98_Grube"}, flagBannerSeen, 1, {{"098_ROD_01b", kHero}}),
         to("Grube", Key{"S98_To93"}, 26, 93),
         to("Insel", Key{"S93_Huette"}, 27, 95),
         film("Huette des Zauberers", Key{"S95_WindowN"}, 27, 96),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 2, {"096_ROD_20", "096_MEG_20"}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 3, {"096_ROD_21", "096_MEG_21"}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTask, 1, {"096_ROD_22", "096_MEG_22", "096_ROD_23"}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 2, {{"096_ROD_20", kHero}, {"096_MEG_20", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 3, {{"096_ROD_21", kHero}, {"096_MEG_21", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTask, 1, {{"096_ROD_22", kHero}, {"096_MEG_22", "S96_Microphone"}, {"096_ROD_23", kNoSpeaker}}),
         // The dragon flies him back and names the way to the harbour.
         to("Maschinenraum", Key{"S96_ExitTo95"}, 27, 95),
         to("Huette des Zauberers", Key{"S95_ExitTo93"}, 26, 93),
-        says("Insel", Key{"S93_Dragon"}, {"093_ROD_02", "093_DRA_02"}),
+        says("Insel", Key{"S93_Dragon"}, {{"093_ROD_02", kHero}, {"093_DRA_02", "S93_DragonBreath"}}),
         film("Insel", Key{"S93_Dragon"}, 16, 58),
-        sets("Drache", Nothing{}, flagPath39To99, 1, {"058_ROD_05", "058_DRA_05", "058_ROD_06", "058_DRA_06"}),
+        sets("Drache", Nothing{}, flagPath39To99, 1, {{"058_ROD_05", kHero}, {"058_DRA_05", "S58_DragonTalk_nd"}, {"058_ROD_06", kHero}, {"058_DRA_06", "S58_DragonTalk_nd"}}),
         // At the harbour the companion comes out of the barrel; her fifth talk
         // opens the hatch.
         to("Drache", Key{"S58_To57"}, 15, 57),
         to("Lichtung", Key{"S57_To38"}, 10, 38),
         to("Wald", Key{"S38_To39"}, 10, 39),
         to("Wald", Key{"S39_To99"}, 8, 99),
-        sets("Hafen", Key{"099_Fass"}, flagHarbourStage, 1, {"099_SAB_01"}),
-        sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 2, {"099_ROD_01", "099_SAB_02"}),
-        sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 3, {"099_ROD_02", "099_SAB_03"}),
-        sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 4, {"099_ROD_03", "099_ROD_04", "099_SAB_04"}),
-        sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 5, {"099_ROD_05", "099_SAB_05"}),
-        sets("Hafen", Key{"SabStand"}, flagHarbourStage, 2, {"099_ROD_06", "099_SAB_06"}),
+        sets("Hafen", Key{"099_Fass"}, flagHarbourStage, 1, {{"099_SAB_01", "SabStand"}}),
+        sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 2, {{"099_ROD_01", kHero}, {"099_SAB_02", "SabStand"}}),
+        sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 3, {{"099_ROD_02", kHero}, {"099_SAB_03", "SabStand"}}),
+        sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 4, {{"099_ROD_03", kHero}, {"099_ROD_04", kHero}, {"099_SAB_04", "SabStand"}}),
+        sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 5, {{"099_ROD_05", kHero}, {"099_SAB_05", "SabStand"}}),
+        sets("Hafen", Key{"SabStand"}, flagHarbourStage, 2, {{"099_ROD_06", kHero}, {"099_SAB_06", "SabStand"}}),
         // The boat wants a banner: the dragon flies him to the island's pit for it.
         to("Hafen", Key{"099_Wald"}, 10, 39),
         to("Wald", Key{"S39_To38"}, 10, 38),
         to("Wald", Key{"S38_To57"}, 15, 57),
         to("Lichtung", Key{"S57_To58"}, 16, 58),
-        walks("Drache", Key{"S58_Dragon"}, 427, 286, {"058_ROD_32", "058_DRA_32"}),
+        walks("Drache", Key{"S58_Dragon"}, 427, 286, {{"058_ROD_32", kHero}, {"058_DRA_32", "S58_DragonTalk_nd"}}),
         film("Drache", Key{"S58_Dragon"}, 26, 93),
         to("Insel", Key{"S93_To98"}, 26, 98),
-        sets("Grube", Key{"S98_Fahne"}, flagBannerRemark, 2, {"098_ROD_01"}),
+        sets("Grube", Key{"S98_Fahne"}, flagBannerRemark, 2, {{"098_ROD_01", kHero}}),
         takenOnce(gets("Grube", Key{"S98_Fahne"}, 2)),
         to("Grube", Key{"S98_To93"}, 26, 93),
-        says("Insel", Key{"S93_Dragon"}, {"093_ROD_02", "093_DRA_02"}),
+        says("Insel", Key{"S93_Dragon"}, {{"093_ROD_02", kHero}, {"093_DRA_02", "S93_DragonBreath"}}),
         film("Insel", Key{"S93_Dragon"}, 16, 58),
         to("Drache", Key{"S58_To57"}, 15, 57),
         to("Lichtung", Key{"S57_To38"}, 10, 38),
@@ -633,26 +641,26 @@ const std::vector<Row> kRoad = [] {
         to("Hafen", Key{"099_Gang"}, 8, 100),
         to("Hafen", Key{"100_WayBack"}, 8, 99),
         to("Hafen", Key{"099_Gang"}, 8, 100),
-        sets("Hafen", Item{2}, flagBoatBanner, 1, {"100_ROD_04", "100_SAB_03"}),
+        sets("Hafen", Item{2}, flagBoatBanner, 1, {{"100_ROD_04", kHero}, {"100_SAB_03", "SabStand"}}),
         giving(to("Hafen", Key{"BootFahne"}, 23, 103), Flag{flagHarbourStage, 4}),
         // On deck the boxes pushed aside free the door, the companion opens it,
         // and down into the cabin.
-        sets("Schiff", Key{"S102_KisteLinks"}, flagShipBoxesSide, 2, {"102_ROD_02"}),
-        says("Schiff", Key{"S102_TuerZu"}, {"102_ROD_01"}),
-        sets("Schiff", Key{"SabWalk"}, flagShipDoorOpen, 1, {"102_SAB_03"}),
-        to("Schiff", Key{"S102_To103"}, 24, 103, {"103_CAP_01", "103_SAB_01"}),
+        sets("Schiff", Key{"S102_KisteLinks"}, flagShipBoxesSide, 2, {{"102_ROD_02", kHero}}),
+        says("Schiff", Key{"S102_TuerZu"}, {{"102_ROD_01", kHero}}),
+        sets("Schiff", Key{"SabWalk"}, flagShipDoorOpen, 1, {{"102_SAB_03", kNoSpeaker}}),
+        to("Schiff", Key{"S102_To103"}, 24, 103, {{"103_CAP_01", "S103_CapCameTalk"}, {"103_SAB_01", kNoSpeaker}}),
         // While she fights the captain the bottle and the helmet are taken, and
         // up again: the escape brings them back to the harbour.
         takenOnce(amid("Kajuete", Key{"S103_Flasche"}, Holds{24})),
         takenOnce(amid("Kajuete", Key{"S103_Helm"}, Holds{5})),
-        amid("Kajuete", Nothing{}, Flag{flagCaptainFought, 1}, {"103_CAP_06", "103_SAB_07"}),
+        amid("Kajuete", Nothing{}, Flag{flagCaptainFought, 1}, {{"103_CAP_06", kNoSpeaker}, {"103_SAB_07", kNoSpeaker}}),
         to("Kajuete", Key{"S103_To102"}, 23, 102),
         film("Flucht", Nothing{}, 8, 100),
         // With the helmet the harbour's forest leads to the dragon, who flies him
         // to the island, and down into the machine room.
         to("Hafen", Key{"100_WayBack"}, 8, 99),
         to("Hafen", Key{"099_Wald"}, 16, 58),
-        walks("Drache", Key{"S58_Dragon"}, 427, 286, {"058_ROD_32", "058_DRA_32"}),
+        walks("Drache", Key{"S58_Dragon"}, 427, 286, {{"058_ROD_32", kHero}, {"058_DRA_32", "S58_DragonTalk_nd"}}),
         film("Drache", Key{"S58_Dragon"}, 26, 93),
         to("Insel", Key{"S93_Huette"}, 27, 95),
         film("Huette des Zauberers", Key{"S95_WindowN"}, 27, 96),
@@ -727,18 +735,23 @@ std::string list(const std::vector<std::string>& keys) {
     return out;
 }
 
+bool saveHere(LocationHarness& h, const std::filesystem::path& folder, std::string& error);
+
 // Plays the rows from `first` on one harness, until a save point or the end.
 // Everything that goes wrong ends the run with the row and the state.
 class Walk {
 public:
-    Walk(const std::vector<Row>& rows, LocationHarness& harness, size_t first, Changes& record)
-        : road(rows), h(harness), row(first), changes(record) {
+    Walk(const std::vector<Row>& rows, LocationHarness& harness, size_t first, Changes& record,
+         std::filesystem::path trials)
+        : road(rows), h(harness), row(first), changes(record), trialFolder(std::move(trials)) {
         h.host.frameLimit = roadFrames;
         h.testLocations = [this](GameContext& ctx, int location, int scene, int) -> std::unique_ptr<Game> {
-            onSwitch(ctx, location, scene);
+            if (!trying) onSwitch(ctx, location, scene);
             return nullptr;
         };
-        h.duringFrame = [this](int) { onFrame(); };
+        h.duringFrame = [this](int) {
+            if (!trying) onFrame();
+        };
         h.clickTaken = [this](const LocationHarness::ClickTaken& taken) { onClickTaken(taken); };
         // What a loaded save or a new game brings is nobody's change.
         for (int index = 0; index < kStoryFlags; ++index) changes.seenFlags[index] = h.flag(index);
@@ -763,7 +776,12 @@ public:
     // True at a save point or the end; false with `failure` set.
     bool play() {
         begin();
-        h.runUntil([this] { return !failure.empty() || atSavePoint() || row >= road.size(); }, roadFrames);
+        for (;;) {
+            h.runUntil([this] { return !failure.empty() || atSavePoint() || row >= road.size() || trialDue; },
+                       roadFrames);
+            if (!trialDue || !failure.empty()) break;
+            tryPickUpAgain();
+        }
         if (failure.empty() && !atSavePoint() && row < road.size()) fail("das Spiel endete vorher");
         // The last row before a save says its lines up to where the menu could be opened.
         if (failure.empty() && atSavePoint()) h.runUntil([this] { return !failure.empty() || quiet(); }, roadFrames);
@@ -777,11 +795,20 @@ public:
     LocationHarness& h;
     size_t row;
     Changes& changes;
+    std::filesystem::path trialFolder;  // the saves made for trying a pick-up again
     std::string failure;
     std::vector<RoadClick> clicks;
 
 private:
     static constexpr int roadFrames = 2000000;
+    static constexpr int trialFrames = 3000;
+
+    // The last row that clicked, to be tried again before the next click.
+    struct PickUp {
+        size_t row;
+        int location, scene;
+        std::vector<int> held;
+    };
 
     const Step* step() const { return stepAt(row); }
     const Step* stepAt(size_t at) const { return at < road.size() ? std::get_if<Step>(&road[at]) : nullptr; }
@@ -827,10 +854,26 @@ private:
         std::vector<std::string> lines;
         if (windowRow == kNoRow) return lines;
         for (size_t i = windowStart; i < h.spoken.size(); ++i)
-            if (!chatter(h.spoken[i].key)) lines.push_back(h.spoken[i].key);
+            if (!chatter(h.spoken[i].key))
+                lines.push_back(h.spoken[i].key + " (" + speakerName(speakerOf(h.spoken[i])) + ")");
         return lines;
     }
-    static std::vector<std::string> keysOf(const Lines& lines) { return {lines.begin(), lines.end()}; }
+    static std::vector<std::string> linesOf(const Lines& lines) {
+        std::vector<std::string> out;
+        for (const Line& line : lines) out.push_back(std::string(line.key) + " (" + speakerName(line.speaker) + ")");
+        return out;
+    }
+
+    // Who said a line, as the rows name it: an actor's line is the hero's
+    // when it is the running hero's actor.
+    std::string speakerOf(const LocationHarness::Line& line) const {
+        if (!line.byActor) return line.speaker;
+        const Actor* hero = h.host.ctx.game ? h.host.ctx.game->hero : nullptr;
+        return hero && line.speaker == hero->name ? kHero : "Figur " + line.speaker;
+    }
+    static std::string speakerName(const std::string& speaker) {
+        return speaker.empty() ? "ohne Sprecher" : speaker;
+    }
     const Lines& expectedLines(size_t at) const {
         static const Lines none;
         const Step* s = stepAt(at);
@@ -852,13 +895,25 @@ private:
         for (; windowSeen < h.spoken.size(); ++windowSeen) {
             const std::string& key = h.spoken[windowSeen].key;
             if (chatter(key)) continue;
-            if (windowSaid < expected.size() && key == expected[windowSaid]) {
+            if (windowSaid < expected.size() && key == expected[windowSaid].key) {
+                const std::string by = speakerOf(h.spoken[windowSeen]);
+                if (by != expected[windowSaid].speaker) {
+                    ++windowSeen;
+                    const auto with = [](const std::string& speaker) {
+                        return speaker == kHero ? std::string("dem Helden")
+                               : speaker.empty() ? std::string("keinem Sprecher")
+                                                 : "Sprecher " + speaker;
+                    };
+                    fail("sagte " + key + " mit " + with(by) + " statt mit " + with(expected[windowSaid].speaker),
+                         windowRow);
+                    return;
+                }
                 ++windowSaid;
                 continue;
             }
-            const std::string why = windowSaid < expected.size() ? "sagte " + key + " statt " + expected[windowSaid]
+            const std::string why = windowSaid < expected.size() ? "sagte " + key + " statt " + expected[windowSaid].key
                                     : expected.empty() ? "sagte " + key + ", wo nichts gesagt wird"
-                                                       : "sagte " + key + " nach " + expected.back();
+                                                       : "sagte " + key + " nach " + expected.back().key;
             ++windowSeen;
             fail(why, windowRow);
             return;
@@ -872,7 +927,7 @@ private:
         checkWindow();
         const size_t named = windowRow;
         if (failure.empty() && windowSaid < expectedLines(named).size())
-            fail("sagte nicht " + std::string(expectedLines(named)[windowSaid]), named);
+            fail("sagte nicht " + std::string(expectedLines(named)[windowSaid].key), named);
         if (failure.empty() && h.location() >= 0 && quiet()) checkTaken(named);
         windowRow = kNoRow;
     }
@@ -928,10 +983,16 @@ private:
     }
 
     void onClickTaken(const LocationHarness::ClickTaken& click) {
+        if (trying) {
+            trialTaken = true;
+            return;
+        }
         if (!failure.empty()) return;
         const Step* s = step();
         if (!s || !clicked || taken) return;
         taken = true;
+        clickPlace = {h.location(), h.scene()};
+        heldAtClick = h.inventory();
         openWindow(row, h.spoken.size());
         // Taken at the start of a top-level step, before onFrame has seen it.
         clickStep = h.host.globals.idleDepth == 1 ? h.host.frame : topStep;
@@ -1046,26 +1107,138 @@ private:
         if (!clicked && !std::holds_alternative<Nothing>(s->click)) clickIfReady(*s);
     }
 
+    // Where a click goes now: an active area's middle, an item's cell of the
+    // strip, a point; none while it is not there.
+    std::optional<ClickPoint> pointOf(const Click& click) {
+        if (const Key* key = std::get_if<Key>(&click)) {
+            const Area* area = h.area(key->name);
+            if (!area || !area->active) return std::nullopt;
+            const Rect r = area->rect;
+            const auto known = h.layout.clickPoints.find(key->name);
+            if (r.empty() && known != h.layout.clickPoints.end()) return known->second;
+            return ClickPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2 + 60};
+        }
+        if (const Item* item = std::get_if<Item>(&click)) return h.itemCell(item->number);
+        if (const Point* point = std::get_if<Point>(&click)) return ClickPoint{point->x, point->y};
+        return std::nullopt;
+    }
+
     void clickIfReady(const Step& s) {
         if (!h.inputOn() || !h.host.ctx.game) return;
         if (!s.throughLines && !quiet()) return;
-        std::optional<ClickPoint> at;
-        if (const Key* key = std::get_if<Key>(&s.click)) {
-            const Area* area = h.area(key->name);
-            if (!area || !area->active) return;
-            const Rect r = area->rect;
-            const auto known = h.layout.clickPoints.find(key->name);
-            if (r.empty() && known != h.layout.clickPoints.end()) at = known->second;
-            else at = ClickPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2 + 60};
-        } else if (const Item* item = std::get_if<Item>(&s.click)) {
-            at = h.itemCell(item->number);
-        } else if (const Point* point = std::get_if<Point>(&s.click)) {
-            at = ClickPoint{point->x, point->y};
-        }
-        if (!at) return;
+        const std::optional<ClickPoint> at = pointOf(s.click);
+        if (!at || !pickUpSettled(s)) return;
         h.clickAt(at->x, at->y);
         clicked = true;
         clicks.push_back({row, h.host.frame, *at});
+    }
+
+    // The items held now that were not held at `before`, each as often as it
+    // came.
+    std::vector<int> gainedSince(std::vector<int> before) const {
+        std::vector<int> now = h.inventory(), gained;
+        std::sort(before.begin(), before.end());
+        std::sort(now.begin(), now.end());
+        std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(gained));
+        return gained;
+    }
+
+    // Whether what the pick-up's row clicked can be clicked again where it
+    // was: its area shown and active, or its item still in the strip.
+    bool usableAgain(const PickUp& picked) const {
+        if (h.location() != picked.location || h.scene() != picked.scene) return false;
+        const Click& click = stepAt(picked.row)->click;
+        if (const Item* item = std::get_if<Item>(&click)) return holds(Holds{item->number});
+        const Area* area = h.area(std::get<Key>(click).name);
+        return area && area->active && (!area->layer || area->layer->visible);
+    }
+
+    // Before the next row's click, what a row's click brought into the strip
+    // is tried again where that click can be made again: it must not come a
+    // second time. False while the trial is due.
+    bool pickUpSettled(const Step& s) {
+        if (!pickUp) return true;
+        if (gainedSince(pickUp->held).empty() || !usableAgain(*pickUp)) {
+            pickUp.reset();
+            return true;
+        }
+        // A save needs the quiet a fight that talks on does not give.
+        if (!quiet()) {
+            fail(describe(stepAt(pickUp->row)->click) + " ist noch anklickbar, waehrend " + s.where +
+                     " weiterspricht: ob es den Gegenstand noch einmal gibt, ist nicht zu pruefen",
+                 pickUp->row);
+            return false;
+        }
+        trialDue = true;
+        return false;
+    }
+
+    // The pick-up's click once more, with what it brought used up first, as
+    // the story spends it: it must not bring it again. Afterwards the road
+    // goes on as if the trial had not been: from the game's own save, loaded
+    // again, where the game saves; elsewhere (the hero out of sight) with
+    // the flags and the strip put back in place.
+    void tryPickUpAgain() {
+        trialDue = false;
+        const PickUp picked = *pickUp;
+        pickUp.reset();
+        const Click& click = stepAt(picked.row)->click;
+        const std::vector<int> gained = gainedSince(picked.held);
+        trying = true;
+        std::string unsaved;
+        // A save of an earlier trial must not pass for this one's.
+        std::filesystem::remove_all(trialFolder);
+        std::filesystem::create_directories(trialFolder);
+        const Actor* hero = h.host.ctx.game->hero;
+        const bool saved = hero && hero->visible && saveHere(h, trialFolder, unsaved);
+        const std::string save = h.host.ctx.save.path;
+        const auto values = h.host.ctx.state.values;
+        const std::vector<int> held = h.inventory();
+        const size_t said = h.spoken.size();
+        InventoryBar& strip = *h.host.scene.inventory;
+        for (int item : gained) strip.remove(item);
+        const std::optional<ClickPoint> at = pointOf(click);
+        trialTaken = false;
+        if (at) h.clickAt(at->x, at->y);
+        const int start = h.host.frame;
+        const auto left = [&] { return h.location() != picked.location || h.scene() != picked.scene; };
+        h.runUntil([&] { return (trialTaken && (quiet() || left())) || h.host.frame - start > trialFrames; },
+                   roadFrames);
+        const std::vector<int> again = h.inventory();
+        const bool clickTaken = trialTaken;
+        if (saved) {
+            const size_t switches = h.switches().size();
+            h.host.ctx.save.path = save;
+            h.host.ctx.save.request = kRequestLoad;
+            h.runUntil([&] { return h.switches().size() > switches && h.host.ctx.game && quiet(); }, 200);
+            if (h.switches().size() == switches || !h.host.ctx.game) {
+                trying = false;
+                fail("der Spielstand vor dem zweiten Versuch laedt nicht:\n" + h.errors(), picked.row);
+                return;
+            }
+        } else {
+            h.host.ctx.state.values = values;
+            for (int item : h.inventory())
+                if (std::find(held.begin(), held.end(), item) == held.end()) strip.remove(item);
+            for (int item : held) strip.add(item);
+        }
+        trying = false;
+        // What the trial said and changed is gone.
+        h.spoken.erase(h.spoken.begin() + std::ptrdiff_t(std::min(said, h.spoken.size())), h.spoken.end());
+        for (int index = 0; index < kStoryFlags; ++index) changes.seenFlags[index] = h.flag(index);
+        changes.seenItems = h.inventory();
+        started = h.host.frame;
+        if (!clickTaken) {
+            fail("der zweite " + describe(click) + " wurde nicht angenommen", picked.row);
+            return;
+        }
+        for (int item : gained) {
+            if (std::find(again.begin(), again.end(), item) == again.end()) continue;
+            fail("Gegenstand " + std::to_string(item) + " ist noch einmal zu haben: verbraucht, gibt ihn der zweite " +
+                     describe(click) + " wieder",
+                 picked.row);
+            return;
+        }
     }
 
     // The checks of the road at the end of every row, then the next row.
@@ -1086,6 +1259,8 @@ private:
         const Holds* held = s ? std::get_if<Holds>(&s->until) : nullptr;
         if (s && s->takenOnce && key && held)
             changes.taken.push_back({h.location(), h.scene(), key->name, held->item, row});
+        if (s && taken && (key || std::holds_alternative<Item>(s->click)))
+            pickUp = PickUp{row, clickPlace[0], clickPlace[1], heldAtClick};
         ++row;
         begin();
     }
@@ -1129,7 +1304,7 @@ private:
         for (int item : h.inventory()) out << " " << item;
         if (windowRow != kNoRow) {
             out << "\n  gesagt in Schritt " << windowRow + 1 << ":" << list(windowLines());
-            out << "\n  erwartet:" << list(keysOf(expectedLines(windowRow)));
+            out << "\n  erwartet:" << list(linesOf(expectedLines(windowRow)));
         }
         for (const std::string& key : h.missingKeys()) out << "\n  fehlt: " << key;
         failure = out.str();
@@ -1154,6 +1329,12 @@ private:
 
     bool clicked = false;  // the click is asked for
     bool taken = false;    // and the frame step took it
+    std::array<int, 2> clickPlace{-1, -1};  // the location and scene it was taken in
+    std::vector<int> heldAtClick;           // the strip then
+    std::optional<PickUp> pickUp;
+    bool trialDue = false;    // play() makes the trial now
+    bool trying = false;      // the trial runs: the road's checks rest
+    bool trialTaken = false;  // its click was taken
     // Top-level frame steps by the frame they began at: the one running now
     // and the one that took the click. The script of a click runs inside it.
     int topStep = -1;
@@ -1250,7 +1431,7 @@ PlayedRoad play(const std::vector<Row>& road, std::unique_ptr<LocationHarness>& 
     size_t row = 0;
     while (row < road.size()) {
         {
-            Walk walk(road, *h, row, changes);
+            Walk walk(road, *h, row, changes, saves / "Versuch");
             EXPECT_TRUE(walk.play()) << walk.failure;
             played.clicksSinceLoad.insert(played.clicksSinceLoad.end(), walk.clicks.begin(), walk.clicks.end());
             if (!walk.failure.empty()) return played;

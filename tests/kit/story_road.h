@@ -3,13 +3,14 @@
 // (each click on the area or item its row names, what the row waits for
 // coming from its own click: a switch, a flag, an item, the end of its talk
 // stage, and what a switch's click gives besides; every line said from the
-// click to the next row's click, in order, the arrival's included; every
-// switch where the row names it, no key missing, no unknown event, no wait
-// left taken and no item event kept by a location that was left; an item
-// picked up not to be had there again), saved and loaded again on the way,
-// the load giving back every flag, the items and the place as saved; then
-// the real program's run from the last save, made before the battle, to the
-// credits.
+// click to the next row's click, in order and each by the speaker its row
+// names, the arrival's included; every switch where the row names it, no key
+// missing, no unknown event, no wait left taken and no item event kept by a
+// location that was left; what a click brought into the strip, used up, not
+// to be had again by the same click, and an item picked up from where it lay
+// not to be had there again), saved and loaded again on the way, the load
+// giving back every flag, the items and the place as saved; then the real
+// program's run from the last save, made before the battle, to the credits.
 #pragma once
 
 #include "kit/location_standin.h"
