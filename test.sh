@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what is missing, then builds and runs every test: an optimised
-# build, one under AddressSanitizer and UndefinedBehaviorSanitizer, the
-# threaded code under ThreadSanitizer, and a short run of every fuzz target.
+# build (with the benchmarks, built but not run), one under AddressSanitizer
+# and UndefinedBehaviorSanitizer, the threaded code under ThreadSanitizer, and
+# a short run of every fuzz target.
 # Ends with the time each phase took.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -23,19 +24,24 @@ trap report EXIT
 deps=$("$here/tools/setup-deps.sh")
 phase_done "set-up"
 
-# Each tree builds only what its run needs: no benchmarks, and the
-# ThreadSanitizer tree only the threaded code's tests.
+# Each tree builds what its run needs, the ThreadSanitizer tree only the
+# threaded code's tests. The optimised tree also builds the benchmarks, so
+# that one that no longer compiles fails here though none runs, and compiles
+# every target built in batches as one batch, syntax only (one_batch_check),
+# so that two files' private names clash here and not in a later batch.
 build() {
-  local dir=$1 target=$2; shift 2
+  local dir=$1 targets=$2; shift 2
   cmake -S "$here" -B "$dir" -G Ninja -DBORKWIN_DEPS_DIR="$deps" "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs" --target "$target"
+  # shellcheck disable=SC2086 # one word per target
+  cmake --build "$dir" -j "$jobs" --target $targets
 }
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
 
-build "$here/build/release" borkwin_tests -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build "$here/build/release" "borkwin_tests borkwin_benches one_batch_check" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DBORKWIN_BENCH=ON
 phase_done "build (optimised)"
 echo "== tests (optimised build)"
 ctest --test-dir "$here/build/release" --output-on-failure -j "$jobs" || status=1

@@ -11,7 +11,7 @@ namespace qzt {
 
 namespace {
 
-void setError(std::string* error, const char* text) {
+void setDecodeError(std::string* error, const char* text) {
     if (error) *error = text;
 }
 
@@ -73,13 +73,13 @@ bool decodeInto(std::span<const uint8_t> bytes, uint64_t offset, TccPlanes& plan
                 std::string* error) {
     TccHeader header;
     if (!tccReadHeader(bytes, offset, header)) {
-        setError(error, "TCC-Kopf abgeschnitten");
+        setDecodeError(error, "TCC-Kopf abgeschnitten");
         return false;
     }
     const uint64_t streamStart = offset + kTccHeaderSize;
     if (header.width < 1 || header.width > kTccMaxSide || header.height < 1 || header.height > kTccMaxSide ||
         header.streamBytes() > bytes.size() - streamStart) {
-        setError(error, "TCC-Kopf unplausibel");
+        setDecodeError(error, "TCC-Kopf unplausibel");
         return false;
     }
     const size_t pixels = size_t(header.width) * header.height;
@@ -93,14 +93,14 @@ bool decodeInto(std::span<const uint8_t> bytes, uint64_t offset, TccPlanes& plan
         for (int c = 0; c < planeCount; ++c) allPlanes[c]->resize(pixels + kTccPlaneSpare);
         if (planeCount == 3) planes.alpha.clear();
     } else if (planes.width != header.width || planes.height != header.height) {
-        setError(error, "A16: Bildgröße wechselt");
+        setDecodeError(error, "A16: Bildgröße wechselt");
         return false;
     }
     // A fresh picture that fails part-way is zero in the planes not reached.
     const auto fail = [&](int plane, const char* text) {
         if (init)
             for (int c = plane + 1; c < planeCount; ++c) std::fill(allPlanes[c]->begin(), allPlanes[c]->end(), 0);
-        setError(error, text);
+        setDecodeError(error, text);
         return false;
     };
 
@@ -189,7 +189,7 @@ bool A16Anim::load(std::vector<uint8_t> bytes, std::string* error) {
     };
     TccHeader header;
     if (!completeRecordAt(0, header)) {
-        setError(error, "A16 ohne Bilder");
+        setDecodeError(error, "A16 ohne Bilder");
         return false;
     }
     uint64_t offset = 0;
@@ -201,7 +201,7 @@ bool A16Anim::load(std::vector<uint8_t> bytes, std::string* error) {
     }
 
     if (!decodeAt(0, true)) {
-        setError(error, "A16: Bild 0 fehlerhaft");
+        setDecodeError(error, "A16: Bild 0 fehlerhaft");
         return false;
     }
     pending = true;

@@ -6,15 +6,22 @@
 
 #include <gtest/gtest.h>
 
-// Found by the vector comparison only when it lives beside SDL_FRect.
-static bool operator==(const SDL_FRect& a, const SDL_FRect& b) {
-    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-}
+#include <array>
 
 namespace qzt::hotspot_view_test {
 namespace {
 
 using test::HotspotRoom;
+
+// A rectangle as x, y, width and height, which the test framework compares
+// and prints; SDL_FRect has no comparison of its own.
+using Box = std::array<float, 4>;
+
+std::vector<Box> boxes(const std::vector<SDL_FRect>& rects) {
+    std::vector<Box> out;
+    for (const SDL_FRect& r : rects) out.push_back({r.x, r.y, r.w, r.h});
+    return out;
+}
 
 TEST(CollectHotspots, RunsOfEqualCellsBecomeFrameRectanglesPerArea) {
     HotspotRoom room;
@@ -24,10 +31,10 @@ TEST(CollectHotspots, RunsOfEqualCellsBecomeFrameRectanglesPerArea) {
     const std::vector<HotspotView> views = collectHotspots(room.globals, false, *room.ctx);
     ASSERT_EQ(views.size(), 3u);
     EXPECT_EQ(views[0].name, "Eine Tür");
-    EXPECT_EQ(views[0].rects, (std::vector<SDL_FRect>{{8, 60, 12, 4}, {8, 64, 12, 4}}));
+    EXPECT_EQ(boxes(views[0].rects), (std::vector<Box>{{8, 60, 12, 4}, {8, 64, 12, 4}}));
     EXPECT_EQ(views[1].name, "Fenster");
-    EXPECT_EQ(views[1].rects, (std::vector<SDL_FRect>{{20, 60, 12, 4}}));
-    EXPECT_EQ(views[2].rects, (std::vector<SDL_FRect>{{600, 412, 40, 4}, {600, 416, 40, 4}}));
+    EXPECT_EQ(boxes(views[1].rects), (std::vector<Box>{{20, 60, 12, 4}}));
+    EXPECT_EQ(boxes(views[2].rects), (std::vector<Box>{{600, 412, 40, 4}, {600, 416, 40, 4}}));
 }
 
 TEST(CollectHotspots, AreasAreOrderedByFirstMeetingAndProbedAtCellCentres) {
@@ -40,8 +47,8 @@ TEST(CollectHotspots, AreasAreOrderedByFirstMeetingAndProbedAtCellCentres) {
     const std::vector<HotspotView> views = collectHotspots(room.globals, false, *room.ctx);
     ASSERT_EQ(views.size(), 2u);
     EXPECT_EQ(views[0].name, "oben");
-    EXPECT_EQ(views[0].rects, (std::vector<SDL_FRect>{{0, 100, 4, 4}}));
-    EXPECT_EQ(views[1].rects, (std::vector<SDL_FRect>{{0, 160, 640, 4}}));
+    EXPECT_EQ(boxes(views[0].rects), (std::vector<Box>{{0, 100, 4, 4}}));
+    EXPECT_EQ(boxes(views[1].rects), (std::vector<Box>{{0, 160, 640, 4}}));
 }
 
 TEST(CollectHotspots, NothingWhileTheMenuIsOpenOrNoLocationRuns) {

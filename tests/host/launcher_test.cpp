@@ -61,7 +61,7 @@ test::ProgramResult startMenu(const TempDir& home, std::vector<std::pair<std::st
                    {"ASAN_OPTIONS", "detect_leaks=0"}};
     for (auto& [key, value] : env) {
         const auto same = std::find_if(options.env.begin(), options.env.end(),
-                                       [&key](const auto& entry) { return entry.first == key; });
+                                       [&wanted = key](const auto& entry) { return entry.first == wanted; });
         if (same != options.env.end()) same->second = value;
         else options.env.emplace_back(key, value);
     }

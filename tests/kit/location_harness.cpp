@@ -360,7 +360,7 @@ std::vector<std::string> LocationHarness::missingKeys() const {
     for (const auto& [name, entry] : files) {
         if (entry.second) continue;
         const bool optional = std::any_of(std::begin(kOptionalExtensions), std::end(kOptionalExtensions),
-                                          [&](std::string_view ext) { return name.ends_with(ext); });
+                                          [&file = name](std::string_view ext) { return file.ends_with(ext); });
         if (!optional) out.push_back("Datei " + entry.first);
     }
     std::set<std::string> seen;

@@ -4,6 +4,7 @@
 
 namespace qzt::test {
 
+namespace loc07_manifest {
 namespace {
 
 StandinLayer back(const char* key) { return {.key = key, .animated = true, .frames = 3, .depth = 200}; }
@@ -11,8 +12,10 @@ StandinLayer film(const char* key, int frames) { return {.key = key, .animated =
 StandinLayer still(const char* key, unsigned loadCond = 0) { return {.key = key, .loadCond = loadCond, .depth = 120}; }
 
 }  // namespace
+}  // namespace loc07_manifest
 
 LocationManifest loc07Manifest() {
+    using namespace loc07_manifest;
     return LocationManifest{
         .location = 7,
         .scenes =

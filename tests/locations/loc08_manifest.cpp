@@ -5,6 +5,7 @@
 
 namespace qzt::test {
 
+namespace loc08_manifest {
 namespace {
 
 StandinLayer anim(const char* key, int frames, int depth = 100) {
@@ -12,8 +13,10 @@ StandinLayer anim(const char* key, int frames, int depth = 100) {
 }
 
 }  // namespace
+}  // namespace loc08_manifest
 
 LocationManifest loc08Manifest() {
+    using namespace loc08_manifest;
     return LocationManifest{
         .location = 8,
         .scenes =

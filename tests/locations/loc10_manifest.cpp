@@ -4,14 +4,17 @@
 
 namespace qzt::test {
 
+namespace loc10_manifest {
 namespace {
 
 StandinLayer still(const char* key) { return {.key = key}; }
 StandinLayer anim(const char* key, int frames = 8) { return {.key = key, .animated = true, .frames = frames}; }
 
 }  // namespace
+}  // namespace loc10_manifest
 
 LocationManifest loc10Manifest() {
+    using namespace loc10_manifest;
     return LocationManifest{
         .location = 10,
         .scenes =

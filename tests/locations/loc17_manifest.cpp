@@ -6,6 +6,7 @@
 
 namespace qzt::test {
 
+namespace loc17_manifest {
 namespace {
 
 std::vector<StandinLayer> birds() {
@@ -16,8 +17,10 @@ std::vector<StandinLayer> birds() {
 }
 
 }  // namespace
+}  // namespace loc17_manifest
 
 LocationManifest loc17Manifest() {
+    using namespace loc17_manifest;
     std::vector<StandinLayer> skull = birds();
     skull.insert(skull.end(), {{.key = "S60_BuschWeg", .animated = true, .frames = 20, .depth = 60},
                                {.key = "S60_Spritz", .animated = true, .frames = 30, .depth = 80},

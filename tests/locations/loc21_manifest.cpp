@@ -5,6 +5,7 @@
 
 namespace qzt::test {
 
+namespace loc21_manifest {
 namespace {
 
 StandinLayer film(const char* key, int frames) { return {.key = key, .animated = true, .frames = frames, .depth = 50}; }
@@ -16,8 +17,10 @@ std::vector<StandinLayer> machine() {
 }
 
 }  // namespace
+}  // namespace loc21_manifest
 
 LocationManifest loc21Manifest() {
+    using namespace loc21_manifest;
     std::vector<StandinLayer> at76 = machine();
     at76.push_back(still("S76_Zunder"));
     at76.push_back(film("Gen_RodPickUp", 10));

@@ -8,13 +8,11 @@
 
 #include <gtest/gtest.h>
 
+namespace qzt::avi_image_test {
 namespace {
 
-using qzt::AviImage;
-using qzt::Rect;
-
-using qzt::test::FakeVideo;
-constexpr int64_t kSecond = qzt::test::kVideoSecond;
+using test::FakeVideo;
+constexpr int64_t kSecond = test::kVideoSecond;
 
 struct Fixture {
     explicit Fixture(int w = 4, int h = 3, int64_t length = 10 * kSecond, int64_t start = 0) {
@@ -182,7 +180,7 @@ TEST(AviImage, FailuresOfTheSource) {
 
 TEST(AviImage, HalfHeightFilmFillsTheTopOfTheRoom) {
     std::string error;
-    auto decoder = qzt::openFfmpegVideo(qzt::test::makeAvi({.width = 640, .height = 180, .frames = 3}), &error);
+    auto decoder = qzt::openFfmpegVideo(test::makeAvi({.width = 640, .height = 180, .frames = 3}), &error);
     ASSERT_NE(decoder, nullptr) << error;
     AviImage image;
     ASSERT_TRUE(image.load(std::move(decoder)));
@@ -195,7 +193,7 @@ TEST(AviImage, HalfHeightFilmFillsTheTopOfTheRoom) {
     ASSERT_TRUE(image.draw(room.target(), {0, 0, image.width, image.height}));
     for (int y : {0, 90, 179}) {
         for (int x : {0, 63, 639}) {
-            const auto c = qzt::test::numberedColour(1, x, y);
+            const auto c = test::numberedColour(1, x, y);
             EXPECT_EQ(room.at(x, y), qzt::rgb565(c.r, c.g, c.b)) << x << "," << y;
         }
     }
@@ -203,3 +201,4 @@ TEST(AviImage, HalfHeightFilmFillsTheTopOfTheRoom) {
 }
 
 }  // namespace
+}  // namespace qzt::avi_image_test

@@ -15,15 +15,12 @@
 #include <fstream>
 #include <random>
 
+namespace qzt::ffmpeg_video_test {
 namespace {
 
-using qzt::kVideoEnd;
-using qzt::kVideoFrame;
-using qzt::openFfmpegVideo;
-using qzt::VideoDecoder;
-using qzt::test::AviOptions;
-using qzt::test::makeAvi;
-using qzt::test::numberedColour;
+using test::AviOptions;
+using test::makeAvi;
+using test::numberedColour;
 
 constexpr int64_t kSecond = 10000000;  // in 100 ns units
 
@@ -76,7 +73,7 @@ TEST(FfmpegVideo, OpenFailuresNameTheStep) {
     const std::vector<uint8_t> small = makeAvi({.frames = 2});
     auto resized = [&small](int width, int height) {
         std::vector<uint8_t> avi = small;
-        qzt::test::setAviFrameSize(avi, width, height);
+        test::setAviFrameSize(avi, width, height);
         return avi;
     };
 
@@ -106,7 +103,7 @@ TEST(FfmpegVideo, OpenFailuresNameTheStep) {
 // message, which tells a missing file from one that is no library; asked
 // without a reason, the message is taken all the same.
 TEST(FfmpegVideo, ALibraryThatCannotBeLoadedIsNamedWithTheLoadersReason) {
-    qzt::test::TempDir dir;
+    test::TempDir dir;
     const std::string notALibrary = (dir / "libavutil.so.99").string();
     std::ofstream(notALibrary) << std::string(1024, 'x');
     const struct {
@@ -254,24 +251,24 @@ TEST(FfmpegVideo, CutFilesEndOrFailWithoutHarm) {
 
 // Masks of a small explicit picture size, so every pixel can be checked.
 std::vector<uint8_t> maskPacket(int width, int height, const std::vector<uint8_t>& mask) {
-    qzt::test::Indeo5Packet p;
+    test::Indeo5Packet p;
     p.gop.sizeIndex = 15;
     p.gop.width = width;
     p.gop.height = height;
     p.plane.descriptor = {8};
-    const auto runs = qzt::test::indeo5RunsOf(mask, width, height, false);
+    const auto runs = test::indeo5RunsOf(mask, width, height, false);
     p.plane.firstValue = runs.first;
     p.plane.symbols = runs.symbols;
-    return qzt::test::indeo5Packet(p);
+    return test::indeo5Packet(p);
 }
 
 TEST(FfmpegVideoMasks, KeptOnlyAtTheStreamsSize) {
     qzt::Indeo5Mask decoder;
     qzt::VideoMasks masks;
-    qzt::test::Indeo5Packet quarter;
+    test::Indeo5Packet quarter;
     quarter.gop.sizeIndex = 1;  // 320 x 240
     quarter.plane.fill = true;
-    qzt::keepPacketMask(decoder, qzt::test::indeo5Packet(quarter), 3, 640, 480, masks);
+    qzt::keepPacketMask(decoder, test::indeo5Packet(quarter), 3, 640, 480, masks);
     EXPECT_TRUE(masks.empty()) << "a 320 x 240 mask in a 640 x 480 video";
 
     const std::vector<uint8_t> first = {1, 0, 0, 1, 1, 1, 0, 1};
@@ -325,3 +322,4 @@ TEST(FfmpegVideo, Rgb565KeepsTheHighBitsOfEachChannel) {
 }
 
 }  // namespace
+}  // namespace qzt::ffmpeg_video_test

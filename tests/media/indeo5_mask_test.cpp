@@ -8,15 +8,14 @@
 
 #include <random>
 
+namespace qzt::indeo5_mask_test {
 namespace {
 
-using qzt::BitReader;
-using qzt::Indeo5Mask;
-using qzt::test::BitWriter;
-using qzt::test::Indeo5Packet;
-using qzt::test::indeo5Code;
-using qzt::test::indeo5Packet;
-using qzt::test::indeo5RunsOf;
+using test::BitWriter;
+using test::Indeo5Packet;
+using test::indeo5Code;
+using test::indeo5Packet;
+using test::indeo5RunsOf;
 
 int decode(Indeo5Mask& decoder, const std::vector<uint8_t>& packet) {
     return decoder.decode(packet.data(), packet.size());
@@ -363,3 +362,4 @@ TEST(Indeo5Mask, CutPacketsNeverReadOutside) {
 }
 
 }  // namespace
+}  // namespace qzt::indeo5_mask_test

@@ -8,8 +8,10 @@
 #include <limits>
 #include <vector>
 
-namespace qzt::mixer_runs {
+namespace qzt::mixer_runs_test {
 namespace {
+
+using namespace mixer_runs;
 
 // The packed form must give the plain loop's accumulator, send and end
 // position bit for bit, for every sample format, odd and even run lengths,
@@ -168,4 +170,4 @@ TEST(MixerRuns, RoundingABufferRoundsEachValueAlone) {
 }
 
 }  // namespace
-}  // namespace qzt::mixer_runs
+}  // namespace qzt::mixer_runs_test

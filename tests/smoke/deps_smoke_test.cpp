@@ -21,6 +21,7 @@ extern "C" {
 
 #include <cstdlib>
 
+namespace qzt::deps_smoke_test {
 namespace {
 
 TEST(DependencySmoke, LibrariesLinkAndAnswer) {
@@ -53,7 +54,7 @@ TEST(DependencySmoke, LibrariesLinkAndAnswer) {
 }
 
 TEST(DependencySmoke, OpenGlContextDrawsAnImGuiFrame) {
-    [[maybe_unused]] qzt::test::ScopedLeakCheckOff mesaLeaks;
+    [[maybe_unused]] test::ScopedLeakCheckOff mesaLeaks;
     // The offscreen driver gives OpenGL through EGL without any display.
     SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
     ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO)) << SDL_GetError();
@@ -98,3 +99,4 @@ TEST(DependencySmoke, OpenGlContextDrawsAnImGuiFrame) {
 }
 
 }  // namespace
+}  // namespace qzt::deps_smoke_test
