@@ -131,9 +131,14 @@ void Vfs::mount(std::unique_ptr<FileSystem> fs) { mounts.push_back(Mount{std::mo
 
 bool Vfs::mountPath(const std::filesystem::path& source, std::string* error) {
     std::error_code ec;
-    if (std::filesystem::is_directory(std::filesystem::status(source, ec))) {
+    const std::filesystem::file_status status = std::filesystem::status(source, ec);
+    if (std::filesystem::is_directory(status)) {
         mount(std::make_unique<DirFileSystem>(source));
         return true;
+    }
+    if (status.type() == std::filesystem::file_type::not_found) {
+        if (error) *error = "nicht gefunden";
+        return false;
     }
     const std::string extension = toUpperAscii(pathToUtf8(source.filename().extension()));
     if (extension == ".ISO" || extension == ".CUE") {
@@ -143,9 +148,7 @@ bool Vfs::mountPath(const std::filesystem::path& source, std::string* error) {
         return true;
     }
     if (!error) return false;
-    if (std::filesystem::status(source, ec).type() == std::filesystem::file_type::not_found) {
-        *error = "nicht gefunden";
-    } else if (extension == ".BIN") {
+    if (extension == ".BIN") {
         // The sheet says where the data track starts and how its sectors are laid out.
         std::filesystem::path sheet;
         for (const char* ending : {".cue", ".CUE"})
@@ -154,7 +157,7 @@ bool Vfs::mountPath(const std::filesystem::path& source, std::string* error) {
         *error = sheet.empty() ? "ein BIN-Abbild wird über seine CUE-Datei (.cue) angegeben"
                                : "ein BIN-Abbild wird über seine CUE-Datei angegeben: " + pathToUtf8(sheet);
     } else {
-        *error = "unbekannte Datenquelle (Ordner, .iso oder .cue erwartet): " + pathToUtf8(source);
+        *error = "unbekannte Datenquelle (Ordner, .iso oder .cue erwartet)";
     }
     return false;
 }

@@ -42,6 +42,8 @@ public:
     };
 
     void mount(std::unique_ptr<FileSystem> fs);
+    // A folder, an ISO image or a CUE sheet; the German reason of a failure
+    // names no path the caller gave ("nicht gefunden" for none there).
     bool mountPath(const std::filesystem::path& source, std::string* error);
 
     bool exists(std::string_view name) const override;

@@ -76,14 +76,16 @@ std::unique_ptr<IsoFileSystem> IsoFileSystem::open(const std::filesystem::path& 
     std::filesystem::path file = path;
     if (equalsNoCase(pathToUtf8(path.filename().extension()), ".cue")) {
         const std::optional<CueTrack> track = parseCueFile(path);
-        if (!track) return fail("CUE-Datei ohne lesbare Datenspur: " + pathToUtf8(path));
+        if (!track) return fail("CUE-Datei ohne lesbare Datenspur");
         file = track->file;
         image->sectorSize = track->sectorSize;
         image->dataOffset = track->dataOffset;
     }
+    // The caller names the image it gave; a sheet's track is another file.
+    const std::string track = file == path ? std::string() : "Datenspur " + pathToUtf8(file) + ": ";
 
     std::string reason;
-    if (!image->file.open(file, &reason)) return fail("Image nicht lesbar: " + pathToUtf8(file) + ": " + reason);
+    if (!image->file.open(file, &reason)) return fail(track + reason);
     image->imageSize = image->file.size();
 
     std::vector<uint8_t> descriptor, primary, jolietDescriptor;
@@ -97,7 +99,7 @@ std::unique_ptr<IsoFileSystem> IsoFileSystem::open(const std::filesystem::path& 
     }
     image->joliet = !jolietDescriptor.empty();
     const std::vector<uint8_t>& chosen = image->joliet ? jolietDescriptor : primary;
-    if (chosen.empty()) return fail("kein ISO-9660-Dateisystem: " + pathToUtf8(file));
+    if (chosen.empty()) return fail(track + "kein ISO-9660-Dateisystem");
 
     image->root.isDir = true;
     image->root.sector = *ByteReader::le32At(chosen, kRootRecord + 2);

@@ -22,6 +22,8 @@ public:
         bool loaded = false;
     };
 
+    // An image or a CUE sheet; the German reason of a failure names the
+    // sheet's data track, never the path given, which the caller names.
     static std::unique_ptr<IsoFileSystem> open(const std::filesystem::path& path, std::string* error);
 
     bool readSectors(uint32_t sector, uint32_t bytes, std::vector<uint8_t>& out) const;

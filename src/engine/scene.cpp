@@ -137,6 +137,7 @@ bool Scene::load(std::string_view name, unsigned loadFlags) {
     IniFile ini;
     if (bytes) ini.parse(*bytes);
     loadSzn(ini, loadFlags);
+    if (!bytes) descriptionsNotFound.push_back(file);
     if (!bytes && !background) backgroundError = file + " nicht gefunden";
     return true;
 }
@@ -355,6 +356,7 @@ std::unique_ptr<AnimLayer> Scene::loadAnim(std::string_view name) {
 
 void Scene::reset() {
     loaded = false;
+    descriptionsNotFound.clear();
     std::fill(std::begin(layers), std::end(layers), nullptr);
     background = nullptr;
     ownedLayers.clear();

@@ -100,6 +100,9 @@ public:
     bool loaded = false;
     // Why the last load left the room without a background; empty when it has one.
     std::string backgroundError;
+    // The descriptions ("S32.szn") that loads since the last reset found in
+    // no search place, so that the game can tell a room it cannot build.
+    std::vector<std::string> descriptionsNotFound;
     Layer* layers[kLayerSlots] = {};
     Layer* background = nullptr;
     ZMap* depthMap = nullptr;

@@ -100,6 +100,12 @@ struct GameContext {
     int32_t menuMode = 0;
     std::function<bool(const std::string& text, const std::string& caption)> askYesNo;
     std::function<bool(const Rect&, std::string& name)> enterName;
+    // The data sources as the player gave them (UTF-8), for what the game
+    // tells him of a file it looked for there.
+    std::vector<std::string> dataSources;
+    // The last switch found no data of the location it was asked for, and did
+    // not enter it; cleared by the next switch that enters one.
+    bool locationDataMissing = false;
     // A box of the game's own for the player, a note or, with a question,
     // a question whose answer is true for yes (the box's unaskedAnswer
     // where none can be shown). UTF-8, as the paths it names.

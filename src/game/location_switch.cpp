@@ -10,9 +10,12 @@
 #include "engine/status_line.h"
 #include "game/game.h"
 #include "game/game_context.h"
+#include "media/code_page.h"
 #include "media/z_map.h"
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 namespace qzt {
 
@@ -24,6 +27,37 @@ void requestLocation(LocationRequest& request, int location, int scene, int from
     request.deferred = deferred;
     request.pending = true;
 }
+
+namespace {
+
+// A location whose folder no data source holds found no description of its
+// room and would open a black room with nothing to do in it; most often the
+// CD it is on was not given. (A film location loads a description that is
+// not there on purpose, in a folder that is.) The box names the description
+// and the sources searched; none when the location has its data.
+std::optional<BoxText> missingLocationData(const GameContext& ctx, const LocationRequest& request) {
+    const Scene& scene = *ctx.scene;
+    if (scene.background || scene.descriptionsNotFound.empty()) return std::nullopt;
+    const DataPaths::Dir& dir = ctx.paths->dirs[0];
+    std::string folder = dir.prefix;
+    if (!folder.empty() && folder.back() == '/') folder.pop_back();
+    if (dir.fs && !dir.fs->list(folder).empty()) return std::nullopt;
+    char place[64];
+    std::snprintf(place, sizeof place, "Schauplatz %d / Szene %d", request.location, request.scene);
+    BoxText box;
+    box.title = "Borkwin";
+    box.lines = std::string(place) + " nicht spielbar: Szenenbeschreibung " + dir.prefix +
+                cp1252ToUtf8(scene.descriptionsNotFound.front()) + " nicht gefunden";
+    if (ctx.dataSources.empty()) {
+        box.lines += "\nKeine Datenquelle angegeben";
+    } else {
+        box.lines += "\nGesucht in den Datenquellen:";
+        for (const std::string& source : ctx.dataSources) box.lines += "\n" + source;
+    }
+    return box;
+}
+
+}  // namespace
 
 bool canReplaceLocation(const GameContext& ctx) {
     return ctx.globals->idleDepth <= 1 || !ctx.game || !ctx.game->waitsBusy();
@@ -68,6 +102,15 @@ bool switchLocation(GameContext& ctx) {
         std::fprintf(stderr, "Schauplatz %d / Szene %d noch nicht portiert\n", request.location, request.scene);
         return false;
     }
+    if (const std::optional<BoxText> box = missingLocationData(ctx, request)) {
+        std::fprintf(stderr, "%s\n", boxLine(*box).c_str());
+        if (ctx.showBox) ctx.showBox(*box);
+        ctx.game->shutdown();
+        ctx.retired.push_back(std::move(ctx.game));
+        ctx.locationDataMissing = true;
+        return false;
+    }
+    ctx.locationDataMissing = false;
     Game& game = *ctx.game;
     scene.locationActive = true;
 

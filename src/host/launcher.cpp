@@ -41,12 +41,13 @@ constexpr SDL_DialogFileFilter kImageFilters[] = {
 };
 
 // A folder typed by hand is taken as it stands; this line tells whether it
-// is there. A path whose state cannot be told counts as not found.
-void folderFoundLine(const std::string& folder) {
+// is there, or, where the folder is only shown, only that it is not. A path
+// whose state cannot be told counts as not found.
+void folderFoundLine(const std::string& folder, bool quietWhenFound = false) {
     std::error_code ec;
     const bool found = std::filesystem::is_directory(pathFromUtf8(folder), ec) && !ec;
-    if (found) ImGui::TextColored(kOk, "%s", "Ordner vorhanden");
-    else ImGui::TextColored(kBad, "%s", "Ordner nicht gefunden");
+    if (found && !quietWhenFound) ImGui::TextColored(kOk, "%s", "Ordner vorhanden");
+    else if (!found) ImGui::TextColored(kBad, "%s", "Ordner nicht gefunden");
 }
 
 // A popup shows paths and reasons of any length: it stands in the middle of
@@ -250,10 +251,14 @@ void Launcher::tabPlay() {
 
     ImGui::Spacing();
     ImGui::SeparatorText("Spielstände");
-    if (saveFolder(settings, env).empty())
+    const std::string folder = saveFolder(settings, env);
+    if (folder.empty()) {
         ImGui::TextColored(kWarn, "%s – unter „Optionen“ einen eigenen Ordner wählen", kNoUserDataFolder);
-    else
-        ImGui::TextDisabled("Ordner: %s", saveFolder(settings, env).c_str());
+    } else {
+        ImGui::TextDisabled("Ordner: %s", folder.c_str());
+        // Saving there would fail, and its slots show as empty.
+        folderFoundLine(folder, true);
+    }
     const float height = std::max(6 * fontSize, ImGui::GetContentRegionAvail().y -
                                                     1.2f * ImGui::GetFrameHeightWithSpacing());
     constexpr ImGuiTableFlags kTable = ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerH | ImGuiTableFlags_ScrollY;

@@ -154,13 +154,17 @@ DataCheck checkDataSources(const std::vector<std::string>& sources) {
         // The game's folders have short names, most of its files long ones.
         else if (image && !image->jolietNames()) check.withoutLongNames.push_back(source);
     }
+    checkGameFolders(vfs, check);
+    return check;
+}
+
+void checkGameFolders(const FileSystem& sources, DataCheck& check) {
     check.total = static_cast<int32_t>(kGameDirs.size());
     for (const char* name : kGameDirs) {
-        if (vfs.list(std::string("GAME/") + name).empty()) check.missing.emplace_back(name);
+        if (sources.list(std::string("GAME/") + name).empty()) check.missing.emplace_back(name);
         else ++check.found;
     }
-    check.cabFound = vfs.exists("SETUP/DATA1.CAB");
-    return check;
+    check.cabFound = sources.exists("SETUP/DATA1.CAB");
 }
 
 }  // namespace qzt

@@ -12,6 +12,8 @@
 
 namespace qzt {
 
+class FileSystem;
+
 struct LauncherSettings {
     std::vector<std::string> sources;  // folders, .iso images or .cue sheets, in priority order
     std::string common;                // empty: the Common files come from the first CD's cabinet
@@ -95,5 +97,9 @@ void storeMenuOptions(const std::filesystem::path& path, LauncherSettings& setti
                       const MenuOptions& now);
 
 DataCheck checkDataSources(const std::vector<std::string>& sources);
+
+// The game's folders of kGameDirs in mounted sources: `found`, `missing`,
+// `total` and `cabFound` of the check.
+void checkGameFolders(const FileSystem& sources, DataCheck& check);
 
 }  // namespace qzt

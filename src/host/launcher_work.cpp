@@ -156,6 +156,12 @@ std::vector<CheckLine> sourceCheckLines(const DataCheck& check, size_t sourceCou
     for (const std::string& source : check.withoutLongNames)
         lines.push_back({CheckLine::kBad, source + " enthält keine langen Dateinamen (Joliet) – Abbild mit Joliet-Namen "
                                                    "erstellen (z. B. mkisofs -J)"});
+    for (CheckLine& line : gameFolderLines(check)) lines.push_back(std::move(line));
+    return lines;
+}
+
+std::vector<CheckLine> gameFolderLines(const DataCheck& check) {
+    std::vector<CheckLine> lines;
     const CheckLine::Tone tone = check.missing.empty() ? CheckLine::kGood : CheckLine::kBad;
     lines.push_back({tone, "Spielordner gefunden: " + std::to_string(check.found) + " von " +
                                std::to_string(check.total)});

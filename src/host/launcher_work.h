@@ -128,6 +128,9 @@ struct CheckLine {
     bool operator==(const CheckLine&) const = default;
 };
 std::vector<CheckLine> sourceCheckLines(const DataCheck& check, size_t sourceCount);
+// Of those, the game folders found and missing, with the hint that only one
+// of the CDs may be given: also what a command-line start says of its sources.
+std::vector<CheckLine> gameFolderLines(const DataCheck& check);
 
 // The slot of an automation command "load:n": none for anything but a
 // number of 0 to 8 after the colon (leading blanks allowed).

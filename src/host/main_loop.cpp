@@ -261,9 +261,10 @@ void HostLoop::stepFrame() {
         if (!ctx.game && frame == 0 && !options.play)
             std::fprintf(stderr, "Schauplatz %d/%d nicht verfügbar\n", options.gameLoc, options.gameScene);
         // A game with nothing left to run and nothing on its way would show a
-        // black window that no key leaves.
-        if (options.play && !ctx.game && !ctx.request.pending && ctx.save.request == kRequestNone &&
-            !globals.menuOpen && !quit) {
+        // black window that no key leaves. A developer's start of a number
+        // without a class stays open, one of a location without its data not.
+        if ((options.play || ctx.locationDataMissing) && !ctx.game && !ctx.request.pending &&
+            ctx.save.request == kRequestNone && !globals.menuOpen && !quit) {
             std::fprintf(stderr, "Kein Schauplatz spielbar – Spiel beendet\n");
             quit = true;
             exitCode = 1;

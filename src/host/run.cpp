@@ -30,6 +30,7 @@
 #include "host/host_services.h"
 #include "host/launcher.h"
 #include "host/launcher_settings.h"
+#include "host/launcher_work.h"
 #include "host/main_loop.h"
 #include "host/options.h"
 #include "host/platform.h"
@@ -228,6 +229,15 @@ int run(int argc, char** argv) {
         }
     }
     const bool gameMode = options.gameLoc >= 0 || options.play;
+    // The start menu starts a game only with all of the game's folders; a
+    // start from the command line plays what there is and says, as the menu
+    // does, what is missing.
+    if (commandLine && gameMode) {
+        DataCheck check;
+        checkGameFolders(vfs, check);
+        if (!check.missing.empty())
+            for (const CheckLine& line : gameFolderLines(check)) std::fprintf(stderr, "%s\n", line.text.c_str());
+    }
 
     if (gameMode && options.common.empty()) {
         if (userDir.empty()) {
@@ -337,6 +347,7 @@ int run(int argc, char** argv) {
     Scene scene(gamePaths, globals, sceneSurface, 0, 0);
     globals.subtitles = options.subtitles;
     GameContext ctx(&globals, &gamePaths, &scene);
+    ctx.dataSources = options.cds;
     ctx.locations = &makeLocation;
     ctx.locationScenes = &locationScenes;
     ctx.state.reset();

@@ -181,7 +181,9 @@ TEST(Vfs, MountPath) {
         {"missing.dat", "nicht gefunden"},
         {"missing", "nicht gefunden"},
         {"missing.bin", "nicht gefunden"},
-        {"notes.txt", "unbekannte Datenquelle (Ordner, .iso oder .cue erwartet): " + (dir / "notes.txt").string()},
+        {"notes.txt", "unbekannte Datenquelle (Ordner, .iso oder .cue erwartet)"},
+        {"missing.ISO", "nicht gefunden"},
+        {"missing.cue", "nicht gefunden"},
         {"cd1.bin", "ein BIN-Abbild wird über seine CUE-Datei angegeben: " + (dir / "cd1.cue").string()},
         {"lone.bin", "ein BIN-Abbild wird über seine CUE-Datei (.cue) angegeben"},
     };
@@ -192,10 +194,6 @@ TEST(Vfs, MountPath) {
         EXPECT_FALSE(vfs.mountPath(dir / name, nullptr)) << name;
     }
 
-    error.clear();
-    EXPECT_FALSE(vfs.mountPath(dir / "missing.ISO", &error));
-    EXPECT_EQ(error.rfind("Image nicht lesbar: ", 0), 0u) << error;
-    EXPECT_FALSE(vfs.mountPath(dir / "missing.cue", nullptr));
     EXPECT_EQ(vfs.mounts.size(), 1u);
 }
 

@@ -220,20 +220,23 @@ TEST(IsoFileSystem, OpenFailuresSayWhy) {
     dir.makeFifo("pipe.bin");
     const auto folderBin = dir.write("folderbin.cue", test::cueSheetText("folder.bin", "MODE1/2352"));
     dir.makeDir("folder.bin");
+    // The caller names the image it gave: a reason names only a sheet's
+    // track. A mount of a path that is not there says so as for a folder.
     struct Case {
         fs::path path;
         std::string message;
+        std::string mounted;  // mountPath's, where it differs
     } cases[] = {
-        {dir / "missing.iso", "Image nicht lesbar: " + pathToUtf8(dir / "missing.iso") + ": nicht vorhanden"},
-        {pipeIso, "Image nicht lesbar: " + pathToUtf8(pipeIso) + ": keine gewöhnliche Datei"},
-        {pipeCue, "CUE-Datei ohne lesbare Datenspur: " + pathToUtf8(pipeCue)},
-        {pipeBin, "Image nicht lesbar: " + pathToUtf8(dir / "pipe.bin") + ": keine gewöhnliche Datei"},
-        {folderBin, "Image nicht lesbar: " + pathToUtf8(dir / "folder.bin") + ": ist ein Ordner"},
-        {zeros, "kein ISO-9660-Dateisystem: " + pathToUtf8(zeros)},
-        {tiny, "kein ISO-9660-Dateisystem: " + pathToUtf8(tiny)},
-        {noTrack, "CUE-Datei ohne lesbare Datenspur: " + pathToUtf8(noTrack)},
-        {dir / "missing.CUE", "CUE-Datei ohne lesbare Datenspur: " + pathToUtf8(dir / "missing.CUE")},
-        {noBin, "Image nicht lesbar: " + pathToUtf8(dir / "gone.bin") + ": nicht vorhanden"},
+        {dir / "missing.iso", "nicht vorhanden", "nicht gefunden"},
+        {pipeIso, "keine gewöhnliche Datei", ""},
+        {pipeCue, "CUE-Datei ohne lesbare Datenspur", ""},
+        {pipeBin, "Datenspur " + pathToUtf8(dir / "pipe.bin") + ": keine gewöhnliche Datei", ""},
+        {folderBin, "Datenspur " + pathToUtf8(dir / "folder.bin") + ": ist ein Ordner", ""},
+        {zeros, "kein ISO-9660-Dateisystem", ""},
+        {tiny, "kein ISO-9660-Dateisystem", ""},
+        {noTrack, "CUE-Datei ohne lesbare Datenspur", ""},
+        {dir / "missing.CUE", "CUE-Datei ohne lesbare Datenspur", "nicht gefunden"},
+        {noBin, "Datenspur " + pathToUtf8(dir / "gone.bin") + ": nicht vorhanden", ""},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -242,7 +245,7 @@ TEST(IsoFileSystem, OpenFailuresSayWhy) {
         Vfs vfs;
         error.clear();
         EXPECT_FALSE(vfs.mountPath(c.path, &error));
-        EXPECT_EQ(error, c.message);
+        EXPECT_EQ(error, c.mounted.empty() ? c.message : c.mounted);
         EXPECT_FALSE(IsoFileSystem::open(c.path, nullptr));
     }
 }

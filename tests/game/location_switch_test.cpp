@@ -98,6 +98,61 @@ TEST(LocationSwitch, FirstRequestWithoutAClassLeavesNoLocation) {
     EXPECT_FALSE(h.scene.areas[0]);
 }
 
+// A location none of whose data the sources hold is not entered: the player
+// is told which description was looked for where, and stays in the room he
+// was in; with no room before it, no location runs. A location whose folder
+// is there is entered as ever, with whatever of its room there is.
+TEST(LocationSwitch, ALocationWithoutItsDataIsNotEntered) {
+    const struct Case {
+        const char* name;
+        bool running;         // location 10 runs at scene 38 when the switch is asked for
+        const char* present;  // a file of the CD, or none
+        int ranLocation;      // after the switch; -1: none
+        bool told;
+    } cases[] = {
+        {"zurück in den Raum", true, nullptr, 10, true},
+        {"erster Schauplatz", false, nullptr, -1, true},
+        {"Ordner da", true, "GAME/LOC28/LIESMICH.TXT", 28, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHost h;
+        h.ctx.locations = &makeLocation;
+        h.ctx.dataSources = {"/media/cd1", "/media/zweite"};
+        if (c.present) h.files.add(c.present, "x");
+        std::vector<BoxText> boxes;
+        h.ctx.showBox = [&boxes](const BoxText& box) {
+            boxes.push_back(box);
+            return true;
+        };
+        int starts = 0;
+        h.locations[10] = [&](ScriptedLocation& g, int type) {
+            if (type == kStartEvent && ++starts == 1) g.changeScene(32, 28);
+        };
+        testing::internal::CaptureStderr();
+        if (c.running) h.request(10, 38);
+        else h.request(28, 32, 31);
+        h.run(4);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(h.ctx.game ? h.ctx.game->location : -1, c.ranLocation) << err;
+        // Kept for the host while no location runs in its place.
+        EXPECT_EQ(h.ctx.locationDataMissing, c.ranLocation == -1);
+        if (c.ranLocation == 10) {
+            EXPECT_EQ(h.ctx.game->sceneNumber, 38);
+            EXPECT_EQ(h.ctx.game->from, 32);
+        }
+        const std::string line = "Schauplatz 28 / Szene 32 nicht spielbar: Szenenbeschreibung GAME/LOC28/S32.szn nicht "
+                                 "gefunden – Gesucht in den Datenquellen: /media/cd1 – /media/zweite\n";
+        EXPECT_EQ(err.find(line) != std::string::npos, c.told) << err;
+        ASSERT_EQ(boxes.size(), c.told ? 1u : 0u);
+        if (!c.told) continue;
+        EXPECT_EQ(boxes[0].lines,
+                  "Schauplatz 28 / Szene 32 nicht spielbar: Szenenbeschreibung GAME/LOC28/S32.szn nicht gefunden\n"
+                  "Gesucht in den Datenquellen:\n/media/cd1\n/media/zweite");
+        EXPECT_TRUE(boxes[0].question.empty());
+    }
+}
+
 TEST(LocationSwitch, ChangeInsideASequenceWaitsForItToReturn) {
     FakeHost h;
     std::vector<std::string> log;

@@ -1,10 +1,11 @@
 // Game mode and disc images end to end: a location number without a class,
-// the Common files extracted from the CD's cabinet once, what the game menu
-// changes kept in the settings file, and the viewer run from ISO and BIN/CUE
+// a start with the first CD alone, the Common files extracted from the CD's
+// cabinet once, what the game menu changes kept in the settings file, and the viewer run from ISO and BIN/CUE
 // images exactly as from the folder.
 #include "kit/bin_cue_writer.h"
 #include "kit/cab_writer.h"
 #include "kit/frame_pictures.h"
+#include "kit/game_standin.h"
 #include "kit/iso_writer.h"
 #include "kit/menu_scene.h"
 #include "kit/run_program.h"
@@ -40,6 +41,52 @@ TEST(GameMode, LocationWithoutAClassFallsBack) {
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("Common-Ordner " + pathToUtf8(cd / "nirgends") + " nicht gefunden\n"),
               std::string::npos);
+}
+
+// The game's stand-in as the first CD alone: the introduction and the
+// locations up to 15 are there, those from 16 on are not.
+TEST(GameMode, AStartWithOneCdSaysWhatIsMissing) {
+    TempDir home, cd;
+    test::writeGameStandin(cd.path());
+    cd.write("GAME/COMMONCD/LIESMICH.TXT", "CD 1");
+    std::string gone;
+    for (const char* name : kGameDirs) {
+        const std::string folder = name;
+        if (!folder.starts_with("LOC") || std::stoi(folder.substr(3)) < 16 || folder == "LOC35" ||
+            folder == "LOC37" || folder == "LOC40")
+            continue;
+        std::filesystem::remove_all(cd / "GAME" / folder);
+        gone += (gone.empty() ? "" : ", ") + folder;
+    }
+    const std::string source = pathToUtf8(cd.path());
+    const std::string missingCd = "Fehlen viele Schauplätze, ist vermutlich nur eine der beiden CDs angegeben.\n";
+    const struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::vector<std::string> told;
+        std::string notTold;
+    } cases[] = {
+        // A location of the missing CD: said, in the box too, and the game
+        // ends instead of showing a black room that takes no click.
+        {{"--game", "28", "32", "31", "--frames", "200"},
+         1,
+         {"Fehlt: " + gone + "\n", missingCd,
+          "Schauplatz 28 / Szene 32 nicht spielbar: Szenenbeschreibung GAME/LOC28/S32.szn nicht gefunden – Gesucht in "
+          "den Datenquellen: " + source + "\n",
+          "Hinweis: Schauplatz 28 / Szene 32 nicht spielbar: ", "Kein Schauplatz spielbar – Spiel beendet\n"},
+         "Schauplatz 28 / Szene 32\n"},
+        // A new game plays what the first CD has, and says what it lacks.
+        {{"--play", "--frames", "5"}, 0, {"Fehlt: " + gone + "\n", missingCd, "Schauplatz 40 / Szene 114\n"}, "nicht spielbar"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--cd", source, "--common", pathToUtf8(cd / "Common")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto result = borkwin(home, args);
+        SCOPED_TRACE(c.args.front());
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+        for (const std::string& line : c.told) EXPECT_NE(result.err.find(line), std::string::npos) << line << result.err;
+        EXPECT_EQ(result.err.find(c.notTold), std::string::npos) << result.err;
+    }
 }
 
 TEST(GameMode, CommonFilesAreExtractedOnce) {

@@ -51,6 +51,10 @@ struct Program {
     Program() {
         SyntheticCd::write(cd.path());
         SyntheticCd::writeMenu(cd.path());
+        // The locations the saves and a new game go to have their folders,
+        // so that they are entered; their rooms stay empty.
+        for (const char* folder : {"LOC02", "LOC10", "LOC40"})
+            cd.write(std::string("GAME/") + folder + "/LIESMICH.TXT", "Platzhalter");
     }
     test::ProgramResult run(std::vector<std::string> args) const {
         return test::runBorkwin(

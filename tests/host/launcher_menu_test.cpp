@@ -93,8 +93,11 @@ TEST_F(LauncherMenuTest, FolderRowsComeWithTheirRadioButtonAndTakeATypedPath) {
     }
 }
 
-// A folder typed by hand is taken as it stands; its row says whether it is there.
+// A folder typed by hand is taken as it stands; its row says whether it is
+// there. The saves' list on "Spielen" names the save folder and says so only
+// when it is not there.
 TEST_F(LauncherMenuTest, FolderRowsSayWhetherTheFolderIsThere) {
+    const std::function<void()> play = [this] { menu.tabPlay(); };
     struct Case {
         const std::function<void()>* draw;
         std::string LauncherSettings::*setting;
@@ -109,6 +112,9 @@ TEST_F(LauncherMenuTest, FolderRowsSayWhetherTheFolderIsThere) {
         {&options, &LauncherSettings::saveDir, home.path(), "Ordner vorhanden", "Ordner nicht gefunden"},
         {&options, &LauncherSettings::saveDir, missing, "Ordner nicht gefunden", "Ordner vorhanden"},
         {&options, &LauncherSettings::saveDir, home.write("Datei", "x"), "Ordner nicht gefunden", "Ordner vorhanden"},
+        {&play, &LauncherSettings::saveDir, missing, "Ordner nicht gefunden", "Ordner vorhanden"},
+        {&play, &LauncherSettings::saveDir, home.path(), "Ordner: ", "Ordner nicht gefunden"},
+        {&play, &LauncherSettings::saveDir, "", "Ordner: ", "Ordner nicht gefunden"},  // the user data folder
     };
     for (const Case& c : cases) {
         settings = LauncherSettings();

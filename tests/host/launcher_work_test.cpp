@@ -289,6 +289,10 @@ TEST(SourceCheck, SourcesThatCannotBePlayedSaySo) {
     dir.write("cd1.bin", "raw");
     dir.write("cd1.cue", "FILE \"cd1.bin\" BINARY\n  TRACK 01 MODE1/2352\n");
     const std::string bin = pathToUtf8(dir / "cd1.bin");
+    // An image's reason is said once, without its path again.
+    const std::string goneIso = pathToUtf8(dir / "cd2.iso");
+    const std::string zeros = pathToUtf8(dir.write("leer.iso", std::vector<uint8_t>(40 * 2048, 0)));
+    const std::string goneTrack = pathToUtf8(dir.write("weg.cue", "FILE \"weg.bin\" BINARY\n  TRACK 01 MODE1/2352\n"));
     const std::string home = pathToUtf8(dir.makeDir("Dokumente"));
     dir.write("Dokumente/brief.txt", "x");
     std::string all;
@@ -305,6 +309,11 @@ TEST(SourceCheck, SourcesThatCannotBePlayedSaySo) {
           allFound}},
         {{cut}, {{CheckLine::kBad, cut + " ist unvollständig (endet vor seinem Dateisystem) – Abbild beschädigt?"}, allFound}},
         {{pathToUtf8(complete), missing}, {{CheckLine::kBad, "Nicht lesbar: " + missing + ": nicht gefunden"}, allFound}},
+        {{pathToUtf8(complete), goneIso}, {{CheckLine::kBad, "Nicht lesbar: " + goneIso + ": nicht gefunden"}, allFound}},
+        {{pathToUtf8(complete), zeros}, {{CheckLine::kBad, "Nicht lesbar: " + zeros + ": kein ISO-9660-Dateisystem"}, allFound}},
+        {{pathToUtf8(complete), goneTrack},
+         {{CheckLine::kBad, "Nicht lesbar: " + goneTrack + ": Datenspur " + pathToUtf8(dir / "weg.bin") + ": nicht vorhanden"},
+          allFound}},
         {{pathToUtf8(complete), bin},
          {{CheckLine::kBad, "Nicht lesbar: " + bin + ": ein BIN-Abbild wird über seine CUE-Datei angegeben: " +
                                 pathToUtf8(dir / "cd1.cue")},

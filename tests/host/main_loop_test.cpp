@@ -19,6 +19,7 @@
 #include "kit/szn_writer.h"
 #include "kit/tcc_writer.h"
 #include "kit/temp_dir.h"
+#include "locations/location_table.h"
 
 #include <gtest/gtest.h>
 
@@ -400,7 +401,9 @@ TEST(MainLoop, WindowCloseSavesOnlyWhenTheGameCanBeSaved) {
 // A switch that finds no class while a game runs: the location that asked is
 // entered again; with none to go back to, a game of --play ends with its
 // reason instead of a black window that no key leaves. Numbers at the int
-// limits in the request change nothing of that.
+// limits in the request change nothing of that. A location whose data no
+// source holds (28, with nothing on the CD) is the same, but ends a
+// developer's start too: its black room would take no click.
 TEST(HostLoop, SwitchWithoutAClassLeavesAWayOut) {
     constexpr int kMax = INT32_MAX;
     const struct {
@@ -418,12 +421,16 @@ TEST(HostLoop, SwitchWithoutAClassLeavesAWayOut) {
          "Schauplatz 2147483647 / Szene 2147483647 noch nicht portiert\n"},
         {"nichts dahinter", true, false, 11, 3, -1, -1, true, "Kein Schauplatz spielbar – Spiel beendet\n"},
         {"Entwickler-Start", false, false, 11, 3, -1, -1, false, "Schauplatz 11 / Szene 3 noch nicht portiert\n"},
+        {"ohne Daten zurück", false, true, 28, 32, 10, 5, false, "Schauplatz 28 / Szene 32 nicht spielbar: "},
+        {"ohne Daten, Entwickler-Start", false, false, 28, 32, -1, -1, true, "Kein Schauplatz spielbar – Spiel beendet\n"},
+        {"ohne Daten, nichts dahinter", true, false, 28, 32, -1, -1, true, "Kein Schauplatz spielbar – Spiel beendet\n"},
     };
     for (const auto& c : cases) {
         PumpRig rig;
         test::FakeHost& host = rig.host;
         rig.options.play = c.play;
         rig.options.frameMs = 0;
+        host.ctx.locations = &makeLocation;
         host.locations[10] = [](test::ScriptedLocation&, int) {};
         if (c.running) {
             host.request(10, 5);

@@ -22,6 +22,7 @@
 #include "kit/synthetic_cd.h"
 #include "kit/temp_dir.h"
 #include "locations/location_table.h"
+#include "locations/loc25_manifest.h"
 #include "locations/loc26_manifest.h"
 #include "locations/loc27_manifest.h"
 
@@ -460,7 +461,11 @@ void clickAt(std::vector<std::string>& args, int frame, int x, int y) {
 // saved game then starts the final battle by the helmet.
 TEST(Loc27, TheRealProgramTalksGivesTheHelmetSavesAndGoesIntoTheBattle) {
     test::TempDir home, folder, saves;
-    const test::StandinLayout layout = test::writeLocationStandin(test::loc27Manifest(), folder.path());
+    // The battle has its room beside, or it would not be entered.
+    const test::StandinFiles standin = test::writeStandinFiles({test::loc27Manifest(), test::loc25Manifest()});
+    const test::StandinSink sink = test::folderSink(folder.path());
+    for (const test::StandinFiles::File& file : standin.files) sink(file.place, file.path, file.bytes);
+    const test::StandinLayout& layout = standin.layout;
     test::SyntheticCd::writeMenu(folder.path());
     const test::GameRun run{.home = home.path(), .cd = folder.path(), .common = folder / "Common",
                             .saveDir = saves.path(), .mute = true};
