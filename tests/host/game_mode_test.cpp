@@ -1,7 +1,7 @@
 // Game mode and disc images end to end: a location number without a class,
 // a start with the first CD alone, the Common files extracted from the CD's
-// cabinet once, what the game menu changes kept in the settings file, and the viewer run from ISO and BIN/CUE
-// images exactly as from the folder.
+// cabinet once, what the game menu changes kept in the settings file, and the
+// viewer run from ISO and BIN/CUE images exactly as from the folder.
 #include "kit/bin_cue_writer.h"
 #include "kit/cab_writer.h"
 #include "kit/frame_pictures.h"
