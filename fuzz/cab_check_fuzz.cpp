@@ -1,8 +1,10 @@
-// checkCabinet over a damaged cabinet, and libunshield opening and
-// extracting what the check lets through, as the install does.
+// checkCabinet over a damaged cabinet, in memory and from its file, and
+// libunshield opening and extracting what the check lets through, with the
+// header file the install gives it.
 #include "fuzz_support.h"
 
 #include "data/cab_check.h"
+#include "data/cab_install.h"
 #include "kit/cab_writer.h"
 
 #include <libunshield.h>
@@ -38,7 +40,7 @@ void writeSeeds(Seeds& seeds) {
 }  // namespace qzt::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (!qzt::checkCabinet({data, size}, nullptr)) return 0;
+    const bool passes = qzt::checkCabinet({data, size}, nullptr);
     // The library opens cabinets by path only.
     const std::filesystem::path folder = qzt::fuzz::scratchDir();
     // Each input starts from an empty folder: what an earlier input extracted
@@ -47,6 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) std::filesystem::remove_all(entry, ec);
     const std::filesystem::path copy = folder / "data1.cab";
     if (!qzt::fuzz::writeScratchFile(copy, {data, size})) return 0;
+    // As the install does: the check read from the file, which must judge as
+    // the one in memory, and the library given only the header it checked.
+    if (qzt::prepareCabinet(copy, nullptr) != passes) __builtin_trap();
+    if (!passes) return 0;
     unshield_set_log_level(0);
     Unshield* unshield = unshield_open(copy.c_str());
     if (!unshield) return 0;

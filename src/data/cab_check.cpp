@@ -2,11 +2,14 @@
 // common header, the cabinet descriptor with its file-group and component
 // lists, the file table and, for every file, its descriptor, its name and the
 // files it links to. The file data itself the library reads through the file,
-// where a short read is only a failure.
+// where a short read is only a failure. The bytes come from memory or, piece
+// by piece, from a file: the check of a cabinet on disk holds a few pieces.
 #include "data/cab_check.h"
 
-#include "data/byte_reader.h"
+#include "data/host_file.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -71,27 +74,150 @@ struct Layout {
     bool oldGroups;
 };
 
+// The cabinet's bytes, wherever they are, and how far into them the check
+// has looked: the library needs everything up to there in memory, no more.
+class CabinetSource {
+public:
+    virtual ~CabinetSource() = default;
+    virtual uint64_t size() const = 0;
+    // Copies count bytes at offset; false where they are not all there.
+    bool read(uint64_t offset, uint8_t* into, size_t count) {
+        if (offset > size() || size() - offset < count || !copy(offset, into, count)) return false;
+        touch(offset, count);
+        return true;
+    }
+    // The first zero byte at or after offset; none before the end.
+    std::optional<uint64_t> findZero(uint64_t offset) {
+        const std::optional<uint64_t> at = zeroFrom(offset);
+        if (at) touch(*at, 1);
+        return at;
+    }
+    void touch(uint64_t offset, uint64_t count) { reach_ = std::max(reach_, offset + count); }
+    uint64_t reach() const { return reach_; }
+
+protected:
+    virtual bool copy(uint64_t offset, uint8_t* into, size_t count) = 0;
+    virtual std::optional<uint64_t> zeroFrom(uint64_t offset) = 0;
+
+private:
+    uint64_t reach_ = 0;
+};
+
+class SpanSource final : public CabinetSource {
+public:
+    explicit SpanSource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    uint64_t size() const override { return bytes_.size(); }
+
+private:
+    bool copy(uint64_t offset, uint8_t* into, size_t count) override {
+        std::memcpy(into, bytes_.data() + offset, count);
+        return true;
+    }
+    std::optional<uint64_t> zeroFrom(uint64_t offset) override {
+        if (offset >= bytes_.size()) return std::nullopt;
+        const void* zero = std::memchr(bytes_.data() + offset, 0, bytes_.size() - offset);
+        if (!zero) return std::nullopt;
+        return static_cast<uint64_t>(static_cast<const uint8_t*>(zero) - bytes_.data());
+    }
+
+    std::span<const uint8_t> bytes_;
+};
+
+// A file read in pieces kept in a few slots: the tables the check walks lie
+// close together, and a damaged count must not make every read a system call.
+class FileSource final : public CabinetSource {
+public:
+    explicit FileSource(HostFile& file) : file_(file) {}
+    uint64_t size() const override { return file_.size(); }
+    bool failed() const { return failed_; }
+
+private:
+    static constexpr size_t kPieceBytes = 64 * 1024;
+    static constexpr size_t kSlots = 8;
+    struct Slot {
+        uint64_t piece = UINT64_MAX;
+        std::vector<uint8_t> bytes;
+    };
+
+    const Slot* pieceAt(uint64_t piece) {
+        for (const Slot& slot : slots_)
+            if (slot.piece == piece) return &slot;
+        Slot& slot = slots_[next_];
+        next_ = (next_ + 1) % kSlots;
+        const uint64_t at = piece * kPieceBytes;
+        slot.bytes.resize(static_cast<size_t>(std::min<uint64_t>(kPieceBytes, size() - at)));
+        if (!file_.readAt(at, slot.bytes.data(), slot.bytes.size())) {
+            slot.piece = UINT64_MAX;
+            failed_ = true;
+            return nullptr;
+        }
+        slot.piece = piece;
+        return &slot;
+    }
+    bool copy(uint64_t offset, uint8_t* into, size_t count) override {
+        while (count > 0) {
+            const Slot* slot = pieceAt(offset / kPieceBytes);
+            if (!slot) return false;
+            const size_t inside = static_cast<size_t>(offset % kPieceBytes);
+            const size_t take = std::min(count, slot->bytes.size() - inside);
+            std::memcpy(into, slot->bytes.data() + inside, take);
+            into += take;
+            offset += take;
+            count -= take;
+        }
+        return true;
+    }
+    std::optional<uint64_t> zeroFrom(uint64_t offset) override {
+        while (offset < size()) {
+            const Slot* slot = pieceAt(offset / kPieceBytes);
+            if (!slot) return std::nullopt;
+            const size_t inside = static_cast<size_t>(offset % kPieceBytes);
+            const void* zero = std::memchr(slot->bytes.data() + inside, 0, slot->bytes.size() - inside);
+            if (zero) return offset + static_cast<uint64_t>(static_cast<const uint8_t*>(zero) - (slot->bytes.data() + inside));
+            offset += slot->bytes.size() - inside;
+        }
+        return std::nullopt;
+    }
+
+    HostFile& file_;
+    std::array<Slot, kSlots> slots_;
+    size_t next_ = 0;
+    bool failed_ = false;
+};
+
+uint32_t le32At(CabinetSource& source, uint64_t offset) {
+    uint8_t b[4];
+    if (!source.read(offset, b, 4)) return 0;
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
 class CabinetBounds {
 public:
-    CabinetBounds(std::span<const uint8_t> bytes, uint32_t descriptorAt) : bytes_(bytes), base_(descriptorAt) {}
+    CabinetBounds(CabinetSource& source, uint32_t descriptorAt) : source_(source), base_(descriptorAt) {}
 
-    // Offsets in the descriptor are counted from its start.
+    // Offsets in the descriptor are counted from its start. What fits, the
+    // library reads.
     bool fits(uint64_t offset, uint64_t count) const {
         const uint64_t at = base_ + offset;
-        return at <= bytes_.size() && bytes_.size() - at >= count;
+        if (at > source_.size() || source_.size() - at < count) return false;
+        source_.touch(at, count);
+        return true;
     }
-    uint32_t le32(uint64_t offset) const { return ByteReader::le32At(bytes_, base_ + offset).value_or(0); }
-    uint16_t le16(uint64_t offset) const { return ByteReader::le16At(bytes_, base_ + offset).value_or(0); }
+    uint32_t le32(uint64_t offset) const { return le32At(source_, base_ + offset); }
+    uint16_t le16(uint64_t offset) const {
+        uint8_t b[2];
+        if (!source_.read(base_ + offset, b, 2)) return 0;
+        return static_cast<uint16_t>(b[0] | b[1] << 8);
+    }
     // A null offset is a missing name, which the library allows.
     bool string(uint64_t offset) const {
         if (offset == 0) return true;
         if (!fits(offset, 1)) return false;
-        const uint8_t* start = bytes_.data() + base_ + offset;
-        return std::memchr(start, 0, bytes_.size() - (base_ + offset)) != nullptr;
+        return source_.findZero(base_ + offset).has_value();
     }
 
 private:
-    std::span<const uint8_t> bytes_;
+    CabinetSource& source_;
     uint64_t base_;
 };
 
@@ -173,20 +299,23 @@ bool checkLinks(const CabinetBounds& cab, uint64_t descriptorsAt, uint32_t files
     return true;
 }
 
-}  // namespace
-
-bool checkCabinet(std::span<const uint8_t> bytes, std::string* reason) {
-    const std::optional<uint32_t> signature = ByteReader::le32At(bytes, 0);
-    if (!signature) return true;  // too short for the library to read a signature: it refuses it
-    if (*signature != kSignature) return true;
-    if (bytes.size() < kCommonHeaderBytes) return fail(reason, "Kopf von DATA1.CAB unvollständig");
-    if (bytes.size() >= kMaxCabinetBytes) return fail(reason, "DATA1.CAB ist größer als 4 GB");
-    ByteReader header(bytes);
-    header.skip(4);
-    const uint32_t version = header.readLe32();
-    header.readLe32();
-    const uint32_t descriptorAt = header.readLe32();
-    const uint32_t descriptorSize = header.readLe32();
+// True, with the source's reach covering the header, when the library may
+// open the cabinet.
+bool checkSource(CabinetSource& source, std::string* reason) {
+    // Too short for the library to read a signature, or another one: it
+    // refuses the file by that alone.
+    source.touch(0, std::min(source.size(), kCommonHeaderBytes));
+    if (source.size() < 4 || le32At(source, 0) != kSignature) return true;
+    if (source.size() < kCommonHeaderBytes) return fail(reason, "Kopf von DATA1.CAB unvollständig");
+    if (source.size() >= kMaxCabinetBytes) return fail(reason, "DATA1.CAB ist größer als 4 GB");
+    const uint32_t version = le32At(source, 4);
+    const uint32_t descriptorAt = le32At(source, 12);
+    const uint32_t descriptorSize = le32At(source, 16);
+    // A header is the common header and the descriptor as the cabinet
+    // declares it; the library reads no further than the checks below look,
+    // but a header cut inside the declared descriptor would not be one.
+    if (descriptorAt < source.size())
+        source.touch(descriptorAt, std::min<uint64_t>(descriptorSize, source.size() - descriptorAt));
     if (descriptorSize == 0) return true;  // the library stops without reading a descriptor
     const int major = majorVersion(version);
     if (major < 0) return fail(reason, "unbekannte Version %08X", unsigned(version));
@@ -195,7 +324,7 @@ bool checkCabinet(std::span<const uint8_t> bytes, std::string* reason) {
     if (major >= 17) return fail(reason, "Version %d mit Unicode-Namen nicht unterstützt", major);
     const Layout layout(major);
 
-    const CabinetBounds cab(bytes, descriptorAt);
+    const CabinetBounds cab(source, descriptorAt);
     if (!cab.fits(0, kDescriptorBytes)) return fail(reason, "Verzeichnis liegt außerhalb der Datei");
     const uint32_t tableAt = cab.le32(0x0C);
     const uint32_t directories = cab.le32(0x1C);
@@ -229,6 +358,30 @@ bool checkCabinet(std::span<const uint8_t> bytes, std::string* reason) {
     }
     // Only the newer layout links files.
     return layout.oldFiles || checkLinks(cab, uint64_t(tableAt) + newDescriptorsAt, files, reason);
+}
+
+}  // namespace
+
+bool checkCabinet(std::span<const uint8_t> bytes, std::string* reason) {
+    SpanSource source(bytes);
+    return checkSource(source, reason);
+}
+
+std::optional<uint64_t> checkCabinetFile(const std::filesystem::path& path, std::string* reason) {
+    HostFile file;
+    std::string error;
+    if (!file.open(path, &error)) {
+        fail(reason, "DATA1.CAB nicht lesbar: %s", error.c_str());
+        return std::nullopt;
+    }
+    FileSource source(file);
+    const bool passed = checkSource(source, reason);
+    if (source.failed()) {
+        fail(reason, "DATA1.CAB nicht lesbar: Lesefehler");
+        return std::nullopt;
+    }
+    if (!passed) return std::nullopt;
+    return source.reach();
 }
 
 }  // namespace qzt

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -14,5 +16,10 @@ namespace qzt {
 // the links between files it follows end. A file that is no cabinet at all
 // passes: the library refuses it by its signature alone.
 bool checkCabinet(std::span<const uint8_t> bytes, std::string* reason);
+
+// The same check of a cabinet file, read a few pieces at a time. When it
+// passes: how many bytes from the file's start hold everything the check
+// looked at, which is all of the cabinet that the library needs in memory.
+std::optional<uint64_t> checkCabinetFile(const std::filesystem::path& path, std::string* reason);
 
 }  // namespace qzt

@@ -1,5 +1,7 @@
 // Copies SETUP/DATA1.CAB from the mounted CDs into a work folder and unpacks
-// it with libunshield, which only opens cabinets that are host files.
+// it with libunshield, which only opens cabinets that are host files. The
+// library reads a cabinet's header file whole into memory, and without one
+// the whole cabinet: the copy gets a header file beside it.
 #include "data/cab_install.h"
 
 #include "data/cab_check.h"
@@ -7,7 +9,9 @@
 
 #include <libunshield.h>
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 namespace qzt {
@@ -63,6 +67,32 @@ struct ExtractionTrail {
 
 }  // namespace
 
+bool prepareCabinet(const std::filesystem::path& copy, std::string* error) {
+    std::string damage;
+    const std::optional<uint64_t> headerBytes = checkCabinetFile(copy, &damage);
+    if (!headerBytes) {
+        if (error) *error = "DATA1.CAB beschädigt: " + damage;
+        return false;
+    }
+    std::filesystem::path header = copy;
+    header.replace_extension(copy.extension() == ".CAB" ? ".HDR" : ".hdr");
+    HostFile in;
+    std::ofstream out(header, std::ios::binary | std::ios::trunc);
+    std::vector<uint8_t> piece(kReadPieceBytes);
+    bool read = in.open(copy, nullptr);
+    for (uint64_t at = 0; read && out && at < *headerBytes; at += piece.size()) {
+        piece.resize(static_cast<size_t>(std::min<uint64_t>(piece.size(), *headerBytes - at)));
+        read = in.readAt(at, piece.data(), piece.size());
+        if (read) out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
+    }
+    out.close();
+    if (!read || !out) {
+        if (error) *error = "Schreiben von " + pathToUtf8(header) + " fehlgeschlagen";
+        return false;
+    }
+    return true;
+}
+
 bool installComplete(const std::filesystem::path& folder) {
     // No folder would mean the working folder; a marker that is no file was
     // not written by an extraction.
@@ -102,15 +132,14 @@ bool installFromCab(const FileSystem& fs, const std::filesystem::path& folder, s
     ExtractionTrail trail(work);
     std::filesystem::create_directories(work, ec);
     // Read and written piece by piece, so that the copy can show how far it
-    // has got; the bytes stay for the check before libunshield sees them.
-    std::vector<uint8_t> cabinet;
+    // has got and holds no more than a piece in memory.
     {
         std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+        uint64_t copied = 0;
         const bool read = fs.readPieces(kCabinet, [&](std::span<const uint8_t> piece, uint64_t size) {
-            if (cabinet.empty()) cabinet.reserve(static_cast<size_t>(size));
-            cabinet.insert(cabinet.end(), piece.begin(), piece.end());
+            copied += piece.size();
             out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
-            if (copyProgress && out) copyProgress(cabinet.size(), size);
+            if (copyProgress && out) copyProgress(copied, size);
             return static_cast<bool>(out);
         });
         out.close();
@@ -118,8 +147,7 @@ bool installFromCab(const FileSystem& fs, const std::filesystem::path& folder, s
         // A cut-off image still lists the cabinet; only its bytes are gone.
         if (!read) return fail("SETUP/DATA1.CAB nicht lesbar: Lesefehler, Abbild beschädigt?");
     }
-    std::string damage;
-    if (!checkCabinet(cabinet, &damage)) return fail("DATA1.CAB beschädigt: " + damage);
+    if (!prepareCabinet(copy, error)) return false;
 
     unshield_set_log_level(0);
     Unshield* unshield = unshield_open(unshieldPath(copy).c_str());

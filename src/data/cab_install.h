@@ -12,6 +12,10 @@ namespace qzt {
 constexpr std::string_view kInstallMarker = ".qzt-install-ok";
 
 bool installComplete(const std::filesystem::path& folder);
+// Checks a cabinet copied to the host and writes the part of it that the
+// library reads into memory beside it as its header file ("DATA1.HDR"), so
+// that opening it takes only that part and not the whole cabinet.
+bool prepareCabinet(const std::filesystem::path& copy, std::string* error);
 std::string installSubdir(const std::string& groupDir);
 // progress counts the files unpacked; copyProgress, before it, the bytes of
 // the cabinet copied from the CD, which takes long from a drive.

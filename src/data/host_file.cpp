@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -157,6 +158,19 @@ bool writeFileReplacing(const std::filesystem::path& path, std::span<const uint8
         ::close(dir);
     }
     return true;
+}
+
+std::optional<std::filesystem::path> replacedFile(const std::filesystem::path& path, std::string* error) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char* target = ::realpath(path.c_str(), nullptr);
+    if (!target) {
+        if (error) *error = "Verknüpfung " + pathToUtf8(path) + " nicht auflösbar: " + hostErrorText(errno);
+        return std::nullopt;
+    }
+    std::filesystem::path resolved(target);
+    std::free(target);
+    return resolved;
 }
 
 std::string hostErrorText(int error) {

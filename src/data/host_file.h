@@ -57,6 +57,12 @@ std::optional<size_t> wholeFileSize(HostFileKind kind, int64_t reportedSize);
 // file as it was and removes the temporary file.
 bool writeFileReplacing(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::string* error);
 
+// The file that a write of `path` replaces: the path itself, or for a
+// symbolic link the file the link finally names, so that the link stays a
+// link. A link that leads nowhere or in a circle is none, with its German
+// reason.
+std::optional<std::filesystem::path> replacedFile(const std::filesystem::path& path, std::string* error);
+
 // The host's error number as a short German text.
 std::string hostErrorText(int error);
 

@@ -17,14 +17,17 @@ std::string_view trim(std::string_view text) {
 
 }  // namespace
 
-void IniFile::parse(std::span<const uint8_t> bytes) {
-    sectionList.clear();
-    sectionIndex.clear();
+std::vector<IniLine> iniLines(std::span<const uint8_t> bytes) {
+    std::vector<IniLine> lines;
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    bool inSection = false;
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
+        IniLine& out = lines.emplace_back();
+        out.begin = start;
+        out.end = out.valueAt = end;
         const std::string_view line = trim(text.substr(start, end - start));
         start = end + 1;
         if (line.empty()) continue;
@@ -32,20 +35,38 @@ void IniFile::parse(std::span<const uint8_t> bytes) {
         if (line.front() == '[') {
             std::string_view name = line.substr(1);
             if (size_t close = name.find(']'); close != std::string_view::npos) name = name.substr(0, close);
-            Section section;
-            section.name = std::string(trim(name));
-            sectionIndex.emplace(toUpperAscii(section.name), sectionList.size());
-            sectionList.push_back(std::move(section));
+            out.kind = IniLine::Kind::kSection;
+            out.name = std::string(trim(name));
+            inSection = true;
             continue;
         }
-        if (sectionList.empty() || line.front() == ';') continue;
+        if (!inSection || line.front() == ';') continue;
 
-        Section& current = sectionList.back();
         const size_t equals = line.find('=');
-        std::string key(trim(line.substr(0, equals)));
-        std::string value = equals == std::string_view::npos ? std::string() : std::string(trim(line.substr(equals + 1)));
-        current.keyIndex.emplace(toUpperAscii(key), current.entries.size());
-        current.entries.emplace_back(std::move(key), std::move(value));
+        out.kind = IniLine::Kind::kEntry;
+        out.name = std::string(trim(line.substr(0, equals)));
+        if (equals != std::string_view::npos) {
+            out.valueAt = static_cast<size_t>(line.data() - text.data()) + equals + 1;
+            out.value = std::string(trim(line.substr(equals + 1)));
+        }
+    }
+    return lines;
+}
+
+void IniFile::parse(std::span<const uint8_t> bytes) {
+    sectionList.clear();
+    sectionIndex.clear();
+    for (IniLine& line : iniLines(bytes)) {
+        if (line.kind == IniLine::Kind::kSection) {
+            Section section;
+            section.name = std::move(line.name);
+            sectionIndex.emplace(toUpperAscii(section.name), sectionList.size());
+            sectionList.push_back(std::move(section));
+        } else if (line.kind == IniLine::Kind::kEntry) {
+            Section& current = sectionList.back();
+            current.keyIndex.emplace(toUpperAscii(line.name), current.entries.size());
+            current.entries.emplace_back(std::move(line.name), std::move(line.value));
+        }
     }
 }
 

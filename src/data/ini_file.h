@@ -13,6 +13,20 @@
 
 namespace qzt {
 
+// One line of an INI text as `IniFile::parse` takes it, for a writer that
+// changes a file in place and keeps everything else as it stands.
+struct IniLine {
+    enum class Kind { kOther, kSection, kEntry };  // other: blank, a comment, or before any section
+    Kind kind = Kind::kOther;
+    size_t begin = 0;  // the line's bytes, its "\n" left out
+    size_t end = 0;
+    size_t valueAt = 0;  // where an entry's value may start: after its "=", or `end` without one
+    std::string name;    // the section's name or the entry's key
+    std::string value;
+};
+
+std::vector<IniLine> iniLines(std::span<const uint8_t> bytes);
+
 class IniFile {
 public:
     struct Section {

@@ -79,7 +79,10 @@ SettingsLoad loadLauncherSettings(const std::filesystem::path& path, LauncherSet
                                   std::string* error = nullptr);
 
 // Replaces the file whole, so a failed write keeps the old file and a reader
-// never sees half of it.
+// never sees half of it. Only the settings' own keys change: other keys,
+// sections, comments and blank lines stay where they are, and a symbolic link
+// is written through to the file it names. A file that cannot be read is not
+// written over.
 bool saveLauncherSettings(const std::filesystem::path& path, const LauncherSettings& settings,
                           std::string* error = nullptr);
 

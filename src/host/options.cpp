@@ -24,6 +24,22 @@ uint32_t readUnsigned(const char* text) {
     return value > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(value);
 }
 
+// The game time of a frame step: more would mix that much sound at every
+// step, so a step is at most a second; 0 leaves the game on the wall clock.
+constexpr int kMaxFixedStepMs = 1000;
+
+bool readFixedStep(const char* text, int& stepMs) {
+    int value = 0;
+    const char* at = text;
+    for (; *at >= '0' && *at <= '9'; ++at) {
+        value = value * 10 + (*at - '0');
+        if (value > kMaxFixedStepMs) return false;
+    }
+    if (at == text || *at != '\0') return false;
+    stepMs = value;
+    return true;
+}
+
 bool readItems(const char* text, std::vector<int>& items) {
     const char* at = text;
     while (*at != '\0') {
@@ -75,7 +91,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--mask", 1, [](Options& o, const char* const* v) { o.mask = readUnsigned(v[0]); return true; }},
     {"--frames", 1, [](Options& o, const char* const* v) { o.frames = readDecimal(v[0]); return true; }},
     {"--frame-ms", 1, [](Options& o, const char* const* v) { o.frameMs = readDecimal(v[0]); return true; }},
-    {"--fixed-step", 1, [](Options& o, const char* const* v) { o.fixedStepMs = readDecimal(v[0]); return true; }},
+    {"--fixed-step", 1, [](Options& o, const char* const* v) { return readFixedStep(v[0], o.fixedStepMs); }},
     {"--dump", 1, [](Options& o, const char* const* v) { o.dump = v[0]; return true; }},
     {"--exe", 1, [](Options& o, const char* const* v) { o.exe = v[0]; return true; }},
     {"--font", 1, [](Options& o, const char* const* v) { o.font = v[0]; return true; }},

@@ -71,7 +71,7 @@ struct Options {
 inline constexpr std::string_view kUsage =
     "borkwin --cd <Ordner|.iso|.cue> [--cd …] [--common <Ordner>]\n"
     "          [--loc <n>] [--scene <Name>] [--mask <n>]\n"
-    "          [--frames <n>] [--frame-ms <n>] [--fixed-step <ms>] [--dump <datei.ppm>] [--hidden] [--debug]\n"
+    "          [--frames <n>] [--frame-ms <n>] [--fixed-step <0-1000 ms>] [--dump <datei.ppm>] [--hidden] [--debug]\n"
     "          [--exe <Borkwin.exe>] [--font <datei.ttf>] [--mouse <x> <y>] [--click <x> <y>]"
     " [--click-at <bild> <x> <y>] [--walk <x> <y>]\n"
     "          [--items <id,id,…>] [--hint <HLP-Name, z. B. 04_006_A>]\n"

@@ -2,6 +2,8 @@
 
 #include "kit/byte_writer.h"
 #include "kit/cab_writer.h"
+#include "kit/fuzz_regressions.h"
+#include "kit/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,21 @@ test::CabContents linkedFiles(uint32_t count) {
     return c;
 }
 
+// The check of the bytes in memory, and of the same bytes as the install
+// reads them from its copy on disk: both must come to one verdict, with one
+// reason.
+bool checkBoth(const std::vector<uint8_t>& bytes, std::string* reason) {
+    test::TempDir dir;
+    const std::filesystem::path copy = dir.write("DATA1.CAB", bytes);
+    std::string fromFile = *reason;
+    const std::optional<uint64_t> header = checkCabinetFile(copy, &fromFile);
+    const bool passed = checkCabinet(bytes, reason);
+    EXPECT_EQ(header.has_value(), passed) << *reason;
+    EXPECT_EQ(fromFile, *reason);
+    if (header) EXPECT_LE(*header, bytes.size());
+    return passed;
+}
+
 TEST(CabCheck, PassesWhatTheLibraryCanOpenSafely) {
     const std::vector<uint8_t> good = sampleCabinet();
     test::CabContents linkedPastTheCount = sampleContents();
@@ -78,7 +95,7 @@ TEST(CabCheck, PassesWhatTheLibraryCanOpenSafely) {
     };
     for (const Case& c : cases) {
         std::string reason = "unchanged";
-        EXPECT_TRUE(checkCabinet(c.bytes, &reason)) << c.what << ": " << reason;
+        EXPECT_TRUE(checkBoth(c.bytes, &reason)) << c.what << ": " << reason;
     }
 }
 
@@ -142,7 +159,7 @@ TEST(CabCheck, RefusesCountsAndOffsetsPastTheFile) {
         std::vector<uint8_t> bytes = good;
         c.damage(bytes);
         std::string reason;
-        EXPECT_FALSE(checkCabinet(bytes, &reason)) << c.what;
+        EXPECT_FALSE(checkBoth(bytes, &reason)) << c.what;
         EXPECT_EQ(reason, c.reason) << c.what;
     }
 }
@@ -178,7 +195,7 @@ TEST(CabCheck, RefusesListEntriesAndFilesPastTheFileInEveryLayout) {
             std::vector<uint8_t> bytes = good;
             test::setCabField(bytes, c.field, c.value.value_or(static_cast<uint32_t>(good.size()) + 100));
             std::string reason;
-            EXPECT_FALSE(checkCabinet(bytes, &reason)) << layout.what << ", " << c.what;
+            EXPECT_FALSE(checkBoth(bytes, &reason)) << layout.what << ", " << c.what;
             EXPECT_EQ(reason, c.reason) << layout.what << ", " << c.what;
         }
     }
@@ -207,7 +224,7 @@ TEST(CabCheck, RefusesLinksBetweenFilesWithoutEnd) {
     for (const Layout& layout : {kVersion6, kVersion4}) {
         for (const Case& c : cases) {
             std::string reason;
-            EXPECT_FALSE(checkCabinet(layout.write(c.contents), &reason)) << layout.what << ", " << c.what;
+            EXPECT_FALSE(checkBoth(layout.write(c.contents), &reason)) << layout.what << ", " << c.what;
             EXPECT_EQ(reason, c.reason) << layout.what << ", " << c.what;
         }
     }

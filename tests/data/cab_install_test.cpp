@@ -12,10 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace qzt::cab_install_test {
 namespace {
@@ -301,6 +306,62 @@ TEST(CabInstall, FailedExtractionTakesAwayWhatItWrote) {
         // The next start extracts again.
         EXPECT_FALSE(installComplete(install)) << c.what;
     }
+}
+
+// A line of /proc/self/status, in bytes.
+uint64_t statusBytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::stoull(line.substr(std::strlen(field))) * 1024;
+    return 0;
+}
+
+// How much the peak of the memory in use rises above what was in use before
+// the work, measured in a child process with its peak set back, so that
+// nothing this process did before counts. None when the work failed.
+std::optional<uint64_t> peakMemoryAdded(const std::function<bool()>& work) {
+    int fds[2];
+    if (::pipe(fds) != 0) return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const uint64_t before = statusBytes("VmRSS:");
+        uint64_t added = UINT64_MAX;
+        if (work()) added = statusBytes("VmHWM:") - std::min(before, statusBytes("VmHWM:"));
+        [[maybe_unused]] const ssize_t written = ::write(fds[1], &added, sizeof added);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    uint64_t added = UINT64_MAX;
+    const bool got = child > 0 && ::read(fds[0], &added, sizeof added) == ssize_t(sizeof added);
+    ::close(fds[0]);
+    if (child > 0) ::waitpid(child, nullptr, 0);
+    if (!got || added == UINT64_MAX) return std::nullopt;
+    return added;
+}
+
+// The install holds a few pieces of the cabinet at a time, and so does the
+// library with the header it is given: a cabinet of 128 MB, nearly all of
+// it one file of zeros (a hole on the disk), adds far less to the memory.
+TEST(CabInstall, MemoryDoesNotGrowWithTheCabinet) {
+    constexpr uint32_t kZeros = 128u << 20;
+    CabContents contents = gameCabinet();
+    contents.files.push_back(cabFile("GROSS.DAT", 1, "Anfang"));
+    contents.files.back().zeros = kZeros;
+    const std::vector<uint8_t> cabinet = test::writeCabinetV5(contents);
+    TempDir cd, home;
+    const fs::path file = cd.write("SETUP/DATA1.CAB", cabinet);
+    fs::resize_file(file, test::cabinetSize(contents, cabinet));
+    const DirFileSystem source(cd.path());
+
+    const std::optional<uint64_t> added =
+        peakMemoryAdded([&] { return installFromCab(source, home / "Install", nullptr, {}); });
+    ASSERT_TRUE(added) << "the install failed";
+    EXPECT_LT(*added, kZeros / 8) << "of a cabinet of " << fs::file_size(file) << " bytes";
+    EXPECT_EQ(fs::file_size(home / "Install/Common/GROSS.DAT"), 6u + kZeros);
+    EXPECT_TRUE(installComplete(home / "Install"));
 }
 
 }  // namespace

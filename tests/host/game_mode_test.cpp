@@ -132,7 +132,16 @@ TEST(GameMode, WhatTheMenuChangesIsKeptInTheSettingsFile) {
     mine.sfxVolume = 70;
     mine.fullscreen = true;
     mine.display.filter = "xbr";
-    ASSERT_TRUE(saveLauncherSettings(file, mine));
+    // The player's file lives elsewhere, linked, with a section of his own.
+    const auto readText = [](const std::filesystem::path& path) {
+        const auto bytes = readFile(path);
+        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    };
+    const std::filesystem::path real = home / "Eigene" / "launcher.ini";
+    ASSERT_TRUE(saveLauncherSettings(real, mine));
+    home.write("Eigene/launcher.ini", readText(real) + "[Eigene]\nNotiz=bleibt\n");
+    std::filesystem::create_directories(file.parent_path());
+    std::filesystem::create_symlink(real, file);
     const auto before = readFile(file);
 
     const auto run = [&](std::vector<std::string> keys) {
@@ -157,6 +166,8 @@ TEST(GameMode, WhatTheMenuChangesIsKeptInTheSettingsFile) {
     expected.musicVolume = 90;  // from the run's 100, not the file's 40
     expected.speechVolume = 90;
     EXPECT_EQ(kept, expected);
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_NE(readText(real).find("\n[Eigene]\nNotiz=bleibt\n"), std::string::npos) << readText(real);
 }
 
 // Ctrl+F2 with the menu open on its options page turns it to the save/load

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <thread>
 
 namespace qzt::launcher_settings_test {
@@ -180,6 +181,142 @@ TEST(LauncherSettings, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 
     EXPECT_FALSE(saveLauncherSettings(path / "below-a-file.ini", LauncherSettings()));
+}
+
+// The keys after the sources as the writer puts them into a new file, each
+// at its default.
+constexpr std::string_view kDefaultKeys =
+    "Common=\nSaveDir=\nSubTitles=0\nMute=0\nAudio3D=0\nMusicVolume=100\nSfxVolume=100\nSpeechVolume=100\n"
+    "SaveOnClose=0\nFullscreen=0\nSkipIntro=0\nFixWalkJump=0\nHotspotKey=1\nFilter=original\nCrt=off\nDeband=0\n"
+    "IntegerScale=1\n";
+
+std::string withCrLf(std::string_view text) {
+    std::string out;
+    for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
+// A file the user added to: only the settings' own lines change, each where
+// it stands, and what is missing follows the section's last key.
+TEST(LauncherSettings, SavingKeepsWhatTheFileHoldsBesides) {
+    const std::string keys(kDefaultKeys);
+    struct Case {
+        const char* what;
+        std::string before;
+        std::function<void(LauncherSettings&)> change;  // from the file's settings
+        std::string after;
+    } cases[] = {
+        {"comments, blank lines, other keys and sections stay; values change in their lines",
+         "; von Hand\n\n[Launcher]\nSource1=/cd1\nNotiz=meine\n" + keys.substr(0, keys.find("SubTitles")) +
+             "  subtitles = 0\n" + keys.substr(keys.find("Mute")) + "\n[Andere]\nMusicVolume=7\n",
+         [](LauncherSettings& s) { s.subtitles = true, s.musicVolume = 40; },
+         "; von Hand\n\n[Launcher]\nSource1=/cd1\nNotiz=meine\n" + keys.substr(0, keys.find("SubTitles")) +
+             "  subtitles = 1\nMute=0\nAudio3D=0\nMusicVolume=40\n" + keys.substr(keys.find("SfxVolume")) +
+             "\n[Andere]\nMusicVolume=7\n"},
+        {"a line that reads as the setting already stays as written",
+         "[Launcher]\nFilter = \"sharp\"\nMusicVolume=150\n" + keys,
+         [](LauncherSettings& s) { s.mute = true; },
+         "[Launcher]\nFilter = \"sharp\"\nMusicVolume=150\n" + keys.substr(0, keys.find("Mute")) + "Mute=1\n" +
+             keys.substr(keys.find("Audio3D"))},
+        {"missing keys follow the section's last key, before what comes after it",
+         "[Vorher]\nA=1\n[launcher]\nSource1=/cd1\nEigen=ja\n\n; Rest\n[Danach]\nB=2",
+         [](LauncherSettings& s) { s.sources.push_back("/cd2"); },
+         "[Vorher]\nA=1\n[launcher]\nSource1=/cd1\nEigen=ja\nSource2=/cd2\n" + keys + "\n; Rest\n[Danach]\nB=2"},
+        {"a file without the section gets it at its end", "[Andere]\nA=1",
+         [](LauncherSettings& s) { s.sources = {"/cd"}; }, "[Andere]\nA=1\n[Launcher]\nSource1=/cd\n" + keys},
+        {"sources the settings no longer have go, and an empty one takes the first",
+         "[Launcher]\nSource1=\nSource2=/a\nQuelle=x\nSource3=/b\nSource17=/c\n" + keys,
+         [](LauncherSettings& s) { s.sources = {"/b"}; },
+         "[Launcher]\nSource1=/b\nQuelle=x\nSource17=/c\n" + keys},
+        {"a second key of a name and a second section stay as they are",
+         "[Launcher]\nMute=0\nMute=0\n" + keys.substr(0, keys.find("Mute")) + keys.substr(keys.find("Audio3D")) +
+             "[Launcher]\nMute=0\n",
+         [](LauncherSettings& s) { s.mute = true; },
+         "[Launcher]\nMute=1\nMute=0\n" + keys.substr(0, keys.find("Mute")) + keys.substr(keys.find("Audio3D")) +
+             "[Launcher]\nMute=0\n"},
+        {"lines ended by CR LF keep their ends", withCrLf("[Launcher]\nMute\n"),
+         [](LauncherSettings& s) { s.mute = true; },
+         withCrLf("[Launcher]\nMute=1\n" + keys.substr(0, keys.find("Mute")) + keys.substr(keys.find("Audio3D")))},
+    };
+    TempDir dir;
+    const auto path = dir / "launcher.ini";
+    for (const Case& c : cases) {
+        dir.write("launcher.ini", c.before);
+        LauncherSettings settings;
+        loadLauncherSettings(path, settings);  // a file without the section holds none
+        c.change(settings);
+        std::string error;
+        ASSERT_TRUE(saveLauncherSettings(path, settings, &error)) << c.what << ": " << error;
+        EXPECT_EQ(readText(path), c.after) << c.what;
+        LauncherSettings loaded;
+        ASSERT_EQ(loadLauncherSettings(path, loaded), SettingsLoad::kLoaded) << c.what;
+        EXPECT_TRUE(loaded == settings) << c.what;
+    }
+}
+
+// A settings file linked from elsewhere stays linked: the file the links
+// lead to gets the new values, in a write of its own folder.
+TEST(LauncherSettings, SavingWritesThroughLinks) {
+    TempDir dir;
+    const auto real = dir.write("real/launcher.ini", "; meine\n[Launcher]\nMusicVolume=20\n");
+    std::filesystem::create_directories(dir / "home");
+    std::filesystem::create_symlink("../real/launcher.ini", dir / "home/middle.ini");
+    std::filesystem::create_symlink("middle.ini", dir / "home/launcher.ini");
+    const auto path = dir / "home/launcher.ini";
+
+    std::string error;
+    ASSERT_TRUE(saveLauncherSettings(path, changedSettings(), &error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(std::filesystem::read_symlink(path), "middle.ini");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "home/middle.ini"));
+    EXPECT_EQ(readText(real).rfind("; meine\n[Launcher]\nMusicVolume=0\n", 0), 0u) << readText(real);
+    LauncherSettings loaded;
+    ASSERT_EQ(loadLauncherSettings(real, loaded), SettingsLoad::kLoaded);
+    EXPECT_TRUE(loaded == changedSettings());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "real"), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "home"), {}), 2);
+}
+
+// A write that cannot keep what is there does not happen, and says why.
+TEST(LauncherSettings, SavingRefusesWhatItWouldLose) {
+    TempDir dir;
+    const struct {
+        const char* what;
+        std::function<std::filesystem::path()> make;  // the path to save to
+        std::string reason;
+    } cases[] = {
+        {"a link that leads nowhere",
+         [&] {
+             std::filesystem::create_symlink("gone.ini", dir / "dangling.ini");
+             return dir / "dangling.ini";
+         },
+         "Verknüpfung " + pathToUtf8(dir / "dangling.ini") + " nicht auflösbar: nicht vorhanden"},
+        {"links in a circle",
+         [&] {
+             std::filesystem::create_symlink("loop-b.ini", dir / "loop-a.ini");
+             std::filesystem::create_symlink("loop-a.ini", dir / "loop-b.ini");
+             return dir / "loop-a.ini";
+         },
+         "Verknüpfung " + pathToUtf8(dir / "loop-a.ini") + " nicht auflösbar: zu viele symbolische Verknüpfungen"},
+        {"a file larger than a settings file gets",
+         [&] { return dir.write("huge.ini", "[Launcher]\nMute=1\n;" + std::string(3 << 20, 'x') + "\n"); },
+         "Datei " + pathToUtf8(dir / "huge.ini") + " ist größer als 1 MB und bleibt unverändert"},
+    };
+    for (const auto& c : cases) {
+        const std::filesystem::path path = c.make();
+        std::map<std::filesystem::path, std::string> before;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            before[entry.path()] = entry.is_symlink() ? "-> " + std::filesystem::read_symlink(entry).string()
+                                                      : readText(entry.path());
+        std::string error;
+        EXPECT_FALSE(saveLauncherSettings(path, changedSettings(), &error)) << c.what;
+        EXPECT_EQ(error, c.reason) << c.what;
+        std::map<std::filesystem::path, std::string> after;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            after[entry.path()] = entry.is_symlink() ? "-> " + std::filesystem::read_symlink(entry).string()
+                                                     : readText(entry.path());
+        EXPECT_TRUE(after == before) << c.what;
+    }
 }
 
 // Instances that start beside each other each write the whole file: a

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <functional>
+#include <optional>
 
 namespace qzt::options_test {
 namespace {
@@ -124,6 +125,35 @@ TEST(Options, UsageErrors) {
     for (const auto& args : cases) {
         Options options;
         EXPECT_FALSE(parse(args, options)) << ::testing::PrintToString(args);
+    }
+}
+
+// A frame step mixes its game time of sound: a step is at most a second, 0
+// is the wall clock, and anything that is not such a number is a usage error
+// rather than the wall clock in disguise.
+TEST(Options, FixedStepIsUpToASecond) {
+    const struct {
+        const char* value;
+        std::optional<int> stepMs;  // none: a usage error
+    } cases[] = {
+        {"0", 0},
+        {"20", 20},
+        {"1000", 1000},
+        {"0015", 15},
+        {"1001", std::nullopt},
+        {"1000000", std::nullopt},
+        {"2147483647", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"-1", std::nullopt},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+        {"20ms", std::nullopt},
+        {"2.5", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        Options options;
+        EXPECT_EQ(parse({"--cd", "a", "--fixed-step", c.value}, options), c.stepMs.has_value()) << c.value;
+        if (c.stepMs) EXPECT_EQ(options.fixedStepMs, *c.stepMs) << c.value;
     }
 }
 

@@ -26,7 +26,7 @@ using test::TempDir;
 constexpr std::string_view kExpectedUsage =
     "borkwin --cd <Ordner|.iso|.cue> [--cd \xE2\x80\xA6] [--common <Ordner>]\n"
     "          [--loc <n>] [--scene <Name>] [--mask <n>]\n"
-    "          [--frames <n>] [--frame-ms <n>] [--fixed-step <ms>] [--dump <datei.ppm>] [--hidden] [--debug]\n"
+    "          [--frames <n>] [--frame-ms <n>] [--fixed-step <0-1000 ms>] [--dump <datei.ppm>] [--hidden] [--debug]\n"
     "          [--exe <Borkwin.exe>] [--font <datei.ttf>] [--mouse <x> <y>] [--click <x> <y>] "
     "[--click-at <bild> <x> <y>] [--walk <x> <y>]\n"
     "          [--items <id,id,\xE2\x80\xA6>] [--hint <HLP-Name, z. B. 04_006_A>]\n"
@@ -62,6 +62,7 @@ TEST(Run, UsageErrorsPrintTheUsageAndExitWith2) {
         {"--cd", "x", "--loc"},
         {"--cd", "x", "--game", "40", "114", "-1"},
         {"--cd", "x", "unbekannt"},
+        {"--cd", "x", "--fixed-step", "1000000"},
     };
     for (const auto& args : cases) {
         TempDir home;

@@ -76,7 +76,7 @@ std::vector<uint8_t> writeCabinet(const CabContents& contents, uint32_t version)
     std::vector<size_t> dataOffsetAt;
     for (uint32_t i = 0; i < fileCount; ++i) {
         const CabFile& f = contents.files[i];
-        const uint32_t size = static_cast<uint32_t>(f.data.size());
+        const uint32_t size = static_cast<uint32_t>(f.data.size()) + f.zeros;
         const uint16_t flags = f.invalid ? kFlagInvalid : 0;
         if (layout.oldFiles) {
             table.patchLe32((dirCount + i) * 4, static_cast<uint32_t>(table.size()));
@@ -130,7 +130,7 @@ std::vector<uint8_t> writeCabinet(const CabContents& contents, uint32_t version)
     uint32_t dataOffset = dataStart;
     for (uint32_t i = 0; i < fileCount; ++i) {
         table.patchLe32(dataOffsetAt[i], dataOffset);
-        dataOffset += static_cast<uint32_t>(contents.files[i].data.size());
+        dataOffset += static_cast<uint32_t>(contents.files[i].data.size()) + contents.files[i].zeros;
     }
 
     ByteWriter cab;
@@ -152,7 +152,10 @@ std::vector<uint8_t> writeCabinet(const CabContents& contents, uint32_t version)
     cab.padTo(tableStart);
     cab.raw(table.bytes);
     cab.padTo(dataStart);
-    for (const CabFile& f : contents.files) cab.raw(f.data);
+    for (size_t i = 0; i < contents.files.size(); ++i) {
+        cab.raw(contents.files[i].data);
+        if (i + 1 < contents.files.size()) cab.fill(contents.files[i].zeros);
+    }
     return cab.bytes;
 }
 
@@ -164,6 +167,10 @@ CabFile cabFile(std::string name, uint32_t directory, std::string_view contents)
     file.directory = directory;
     file.data.assign(contents.begin(), contents.end());
     return file;
+}
+
+uint64_t cabinetSize(const CabContents& contents, const std::vector<uint8_t>& cabinet) {
+    return cabinet.size() + (contents.files.empty() ? 0 : contents.files.back().zeros);
 }
 
 std::vector<uint8_t> writeCabinetV5(const CabContents& contents) { return writeCabinet(contents, kVersion5); }

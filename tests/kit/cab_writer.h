@@ -1,6 +1,7 @@
 // InstallShield cabinets for tests: one volume with its header inside, files
 // stored uncompressed, in the version-5 layout or in the newer one that
-// libunshield reads for every other version.
+// libunshield reads for every other version. `cabinetSize` is the full size
+// of a cabinet whose last file has zeros left out.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,10 @@ struct CabFile {
     std::string name;
     uint32_t directory = 0;  // index into CabContents::directories; past the end names none
     std::vector<uint8_t> data;
+    // Zero bytes of the file after `data`. The last file's are left out of
+    // the cabinet's bytes, which then end that much short: a test that
+    // writes them to a host file lengthens it to its full size (a hole).
+    uint32_t zeros = 0;
     bool invalid = false;  // flagged as an invalid entry
     // Newer layout only: the file whose data this one shares; the library
     // saves that one in its place.
@@ -42,6 +47,7 @@ struct CabContents {
 };
 
 CabFile cabFile(std::string name, uint32_t directory, std::string_view contents);
+uint64_t cabinetSize(const CabContents& contents, const std::vector<uint8_t>& cabinet);
 
 // Version 5 carries no checked MD5: its files extract as they are.
 std::vector<uint8_t> writeCabinetV5(const CabContents& contents);
