@@ -20,7 +20,8 @@
 
 namespace qzt {
 
-namespace {
+// A named namespace: Font::Impl, which has external linkage, holds a cache.
+namespace font_glyphs {
 
 // One character as FreeType renders it, kept so that it is rendered once per
 // font rather than each time it is measured or drawn.
@@ -40,28 +41,6 @@ public:
 private:
     std::array<std::optional<Glyph>, 256> glyphs_;
 };
-
-}  // namespace
-
-struct Font::Impl {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    int cellHeight = 0;
-    int ascent = 0;
-    GlyphCache glyphs;  // belongs to the face at its size
-
-    ~Impl() {
-        if (face) FT_Done_Face(face);
-        if (library) FT_Done_FreeType(library);
-    }
-};
-
-namespace {
-
-// Halves away from zero; den is positive.
-int64_t roundedQuotient(int64_t num, int64_t den) {
-    return num >= 0 ? (2 * num + den) / (2 * den) : -((-2 * num + den) / (2 * den));
-}
 
 const Glyph& GlyphCache::get(FT_Face face, uint8_t byte) {
     std::optional<Glyph>& cached = glyphs_[byte];
@@ -89,11 +68,33 @@ const Glyph& GlyphCache::get(FT_Face face, uint8_t byte) {
     return glyph;
 }
 
+}  // namespace font_glyphs
+
+struct Font::Impl {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    int cellHeight = 0;
+    int ascent = 0;
+    font_glyphs::GlyphCache glyphs;  // belongs to the face at its size
+
+    ~Impl() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+};
+
+namespace {
+
+// Halves away from zero; den is positive.
+int64_t roundedQuotient(int64_t num, int64_t den) {
+    return num >= 0 ? (2 * num + den) / (2 * den) : -((-2 * num + den) / (2 * den));
+}
+
 struct Bounds {
     int64_t left, top, right, bottom;
 };
 
-void drawGlyph(Surface565& surface, const Glyph& glyph, int64_t originX, int64_t originY, const Bounds& b,
+void drawGlyph(Surface565& surface, const font_glyphs::Glyph& glyph, int64_t originX, int64_t originY, const Bounds& b,
                uint16_t colour) {
     for (int64_t i = 0; i < glyph.rows; ++i) {
         const int64_t sy = originY + i;
@@ -210,7 +211,7 @@ void Font::textOut(Surface565& surface, int x, int y, std::string_view text, Tex
         bounds.bottom = std::min<int64_t>(bounds.bottom, clip->bottom);
     }
     for (char c : text) {
-        const Glyph& glyph = impl->glyphs.get(impl->face, uint8_t(c));
+        const font_glyphs::Glyph& glyph = impl->glyphs.get(impl->face, uint8_t(c));
         if (!glyph.loaded) continue;
         drawGlyph(surface, glyph, penX + glyph.left, int64_t(y) - glyph.top, bounds, colour);
         penX += glyph.advance;

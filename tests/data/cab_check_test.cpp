@@ -66,7 +66,9 @@ bool checkBoth(const std::vector<uint8_t>& bytes, std::string* reason) {
     const bool passed = checkCabinet(bytes, reason);
     EXPECT_EQ(header.has_value(), passed) << *reason;
     EXPECT_EQ(fromFile, *reason);
-    if (header) EXPECT_LE(*header, bytes.size());
+    if (header) {
+        EXPECT_LE(*header, bytes.size());
+    }
     return passed;
 }
 

@@ -257,7 +257,9 @@ TEST(GameMenu, KeysWhileTheMenuIsOpenShowOnItsPage) {
         EXPECT_EQ(m.slotAreas[4]->active, saves);
         EXPECT_EQ(m.musicKnob->visible, !saves);
         EXPECT_EQ(m.musicKnob->area->active, !saves);
-        if (saves) EXPECT_EQ(m.slotAreas[4]->text, "Am Turm") << "the slots are read anew";
+        if (saves) {
+            EXPECT_EQ(m.slotAreas[4]->text, "Am Turm") << "the slots are read anew";
+        }
     }
 
     const struct {

@@ -570,7 +570,9 @@ TEST(GameServices, FailedSaveOnClosingTheWindowAsksWhetherToQuit) {
             << err;
         EXPECT_EQ(rig.loop.quit, c.quit);
         EXPECT_EQ(rig.loop.exitCode, c.quit ? 1 : 0);
-        if (c.box == failingBox) EXPECT_NE(err.find("Dialog: kein Bildschirm\n"), std::string::npos) << err;
+        if (c.box == failingBox) {
+            EXPECT_NE(err.find("Dialog: kein Bildschirm\n"), std::string::npos) << err;
+        }
         if (c.signal || c.box == failingBox) {
             EXPECT_TRUE(boxMessages.empty());
             continue;

@@ -153,7 +153,9 @@ TEST(Options, FixedStepIsUpToASecond) {
     for (const auto& c : cases) {
         Options options;
         EXPECT_EQ(parse({"--cd", "a", "--fixed-step", c.value}, options), c.stepMs.has_value()) << c.value;
-        if (c.stepMs) EXPECT_EQ(options.fixedStepMs, *c.stepMs) << c.value;
+        if (c.stepMs) {
+            EXPECT_EQ(options.fixedStepMs, *c.stepMs) << c.value;
+        }
     }
 }
 
