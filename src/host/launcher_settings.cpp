@@ -8,8 +8,8 @@
 #include "host/platform.h"
 
 #include <algorithm>
-#include <optional>
 #include <cstdio>
+#include <optional>
 #include <system_error>
 
 namespace qzt {
