@@ -1375,9 +1375,10 @@ bool loadInto(LocationHarness& h, const std::string& path) {
     return h.runUntil([&] { return h.host.ctx.game != nullptr; }, 20);
 }
 
-// What a save keeps: every story flag, the items held, the place.
+// What a save keeps: the whole game state (every scene's hint countdown and
+// every story flag), the items held, the place.
 struct Snapshot {
-    std::array<int32_t, kStoryFlags> flags{};
+    std::array<int32_t, kStateValues> values{};
     std::vector<int> items;  // sorted: the save keeps which are held, not their order
     int location = -1, scene = -1;
     std::optional<std::array<int, 3>> hero;  // foot and direction
@@ -1386,7 +1387,7 @@ struct Snapshot {
 
 Snapshot snapshot(const LocationHarness& h) {
     Snapshot state;
-    for (int index = 0; index < kStoryFlags; ++index) state.flags[index] = h.flag(index);
+    state.values = h.host.ctx.state.values;
     state.items = h.inventory();
     std::sort(state.items.begin(), state.items.end());
     state.location = h.location();
@@ -1398,10 +1399,14 @@ Snapshot snapshot(const LocationHarness& h) {
 
 std::string describeDifference(const Snapshot& saved, const Snapshot& loaded) {
     std::ostringstream out;
-    for (int index = 0; index < kStoryFlags; ++index)
-        if (saved.flags[index] != loaded.flags[index])
-            out << "\n  Merker " << index << " ist nach dem Laden " << loaded.flags[index] << ", beim Speichern "
-                << saved.flags[index];
+    for (int index = 0; index < kStateValues; ++index) {
+        if (saved.values[index] == loaded.values[index]) continue;
+        if (index < kSceneValues)
+            out << "\n  Wert der Szene " << index;
+        else
+            out << "\n  Merker " << index - kSceneValues;
+        out << " ist nach dem Laden " << loaded.values[index] << ", beim Speichern " << saved.values[index];
+    }
     if (saved.items != loaded.items) {
         out << "\n  Inventar nach dem Laden:";
         for (int item : loaded.items) out << " " << item;
