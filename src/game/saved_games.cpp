@@ -7,6 +7,7 @@
 #include "engine/engine_globals.h"
 #include "engine/inventory_bar.h"
 #include "engine/scene.h"
+#include "engine/status_line.h"
 #include "game/game.h"
 #include "game/game_context.h"
 #include "game/game_menu.h"
@@ -60,7 +61,7 @@ void clearPicture(GameContext& ctx) {
     Surface565& surface = *ctx.scene->surface;
     std::fill(surface.pixels.begin(), surface.pixels.end(), 0);
     EngineGlobals& globals = *ctx.globals;
-    globals.statusText.clear();
+    rendererClearStatusText(globals);
     if (globals.blitSceneRect) globals.blitSceneRect(Rect{0, 0, surface.width, surface.height});
 }
 
