@@ -9,8 +9,9 @@
 // location that was left; what a click brought into the strip, used up, not
 // to be had again by the same click, and an item picked up from where it lay
 // not to be had there again), saved and loaded again on the way, the load
-// giving back every flag, the items and the place as saved; then the real
-// program's run from the last save, made before the battle, to the credits.
+// giving back the whole game state, the items and the place as saved; then
+// the real program's run from the last save, made before the battle, to the
+// credits.
 #pragma once
 
 #include "kit/location_standin.h"
