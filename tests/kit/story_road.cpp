@@ -115,6 +115,14 @@ struct Step {
 // arrival.
 struct SavePoint {
     const char* where;
+    // The story flags the road has changed since the save point before, as
+    // they stand here; a flag named at no save point so far keeps its start
+    // value.
+    std::vector<Flag> flags = {};
+    // The hint the running scene gives here, by the hint table: its page and
+    // its delay, or none (its countdown then stands at 0).
+    const char* hint = nullptr;
+    int32_t hintDelay = 0;
 };
 using Row = std::variant<Step, SavePoint>;
 
@@ -168,7 +176,19 @@ constexpr Point kOfficeFloor{630, 400};  // no area or layer of the office lies 
 // The road's last stretch, from the helmet put on in the machine room: the
 // heads brought out, the six hits in their order, the credits.
 const std::vector<Row> kLastBattle = {
-    SavePoint{"vor dem Endkampf"},
+    SavePoint{"vor dem Endkampf",
+              {{flagNight, 1}, {flagMegophiasTask, 1}, {flagSabInBarrel, 2}, {flagHarbourSabTalk, 5}, {flagBoatBanner, 1}, {flagHarbourStage, 4},
+               {flagForestToDragon, 1}, {flagBoatSceneSeen, 1}, {flagPath39To99, 1}, {flagJasInTree, 0}, {flagJasTreeGreeting, 1},
+               {flagJasTreeTalkStage, 4}, {flagTreeFireStage, 4}, {flagPath42To91, 1}, {flagWellStage, 3}, {flagWellLooks, 3},
+               {flagFireplaceOpen, 1}, {flagFlowers90, 1}, {flagFireLit, 1}, {flagCynthiaTalkStage, 2}, {flagBedStage, 3},
+               {flagDragonTalk2, 6}, {flagDragonTalk3, 6}, {flagWellSolved, 1}, {flagCrystalCaveReached, 1}, {flagDrillPosition, 3},
+               {flagStone73, 1}, {flagRailSwitch, 1}, {flagRailSwitchRemark, 2}, {flagDrillSites, 3}, {flagDrillSites + 2, 3},
+               {flagStone80Stage, 3}, {flagStone80Tried, 2}, {flagWall80Seen, 1}, {flagCrystalCaveGreeting, 0},
+               {flagCrystalSlots, 21}, {flagCrystalSlots + 1, 22}, {flagCrystalSlots + 2, 17}, {flagCrystalSlots + 3, 18},
+               {flagCrystalSlots + 4, 20}, {flagCrystalSlots + 5, 19}, {flagShipBoxesSide, 2}, {flagShipDoorOpen, 1},
+               {flagShipEscaped, 1}, {flagCaptainFought, 1}, {flagBannerSeen, 1}, {flagMegophiasMet, 1}, {flagFirstLanding93, 0},
+               {flagBannerAt98, 0}, {flagBannerRemark, 2}, {flagHutPassage, 1}, {flagHutRemark2, 2}, {flagHutRemark5, 2},
+               {flagMegophiasGreeting, 0}, {flagSocketActive, 1}, {flagMegophiasTalkStage, 3}}},
     sets("Maschinenraum", Item{5}, flagMegophiasHasItem5, 1, {{"096_MEG_28", "S96_Microphone"}, {"096_ROD_28", kHero}, {"096_MEG_29", "S96_Microphone"}}),
     to("Maschinenraum", Key{"S96_Helm"}, 25, 104),
     sets("Endkampf", Key{"S105_WizWalk"}, flagHeadsOrder, 1, {{"105_MEG_01", kNoSpeaker}}),
@@ -225,7 +245,11 @@ const std::vector<Row> kRoad = [] {
         sets("Kanal", Key{"KanalTalk"}, flagKanalTalkStage, 2, {{"046_ROD_03", kHero}, {"046_KAN_02", "KanalTalk"}}),
         sets("Kanal", Key{"KanalTalk"}, flagKanalTalkStage, 3, {{"046_ROD_04", kHero}, {"046_KAN_03", "KanalTalk"}}),
         sets("Kanal", Key{"KanalTalk"}, flagKanalRequest, 1, {{"046_ROD_05", kHero}, {"046_KAN_04", "KanalTalk"}}),
-        SavePoint{"Stadt"},
+        // Two visits of the office and the trial's load there: three starts.
+        SavePoint{"Stadt",
+                  {{flagRamilTalk, 2}, {flagMapTo30Open, 1}, {flagKanalTalkStage, 4}, {flagSackDropped, 1}, {flagStrangerInPub, 1},
+                   {flagKanalRequest, 1}, {flagOfficeVisits, 3}, {flagLouisGreeting, 0}, {flagLouisTalkStage, 4}},
+                  "01_046_A", 300000},
         // By glider to the bridge, where the guards are sent off, and into the pub.
         to("Kanal", Key{"046_Lift"}, 1, 1007),
         to("Zuhause", Key{"007b_Treppe"}, 1, 7),
@@ -384,7 +408,16 @@ const std::vector<Row> kRoad = [] {
         sets("Stadttor", Item{14}, flagDisguised, 1, {{"031_ROD_22", "S31_RodBushTalk"}}),
         sets("Stadttor", Key{"S31_To32"}, flagOutOfBush, 1, {{"031_PW1_11", "S31_Wache"}, {"031_ROD_11", kHero}, {"031_PW1_12b", "S31_Wache"}, {"031_PW1_12", "S31_Wache"}}),
         to("Stadttor", Key{"S31_To32"}, 28, 32, {{"032_ROD_01", kHero}}),
-        SavePoint{"Piratenstadt"},
+        SavePoint{"Piratenstadt",
+                  {{flagEndavinReached, 1}, {flagKanalAtHome, 0}, {flagStrangerInPub, 0}, {flagSanchoTalkStage, 7},
+                   {flagSanchoStrangerTalk, 2}, {flagStrangerTalkStage, 5}, {flagSanchoGreeting, 0}, {flagPirateShipSeen, 1},
+                   {flagBridgeGuardsGone, 1}, {flagRanamaVisits, 3}, {flagRanamaRingStage, 3}, {flagRanamaTalk, 2}, {flagSewerRemark, 2},
+                   {flagRopeFixed, 1}, {flagSewerGridClosed, 0}, {flagGirlTalkStage, 3}, {flagPath38To57, 1}, {flagTeddyStage, 3},
+                   {flagSlugStage, 3}, {flagLeafAt44, 0}, {flagPiratePeek57, 0}, {flagClearingRemark, 0}, {flagMapTo57Open, 1},
+                   {flagDragonGreeting, 0}, {flagDragonTalk1, 10}, {flagDragonLetsPass, 1}, {flagSkullLeft, 1}, {flagSkullStage, 4},
+                   {flagSkullEntered, 1}, {flagLoc17FirstVisit, 0}, {flagBushRemark, 2}, {flagMushroomSmoke, 1}, {flagJawsOpen, 1},
+                   {flagSkullGreeting, 0}, {flagGateGreeting, 0}, {flagStreetGreeting, 0}, {flagGuardGreeting, 0},
+                   {flagStrangerAtGate, 1}, {flagDisguised, 1}, {flagOutOfBush, 1}}},
         // The pirates' talk ends with the jug, which lands him in the cell; out
         // of the window and back, the companion's hint, and the straw opens the grid.
         to("Gasse", Key{"S32_Kneipe"}, 29, 33),
@@ -429,7 +462,13 @@ const std::vector<Row> kRoad = [] {
         sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasTalkStage69, 4, {{"069_ROD_19", kNoSpeaker}, {"069_JAS_19", "S69_JasTalkCloseup"}}),
         sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasInTree, 1, {{"069_ROD_21", kNoSpeaker}, {"069_RAM_21", "S69_RamTalkAnim"}, {"069_THA_21", kNoSpeaker}, {"069_JAS_21", kNoSpeaker}, {"069_RAM_22", "S69_RamTalkAnim"}, {"069_ROD_22", kHero}}),
         to("Zwergentor", Key{"S69_To71"}, 21, 71),
-        SavePoint{"Mine"},
+        SavePoint{"Mine",
+                  {{flagCrankRope, 0}, {flagRopeFixed, 0}, {flagSewerGridClosed, 1}, {flagGliderChaseDone, 1}, {flagPath38To68, 1},
+                   {flagJasInTree, 1}, {flagLibraryOpen, 1}, {flagJasTalkOpen, 1}, {flagRamJasScene, 2}, {flagJasTalkStage69, 4},
+                   {flagRamTalkStage, 3}, {flagDwarfTalkStage, 2}, {flagJasLetsPass, 1}, {flagTharainGreeting, 0},
+                   {flagTharainTalkEnd, 1}, {flagMineExitOpen, 1}, {flagTharainDone, 1}, {flagTharainTalkStage, 8},
+                   {flagPiratePubDone, 1}, {flagPiratesTalkStage, 3}, {flagCellWindowUsed, 1}, {flagGridHint, 1},
+                   {flagJasperTalkStage2, 4}}},
         // In the mine: the shovel, the pick-axe and the hot stone dug out.
         takenOnce(gets("Mine", Key{"S71_Shovel"}, 11, {{"071_ROD_01", kHero}})),
         to("Mine", Key{"S71_To74"}, 21, 74),
@@ -1427,6 +1466,51 @@ std::string describeDifference(const Snapshot& saved, const Snapshot& loaded) {
     return out.str();
 }
 
+// The story flags the save points up to `at` give: the start values and
+// every change named so far.
+std::array<int32_t, kStoryFlags> storyAt(const std::vector<Row>& road, size_t at) {
+    std::array<int32_t, kStoryFlags> flags = kStart;
+    for (size_t i = 0; i <= at; ++i)
+        if (const SavePoint* save = std::get_if<SavePoint>(&road[i]))
+            for (const Flag& flag : save->flags) flags[size_t(flag.index)] = flag.value;
+    return flags;
+}
+
+// The scenes the hint table has rows for: a countdown runs nowhere else, so
+// no save can keep one for another scene.
+constexpr std::array<int, 17> kHintScenes = {6, 7, 27, 31, 40, 41, 46, 52, 61, 70, 73, 91, 95, 100, 105, 1007, 1081};
+
+std::string hintName(const char* id) { return id ? id : "keiner"; }
+
+// How the game at a save point, before it saves, differs from what the
+// story gives there: the story flags, the running scene's hint and its
+// countdown, which has run from the hint's delay for no longer than the
+// location has (`ranFor` ms, negative where a load started it), and a
+// countdown kept for a scene without hints.
+std::string describeStory(const LocationHarness& h, const SavePoint& save, const std::array<int32_t, kStoryFlags>& flags,
+                          int64_t ranFor) {
+    std::ostringstream out;
+    for (int index = 0; index < kStoryFlags; ++index)
+        if (h.flag(index) != flags[size_t(index)])
+            out << "\n  Merker " << index << " ist " << h.flag(index) << ", erwartet " << flags[size_t(index)];
+    const Game& game = *h.host.ctx.game;
+    if (hintName(game.hintId) != hintName(save.hint))
+        out << "\n  Hinweis der Szene " << game.sceneNumber << " ist " << hintName(game.hintId) << ", erwartet "
+            << hintName(save.hint);
+    const int64_t least = !save.hint ? 0 : std::max<int64_t>(1, ranFor < 0 ? 1 : save.hintDelay - ranFor);
+    if (game.hintCountdown < least || game.hintCountdown > save.hintDelay) {
+        out << "\n  Countdown der Szene " << game.sceneNumber << " ist " << game.hintCountdown << ", erwartet ";
+        if (save.hint) out << "von " << least << " bis " << save.hintDelay;
+        else out << "0";
+    }
+    for (int scene = 0; scene < kSceneValues; ++scene) {
+        const int32_t value = h.host.ctx.state.values[size_t(scene)];
+        if (value != 0 && std::find(kHintScenes.begin(), kHintScenes.end(), scene) == kHintScenes.end())
+            out << "\n  Wert der Szene " << scene << " ist " << value << ", wo kein Hinweis gilt";
+    }
+    return out.str();
+}
+
 // Plays the road on the harness, which has its first request made; at each
 // save point saves, quits, loads the save into a fresh harness and goes on.
 PlayedRoad play(const std::vector<Row>& road, std::unique_ptr<LocationHarness>& h, const std::filesystem::path& saves) {
@@ -1434,16 +1518,45 @@ PlayedRoad play(const std::vector<Row>& road, std::unique_ptr<LocationHarness>& 
     std::vector<std::string>& written = played.saves;
     Changes changes;
     size_t row = 0;
+    // When the running location came, unknown where a load started it: a
+    // countdown begun there cannot have run longer.
+    std::optional<uint32_t> arrived;
+    size_t switchesSeen = h->switches().size();
     while (row < road.size()) {
         {
             Walk walk(road, *h, row, changes, saves / "Versuch");
+            h->duringFrame = [&, walkFrame = h->duringFrame](int frame) {
+                if (h->switches().size() != switchesSeen) {
+                    switchesSeen = h->switches().size();
+                    const Game* game = h->host.ctx.game.get();
+                    arrived = game && !game->restored ? std::optional<uint32_t>(h->host.globals.now()) : std::nullopt;
+                }
+                walkFrame(frame);
+            };
             EXPECT_TRUE(walk.play()) << walk.failure;
             played.clicksSinceLoad.insert(played.clicksSinceLoad.end(), walk.clicks.begin(), walk.clicks.end());
             if (!walk.failure.empty()) return played;
             row = walk.row;
         }
         if (row >= road.size()) break;
-        SCOPED_TRACE(std::get<SavePoint>(road[row]).where);
+        const SavePoint& point = std::get<SavePoint>(road[row]);
+        SCOPED_TRACE(point.where);
+        // A countdown that has moved from its delay shows whether the load
+        // gives it back or the location starts it afresh.
+        if (point.hint)
+            h->runUntil([&] { return h->host.ctx.game && h->host.ctx.game->hintCountdown < point.hintDelay; }, 300);
+        if (!h->host.ctx.game) {
+            ADD_FAILURE() << "Spielstand \"" << point.where << "\": kein Schauplatz laeuft";
+            return played;
+        }
+        const int64_t ranFor = arrived ? int64_t(h->host.globals.now() - *arrived) : -1;
+        if (const std::string wrong = describeStory(*h, point, storyAt(road, row), ranFor); !wrong.empty()) {
+            ADD_FAILURE() << "Spielstand \"" << point.where << "\" beim Speichern nicht, wie die Geschichte hier steht:"
+                          << wrong;
+            return played;
+        }
+        const char* const savedHint = h->host.ctx.game->hintId;
+        const int savedCountdown = h->host.ctx.game->hintCountdown;
         std::string error;
         const std::filesystem::path folder = saves / std::to_string(written.size());
         std::filesystem::create_directories(folder);
@@ -1475,11 +1588,23 @@ PlayedRoad play(const std::vector<Row>& road, std::unique_ptr<LocationHarness>& 
             loaded->hero = after.hero;
         }
         if (!loaded || !(*loaded == saved)) {
-            ADD_FAILURE() << "Spielstand \"" << std::get<SavePoint>(road[row]).where
-                          << "\" nach dem Laden nicht wie beim Speichern:"
+            ADD_FAILURE() << "Spielstand \"" << point.where << "\" nach dem Laden nicht wie beim Speichern:"
                           << describeDifference(saved, loaded ? *loaded : Snapshot{});
             return played;
         }
+        // The location runs on the countdown it took from the load, its first
+        // tick made.
+        h->runUntil([&] { return h->host.ctx.game && h->host.ctx.game->lastTick != 0; }, 5);
+        const Game* running = h->host.ctx.game.get();
+        if (!running || running->hintCountdown != savedCountdown || hintName(running->hintId) != hintName(savedHint)) {
+            ADD_FAILURE() << "Spielstand \"" << point.where << "\": nach dem Laden laeuft der Hinweis "
+                          << hintName(running ? running->hintId : nullptr) << " mit Countdown "
+                          << (running ? running->hintCountdown : 0) << ", beim Speichern " << hintName(savedHint)
+                          << " mit " << savedCountdown;
+            return played;
+        }
+        arrived.reset();
+        switchesSeen = h->switches().size();
         played.clicksSinceLoad.clear();
         ++row;
     }
