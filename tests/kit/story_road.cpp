@@ -1555,8 +1555,6 @@ PlayedRoad play(const std::vector<Row>& road, std::unique_ptr<LocationHarness>& 
                           << wrong;
             return played;
         }
-        const char* const savedHint = h->host.ctx.game->hintId;
-        const int savedCountdown = h->host.ctx.game->hintCountdown;
         std::string error;
         const std::filesystem::path folder = saves / std::to_string(written.size());
         std::filesystem::create_directories(folder);
@@ -1566,6 +1564,10 @@ PlayedRoad play(const std::vector<Row>& road, std::unique_ptr<LocationHarness>& 
         }
         written.push_back(h->host.ctx.save.path);
         const Snapshot saved = snapshot(*h);
+        // What the save holds of the running scene's hint.
+        const char* const savedHint = h->host.ctx.game->hintId;
+        const int32_t savedCountdown =
+            saved.scene >= 0 && saved.scene < kSceneValues ? saved.values[size_t(saved.scene)] : 0;
         h->quit();
         // One harness at a time: each captures standard error for its life.
         h.reset();
