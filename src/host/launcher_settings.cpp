@@ -20,7 +20,7 @@ constexpr const char* kSection = "Launcher";
 constexpr size_t kMaxSources = 16;
 constexpr size_t kPathBytes = 4096;  // buffer sizes: 4095 bytes and the terminating zero
 constexpr size_t kIdBytes = 256;
-// Far beyond anything the writer produces; a larger file is read only this far.
+// A larger file is read only this far, so the writer makes none.
 constexpr size_t kMaxFileBytes = size_t(1) << 20;
 
 bool readFlag(const IniFile& ini, const char* key, bool def) { return ini.getInt(kSection, key, def ? 1 : 0) != 0; }
@@ -229,6 +229,8 @@ bool saveLauncherSettings(const std::filesystem::path& path, const LauncherSetti
     IniFile ini;
     ini.parse(std::span(reinterpret_cast<const uint8_t*>(old.data()), old.size()));
     const std::string text = mergedText(old, settingsOf(ini), settings);
+    if (text.size() > kMaxFileBytes)
+        return fail("Datei " + pathToUtf8(*target) + " würde größer als 1 MB werden und bleibt unverändert");
     return writeFileReplacing(*target, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error);
 }
 

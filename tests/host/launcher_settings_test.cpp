@@ -19,6 +19,9 @@ namespace {
 
 using test::TempDir;
 
+// The part of a settings file that the reader reads.
+constexpr size_t kReadLimit = size_t(1) << 20;
+
 std::string readText(const std::filesystem::path& path) {
     const auto bytes = readFile(path);
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
@@ -200,6 +203,10 @@ std::string withCrLf(std::string_view text) {
 // it stands, and what is missing follows the section's last key.
 TEST(LauncherSettings, SavingKeepsWhatTheFileHoldsBesides) {
     const std::string keys(kDefaultKeys);
+    const std::string mutedKeys = keys.substr(0, keys.find("Mute")) + "Mute=1\n" + keys.substr(keys.find("Audio3D"));
+    const std::string nearHead = "[Launcher]\n;", nearTail = "\nSource1=/cd1\n";
+    const std::string nearLimit =
+        nearHead + std::string(kReadLimit - nearHead.size() - nearTail.size() - mutedKeys.size(), 'x') + nearTail;
     struct Case {
         const char* what;
         std::string before;
@@ -234,6 +241,8 @@ TEST(LauncherSettings, SavingKeepsWhatTheFileHoldsBesides) {
          [](LauncherSettings& s) { s.mute = true; },
          "[Launcher]\nMute=1\nMute=0\n" + keys.substr(0, keys.find("Mute")) + keys.substr(keys.find("Audio3D")) +
              "[Launcher]\nMute=0\n"},
+        {"a file that grows to the megabyte the reader reads is written whole", nearLimit,
+         [](LauncherSettings& s) { s.mute = true; }, nearLimit + mutedKeys},
         {"lines ended by CR LF keep their ends", withCrLf("[Launcher]\nMute\n"),
          [](LauncherSettings& s) { s.mute = true; },
          withCrLf("[Launcher]\nMute=1\n" + keys.substr(0, keys.find("Mute")) + keys.substr(keys.find("Audio3D")))},
@@ -301,6 +310,19 @@ TEST(LauncherSettings, SavingRefusesWhatItWouldLose) {
         {"a file larger than a settings file gets",
          [&] { return dir.write("huge.ini", "[Launcher]\nMute=1\n;" + std::string(3 << 20, 'x') + "\n"); },
          "Datei " + pathToUtf8(dir / "huge.ini") + " ist größer als 1 MB und bleibt unverändert"},
+        {"settings that would grow a file past the megabyte the reader reads",
+         [&] {
+             // One byte more than the reader reads, once the missing keys
+             // follow the file's last line as they end a new file.
+             TempDir scratch;
+             saveLauncherSettings(scratch / "new.ini", changedSettings());
+             const std::string made = readText(scratch / "new.ini");
+             const size_t added = made.size() - made.find("Source2=");
+             const std::string head = "[Launcher]\n;", tail = "\nSource1=/media/cd1\n";
+             return dir.write("near.ini",
+                              head + std::string(kReadLimit + 1 - added - head.size() - tail.size(), 'x') + tail);
+         },
+         "Datei " + pathToUtf8(dir / "near.ini") + " würde größer als 1 MB werden und bleibt unverändert"},
     };
     for (const auto& c : cases) {
         const std::filesystem::path path = c.make();
@@ -311,6 +333,9 @@ TEST(LauncherSettings, SavingRefusesWhatItWouldLose) {
         std::string error;
         EXPECT_FALSE(saveLauncherSettings(path, changedSettings(), &error)) << c.what;
         EXPECT_EQ(error, c.reason) << c.what;
+        testing::internal::CaptureStderr();
+        storeLauncherSettings(path, changedSettings());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Einstellungen nicht gespeichert: " + c.reason + "\n") << c.what;
         std::map<std::filesystem::path, std::string> after;
         for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
             after[entry.path()] = entry.is_symlink() ? "-> " + std::filesystem::read_symlink(entry).string()
