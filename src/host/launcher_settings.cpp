@@ -87,6 +87,7 @@ std::optional<size_t> keySlot(std::string_view name) {
 // their lines, missing ones follow the section's last key, and every other
 // line stays as it stands. A line whose value already reads as the setting
 // is left alone too. The sources go together, as the reader skips empty ones.
+// Later lines of those keys go: dropping a first line would wake them.
 std::string mergedText(std::string_view old, const LauncherSettings& was, const LauncherSettings& s) {
     const std::vector<IniLine> lines = iniLines(std::span(reinterpret_cast<const uint8_t*>(old.data()), old.size()));
     size_t header = lines.size();
@@ -111,7 +112,11 @@ std::string mergedText(std::string_view old, const LauncherSettings& was, const 
         if (line.kind != IniLine::Kind::kEntry) continue;
         last = i;
         const std::optional<size_t> slot = keySlot(line.name);
-        if (!slot || present[*slot]) continue;
+        if (!slot) continue;
+        if (present[*slot]) {
+            dropped[i] = true;
+            continue;
+        }
         present[*slot] = true;
         std::optional<std::string> value;
         if (*slot < kMaxSources) {

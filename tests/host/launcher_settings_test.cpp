@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <thread>
 
@@ -193,6 +194,11 @@ constexpr std::string_view kDefaultKeys =
     "SaveOnClose=0\nFullscreen=0\nSkipIntro=0\nFixWalkJump=0\nHotspotKey=1\nFilter=original\nCrt=off\nDeband=0\n"
     "IntegerScale=1\n";
 
+std::string withoutLines(std::string text, std::initializer_list<std::string_view> lines) {
+    for (std::string_view line : lines) text.erase(text.find(line), line.size());
+    return text;
+}
+
 std::string withCrLf(std::string_view text) {
     std::string out;
     for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -220,11 +226,11 @@ TEST(LauncherSettings, SavingKeepsWhatTheFileHoldsBesides) {
          "; von Hand\n\n[Launcher]\nSource1=/cd1\nNotiz=meine\n" + keys.substr(0, keys.find("SubTitles")) +
              "  subtitles = 1\nMute=0\nAudio3D=0\nMusicVolume=40\n" + keys.substr(keys.find("SfxVolume")) +
              "\n[Andere]\nMusicVolume=7\n"},
-        {"a line that reads as the setting already stays as written",
+        {"a line that reads as the setting already stays as written, the later lines of its key go",
          "[Launcher]\nFilter = \"sharp\"\nMusicVolume=150\n" + keys,
          [](LauncherSettings& s) { s.mute = true; },
-         "[Launcher]\nFilter = \"sharp\"\nMusicVolume=150\n" + keys.substr(0, keys.find("Mute")) + "Mute=1\n" +
-             keys.substr(keys.find("Audio3D"))},
+         "[Launcher]\nFilter = \"sharp\"\nMusicVolume=150\n" +
+             withoutLines(mutedKeys, {"MusicVolume=100\n", "Filter=original\n"})},
         {"missing keys follow the section's last key, before what comes after it",
          "[Vorher]\nA=1\n[launcher]\nSource1=/cd1\nEigen=ja\n\n; Rest\n[Danach]\nB=2",
          [](LauncherSettings& s) { s.sources.push_back("/cd2"); },
@@ -235,12 +241,15 @@ TEST(LauncherSettings, SavingKeepsWhatTheFileHoldsBesides) {
          "[Launcher]\nSource1=\nSource2=/a\nQuelle=x\nSource3=/b\nSource17=/c\n" + keys,
          [](LauncherSettings& s) { s.sources = {"/b"}; },
          "[Launcher]\nSource1=/b\nQuelle=x\nSource17=/c\n" + keys},
-        {"a second key of a name and a second section stay as they are",
+        {"a second line of a key goes, a second section stays as it is",
          "[Launcher]\nMute=0\nMute=0\n" + keys.substr(0, keys.find("Mute")) + keys.substr(keys.find("Audio3D")) +
              "[Launcher]\nMute=0\n",
          [](LauncherSettings& s) { s.mute = true; },
-         "[Launcher]\nMute=1\nMute=0\n" + keys.substr(0, keys.find("Mute")) + keys.substr(keys.find("Audio3D")) +
+         "[Launcher]\nMute=1\n" + keys.substr(0, keys.find("Mute")) + keys.substr(keys.find("Audio3D")) +
              "[Launcher]\nMute=0\n"},
+        {"a source given twice goes with both its lines",
+         "[Launcher]\nSource1=/a\nSource2=/b\nsource2 = /c\n" + keys,
+         [](LauncherSettings& s) { s.sources = {"/a"}; }, "[Launcher]\nSource1=/a\n" + keys},
         {"a file that grows to the megabyte the reader reads is written whole", nearLimit,
          [](LauncherSettings& s) { s.mute = true; }, nearLimit + mutedKeys},
         {"lines ended by CR LF keep their ends", withCrLf("[Launcher]\nMute\n"),
