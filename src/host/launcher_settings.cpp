@@ -60,9 +60,9 @@ std::string sourceKey(size_t index) { return "Source" + std::to_string(index + 1
 std::string keyLines(const LauncherSettings& s, bool sources, const std::vector<bool>& present, const char* end) {
     std::string text;
     for (size_t i = 0; sources && i < s.sources.size() && i < kMaxSources; ++i)
-        if (!present[i]) text += sourceKey(i) + "=" + s.sources[i] + end;
+        if (!present[i]) text += sourceKey(i) + "=" + iniValueText(s.sources[i]) + end;
     for (size_t k = 0; k < std::size(kKeys); ++k)
-        if (!present[kMaxSources + k]) text += std::string(kKeys[k].key) + "=" + kKeys[k].text(s) + end;
+        if (!present[kMaxSources + k]) text += std::string(kKeys[k].key) + "=" + iniValueText(kKeys[k].text(s)) + end;
     return text;
 }
 
@@ -137,7 +137,7 @@ std::string mergedText(std::string_view old, const LauncherSettings& was, const 
         std::string_view before = old.substr(line.begin, valueAt - line.begin);
         while (!equals && !before.empty() && (before.back() == '\r' || before.back() == ' ' || before.back() == '\t'))
             before.remove_suffix(1);
-        replaced[i] = std::string(before) + (equals ? "" : "=") + *value + (endsInCr(line) ? "\r" : "");
+        replaced[i] = std::string(before) + (equals ? "" : "=") + iniValueText(*value) + (endsInCr(line) ? "\r" : "");
     }
 
     std::string text;

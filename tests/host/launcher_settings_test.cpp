@@ -41,6 +41,16 @@ LauncherSettings changedSettings() {
     return s;
 }
 
+// Values that the reader would trim or take quotes off, were they written as
+// they stand.
+LauncherSettings settingsWithBlanksAndQuotes() {
+    LauncherSettings s;
+    s.sources = {" /media/cd 1 ", "\"/media/cd2\"", "'Borkwin.iso'", "\"", "D:\\\"", "\tE:\\\r"};
+    s.common = " ";
+    s.saveDir = "\"\"";
+    return s;
+}
+
 TEST(LauncherSettings, WriterOutputIsExact) {
     TempDir dir;
     const auto path = dir / "launcher.ini";
@@ -74,7 +84,7 @@ TEST(LauncherSettings, RoundTrip) {
     TempDir dir;
     const auto path = dir / "new" / "folder" / "launcher.ini";  // folders are made
     LauncherSettings loaded;
-    for (const LauncherSettings& saved : {changedSettings(), LauncherSettings()}) {
+    for (const LauncherSettings& saved : {changedSettings(), settingsWithBlanksAndQuotes(), LauncherSettings()}) {
         ASSERT_TRUE(saveLauncherSettings(path, saved));
         ASSERT_EQ(loadLauncherSettings(path, loaded), SettingsLoad::kLoaded);
         EXPECT_TRUE(loaded == saved);
@@ -250,6 +260,11 @@ TEST(LauncherSettings, SavingKeepsWhatTheFileHoldsBesides) {
         {"a source given twice goes with both its lines",
          "[Launcher]\nSource1=/a\nSource2=/b\nsource2 = /c\n" + keys,
          [](LauncherSettings& s) { s.sources = {"/a"}; }, "[Launcher]\nSource1=/a\n" + keys},
+        {"values written again keep their blanks and quotes",
+         "[Launcher]\nSource1=\" /media/cd 1 \"\n" + keys,
+         [](LauncherSettings& s) { s.sources.push_back("'/media/cd2'"), s.saveDir = " Spiele "; },
+         "[Launcher]\nSource1=\" /media/cd 1 \"\n" + keys.substr(0, keys.find("SaveDir")) + "SaveDir=\" Spiele \"\n" +
+             keys.substr(keys.find("SubTitles")) + "Source2=\"'/media/cd2'\"\n"},
         {"a file that grows to the megabyte the reader reads is written whole", nearLimit,
          [](LauncherSettings& s) { s.mute = true; }, nearLimit + mutedKeys},
         {"lines ended by CR LF keep their ends", withCrLf("[Launcher]\nMute\n"),
@@ -344,7 +359,8 @@ TEST(LauncherSettings, SavingRefusesWhatItWouldLose) {
         EXPECT_EQ(error, c.reason) << c.what;
         testing::internal::CaptureStderr();
         storeLauncherSettings(path, changedSettings());
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Einstellungen nicht gespeichert: " + c.reason + "\n") << c.what;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Einstellungen nicht gespeichert: " + c.reason + "\n")
+            << c.what;
         std::map<std::filesystem::path, std::string> after;
         for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
             after[entry.path()] = entry.is_symlink() ? "-> " + std::filesystem::read_symlink(entry).string()
