@@ -15,6 +15,10 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
+bool enclosedInQuotes(std::string_view text) {
+    return text.size() > 1 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front();
+}
+
 }  // namespace
 
 std::vector<IniLine> iniLines(std::span<const uint8_t> bytes) {
@@ -53,6 +57,11 @@ std::vector<IniLine> iniLines(std::span<const uint8_t> bytes) {
     return lines;
 }
 
+std::string iniValueText(std::string_view value) {
+    if (!enclosedInQuotes(value) && trim(value).size() == value.size()) return std::string(value);
+    return '"' + std::string(value) + '"';
+}
+
 void IniFile::parse(std::span<const uint8_t> bytes) {
     sectionList.clear();
     sectionIndex.clear();
@@ -88,8 +97,7 @@ std::optional<std::string> IniFile::find(std::string_view sectionName, std::stri
 std::string IniFile::getString(std::string_view sectionName, std::string_view key, std::string_view def,
                                size_t maxLen) const {
     std::string text = find(sectionName, key).value_or(std::string(def));
-    if (text.size() > 1 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
-        text = text.substr(1, text.size() - 2);
+    if (enclosedInQuotes(text)) text = text.substr(1, text.size() - 2);
     if (maxLen != 0 && text.size() > maxLen - 1) text.resize(maxLen - 1);
     return text;
 }

@@ -27,6 +27,12 @@ struct IniLine {
 
 std::vector<IniLine> iniLines(std::span<const uint8_t> bytes);
 
+// What a writer puts after an entry's "=" so that `IniFile::getString` gives
+// the value back whole: the value as it stands, or in double quotes where the
+// reader would trim its blanks or take its own quotes off. A line feed in
+// the value cannot be written in any form.
+std::string iniValueText(std::string_view value);
+
 class IniFile {
 public:
     struct Section {

@@ -20,7 +20,7 @@ constexpr const char* kSection = "Launcher";
 constexpr size_t kMaxSources = 16;
 constexpr size_t kPathBytes = 4096;  // buffer sizes: 4095 bytes and the terminating zero
 constexpr size_t kIdBytes = 256;
-// Far beyond anything the writer produces; a larger file is read only this far.
+// A larger file is read only this far, so the writer makes none.
 constexpr size_t kMaxFileBytes = size_t(1) << 20;
 
 bool readFlag(const IniFile& ini, const char* key, bool def) { return ini.getInt(kSection, key, def ? 1 : 0) != 0; }
@@ -60,9 +60,9 @@ std::string sourceKey(size_t index) { return "Source" + std::to_string(index + 1
 std::string keyLines(const LauncherSettings& s, bool sources, const std::vector<bool>& present, const char* end) {
     std::string text;
     for (size_t i = 0; sources && i < s.sources.size() && i < kMaxSources; ++i)
-        if (!present[i]) text += sourceKey(i) + "=" + s.sources[i] + end;
+        if (!present[i]) text += sourceKey(i) + "=" + iniValueText(s.sources[i]) + end;
     for (size_t k = 0; k < std::size(kKeys); ++k)
-        if (!present[kMaxSources + k]) text += std::string(kKeys[k].key) + "=" + kKeys[k].text(s) + end;
+        if (!present[kMaxSources + k]) text += std::string(kKeys[k].key) + "=" + iniValueText(kKeys[k].text(s)) + end;
     return text;
 }
 
@@ -87,6 +87,7 @@ std::optional<size_t> keySlot(std::string_view name) {
 // their lines, missing ones follow the section's last key, and every other
 // line stays as it stands. A line whose value already reads as the setting
 // is left alone too. The sources go together, as the reader skips empty ones.
+// Later lines of those keys go: dropping a first line would wake them.
 std::string mergedText(std::string_view old, const LauncherSettings& was, const LauncherSettings& s) {
     const std::vector<IniLine> lines = iniLines(std::span(reinterpret_cast<const uint8_t*>(old.data()), old.size()));
     size_t header = lines.size();
@@ -111,7 +112,11 @@ std::string mergedText(std::string_view old, const LauncherSettings& was, const 
         if (line.kind != IniLine::Kind::kEntry) continue;
         last = i;
         const std::optional<size_t> slot = keySlot(line.name);
-        if (!slot || present[*slot]) continue;
+        if (!slot) continue;
+        if (present[*slot]) {
+            dropped[i] = true;
+            continue;
+        }
         present[*slot] = true;
         std::optional<std::string> value;
         if (*slot < kMaxSources) {
@@ -132,7 +137,7 @@ std::string mergedText(std::string_view old, const LauncherSettings& was, const 
         std::string_view before = old.substr(line.begin, valueAt - line.begin);
         while (!equals && !before.empty() && (before.back() == '\r' || before.back() == ' ' || before.back() == '\t'))
             before.remove_suffix(1);
-        replaced[i] = std::string(before) + (equals ? "" : "=") + *value + (endsInCr(line) ? "\r" : "");
+        replaced[i] = std::string(before) + (equals ? "" : "=") + iniValueText(*value) + (endsInCr(line) ? "\r" : "");
     }
 
     std::string text;
@@ -229,6 +234,8 @@ bool saveLauncherSettings(const std::filesystem::path& path, const LauncherSetti
     IniFile ini;
     ini.parse(std::span(reinterpret_cast<const uint8_t*>(old.data()), old.size()));
     const std::string text = mergedText(old, settingsOf(ini), settings);
+    if (text.size() > kMaxFileBytes)
+        return fail("Datei " + pathToUtf8(*target) + " würde größer als 1 MB werden und bleibt unverändert");
     return writeFileReplacing(*target, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error);
 }
 

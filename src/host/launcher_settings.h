@@ -82,7 +82,8 @@ SettingsLoad loadLauncherSettings(const std::filesystem::path& path, LauncherSet
 // never sees half of it. Only the settings' own keys change: other keys,
 // sections, comments and blank lines stay where they are, and a symbolic link
 // is written through to the file it names. A file that cannot be read is not
-// written over.
+// written over, nor one that the settings would grow past the megabyte the
+// reader reads.
 bool saveLauncherSettings(const std::filesystem::path& path, const LauncherSettings& settings,
                           std::string* error = nullptr);
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <thread>
 
@@ -18,6 +19,9 @@ namespace qzt::launcher_settings_test {
 namespace {
 
 using test::TempDir;
+
+// The part of a settings file that the reader reads.
+constexpr size_t kReadLimit = size_t(1) << 20;
 
 std::string readText(const std::filesystem::path& path) {
     const auto bytes = readFile(path);
@@ -34,6 +38,16 @@ LauncherSettings changedSettings() {
     s.sfxVolume = 55;
     s.hotspotKey = false;
     s.display = {"hq4x", "lottes", true, false};
+    return s;
+}
+
+// Values that the reader would trim or take quotes off, were they written as
+// they stand.
+LauncherSettings settingsWithBlanksAndQuotes() {
+    LauncherSettings s;
+    s.sources = {" /media/cd 1 ", "\"/media/cd2\"", "'Borkwin.iso'", "\"", "D:\\\"", "\tE:\\\r"};
+    s.common = " ";
+    s.saveDir = "\"\"";
     return s;
 }
 
@@ -70,7 +84,7 @@ TEST(LauncherSettings, RoundTrip) {
     TempDir dir;
     const auto path = dir / "new" / "folder" / "launcher.ini";  // folders are made
     LauncherSettings loaded;
-    for (const LauncherSettings& saved : {changedSettings(), LauncherSettings()}) {
+    for (const LauncherSettings& saved : {changedSettings(), settingsWithBlanksAndQuotes(), LauncherSettings()}) {
         ASSERT_TRUE(saveLauncherSettings(path, saved));
         ASSERT_EQ(loadLauncherSettings(path, loaded), SettingsLoad::kLoaded);
         EXPECT_TRUE(loaded == saved);
@@ -190,6 +204,11 @@ constexpr std::string_view kDefaultKeys =
     "SaveOnClose=0\nFullscreen=0\nSkipIntro=0\nFixWalkJump=0\nHotspotKey=1\nFilter=original\nCrt=off\nDeband=0\n"
     "IntegerScale=1\n";
 
+std::string withoutLines(std::string text, std::initializer_list<std::string_view> lines) {
+    for (std::string_view line : lines) text.erase(text.find(line), line.size());
+    return text;
+}
+
 std::string withCrLf(std::string_view text) {
     std::string out;
     for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -200,6 +219,10 @@ std::string withCrLf(std::string_view text) {
 // it stands, and what is missing follows the section's last key.
 TEST(LauncherSettings, SavingKeepsWhatTheFileHoldsBesides) {
     const std::string keys(kDefaultKeys);
+    const std::string mutedKeys = keys.substr(0, keys.find("Mute")) + "Mute=1\n" + keys.substr(keys.find("Audio3D"));
+    const std::string nearHead = "[Launcher]\n;", nearTail = "\nSource1=/cd1\n";
+    const std::string nearLimit =
+        nearHead + std::string(kReadLimit - nearHead.size() - nearTail.size() - mutedKeys.size(), 'x') + nearTail;
     struct Case {
         const char* what;
         std::string before;
@@ -213,11 +236,11 @@ TEST(LauncherSettings, SavingKeepsWhatTheFileHoldsBesides) {
          "; von Hand\n\n[Launcher]\nSource1=/cd1\nNotiz=meine\n" + keys.substr(0, keys.find("SubTitles")) +
              "  subtitles = 1\nMute=0\nAudio3D=0\nMusicVolume=40\n" + keys.substr(keys.find("SfxVolume")) +
              "\n[Andere]\nMusicVolume=7\n"},
-        {"a line that reads as the setting already stays as written",
+        {"a line that reads as the setting already stays as written, the later lines of its key go",
          "[Launcher]\nFilter = \"sharp\"\nMusicVolume=150\n" + keys,
          [](LauncherSettings& s) { s.mute = true; },
-         "[Launcher]\nFilter = \"sharp\"\nMusicVolume=150\n" + keys.substr(0, keys.find("Mute")) + "Mute=1\n" +
-             keys.substr(keys.find("Audio3D"))},
+         "[Launcher]\nFilter = \"sharp\"\nMusicVolume=150\n" +
+             withoutLines(mutedKeys, {"MusicVolume=100\n", "Filter=original\n"})},
         {"missing keys follow the section's last key, before what comes after it",
          "[Vorher]\nA=1\n[launcher]\nSource1=/cd1\nEigen=ja\n\n; Rest\n[Danach]\nB=2",
          [](LauncherSettings& s) { s.sources.push_back("/cd2"); },
@@ -228,12 +251,22 @@ TEST(LauncherSettings, SavingKeepsWhatTheFileHoldsBesides) {
          "[Launcher]\nSource1=\nSource2=/a\nQuelle=x\nSource3=/b\nSource17=/c\n" + keys,
          [](LauncherSettings& s) { s.sources = {"/b"}; },
          "[Launcher]\nSource1=/b\nQuelle=x\nSource17=/c\n" + keys},
-        {"a second key of a name and a second section stay as they are",
+        {"a second line of a key goes, a second section stays as it is",
          "[Launcher]\nMute=0\nMute=0\n" + keys.substr(0, keys.find("Mute")) + keys.substr(keys.find("Audio3D")) +
              "[Launcher]\nMute=0\n",
          [](LauncherSettings& s) { s.mute = true; },
-         "[Launcher]\nMute=1\nMute=0\n" + keys.substr(0, keys.find("Mute")) + keys.substr(keys.find("Audio3D")) +
+         "[Launcher]\nMute=1\n" + keys.substr(0, keys.find("Mute")) + keys.substr(keys.find("Audio3D")) +
              "[Launcher]\nMute=0\n"},
+        {"a source given twice goes with both its lines",
+         "[Launcher]\nSource1=/a\nSource2=/b\nsource2 = /c\n" + keys,
+         [](LauncherSettings& s) { s.sources = {"/a"}; }, "[Launcher]\nSource1=/a\n" + keys},
+        {"values written again keep their blanks and quotes",
+         "[Launcher]\nSource1=\" /media/cd 1 \"\n" + keys,
+         [](LauncherSettings& s) { s.sources.push_back("'/media/cd2'"), s.saveDir = " Spiele "; },
+         "[Launcher]\nSource1=\" /media/cd 1 \"\n" + keys.substr(0, keys.find("SaveDir")) + "SaveDir=\" Spiele \"\n" +
+             keys.substr(keys.find("SubTitles")) + "Source2=\"'/media/cd2'\"\n"},
+        {"a file that grows to the megabyte the reader reads is written whole", nearLimit,
+         [](LauncherSettings& s) { s.mute = true; }, nearLimit + mutedKeys},
         {"lines ended by CR LF keep their ends", withCrLf("[Launcher]\nMute\n"),
          [](LauncherSettings& s) { s.mute = true; },
          withCrLf("[Launcher]\nMute=1\n" + keys.substr(0, keys.find("Mute")) + keys.substr(keys.find("Audio3D")))},
@@ -301,6 +334,19 @@ TEST(LauncherSettings, SavingRefusesWhatItWouldLose) {
         {"a file larger than a settings file gets",
          [&] { return dir.write("huge.ini", "[Launcher]\nMute=1\n;" + std::string(3 << 20, 'x') + "\n"); },
          "Datei " + pathToUtf8(dir / "huge.ini") + " ist größer als 1 MB und bleibt unverändert"},
+        {"settings that would grow a file past the megabyte the reader reads",
+         [&] {
+             // One byte more than the reader reads, once the missing keys
+             // follow the file's last line as they end a new file.
+             TempDir scratch;
+             saveLauncherSettings(scratch / "new.ini", changedSettings());
+             const std::string made = readText(scratch / "new.ini");
+             const size_t added = made.size() - made.find("Source2=");
+             const std::string head = "[Launcher]\n;", tail = "\nSource1=/media/cd1\n";
+             return dir.write("near.ini",
+                              head + std::string(kReadLimit + 1 - added - head.size() - tail.size(), 'x') + tail);
+         },
+         "Datei " + pathToUtf8(dir / "near.ini") + " würde größer als 1 MB werden und bleibt unverändert"},
     };
     for (const auto& c : cases) {
         const std::filesystem::path path = c.make();
@@ -311,6 +357,10 @@ TEST(LauncherSettings, SavingRefusesWhatItWouldLose) {
         std::string error;
         EXPECT_FALSE(saveLauncherSettings(path, changedSettings(), &error)) << c.what;
         EXPECT_EQ(error, c.reason) << c.what;
+        testing::internal::CaptureStderr();
+        storeLauncherSettings(path, changedSettings());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Einstellungen nicht gespeichert: " + c.reason + "\n")
+            << c.what;
         std::map<std::filesystem::path, std::string> after;
         for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
             after[entry.path()] = entry.is_symlink() ? "-> " + std::filesystem::read_symlink(entry).string()
