@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <limits>
 #include <sstream>
 
@@ -249,6 +250,34 @@ TEST(GameServices, FailedSaveInTheGameMenuIsToldAndAsked) {
               std::string::npos)
         << stopped.err;
     EXPECT_EQ(stopped.err.find("Abfrage"), std::string::npos) << stopped.err;
+}
+
+// A stop by signal saves on close and ends the program as the player's close
+// does: SIGTERM and SIGINT, which SDL makes its quit, and SIGHUP, which a
+// closing terminal sends.
+TEST(GameServices, AStopBySignalSavesOnClose) {
+    const struct {
+        const char* label;
+        int signal;
+    } cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+    TempDir cd;
+    test::writeLocationStandin(test::loc12Manifest(), cd.path());
+    SyntheticCd::writeMenu(cd.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir home, saves;
+        test::ProgramOptions untilTheRoom;
+        untilTheRoom.terminateOn = "Schauplatz 12 / Szene 91\n";
+        untilTheRoom.terminateSignal = c.signal;
+        const auto stopped = test::runBorkwin(
+            {.home = home.path(), .cd = cd.path(), .common = cd / "Common", .saveDir = saves.path(), .mute = true},
+            {"--game", "12", "91", "42", "--save-on-close", "--frames", "100000"}, untilTheRoom);
+        EXPECT_EQ(stopped.exitCode, 0) << stopped.err;
+        std::string error;
+        const auto saved = test::readSavedGame(saves / "SaveGameExit.qzt", error);
+        ASSERT_TRUE(saved) << error << "\n" << stopped.err;
+        EXPECT_EQ(saved->location, 12);
+    }
 }
 
 // Folders where the program expects files: each gives its German reason and

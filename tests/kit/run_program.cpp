@@ -104,7 +104,7 @@ ProgramResult runProgram(const std::vector<std::string>& args, const ProgramOpti
             }
         }
         if (!terminated && !options.terminateOn.empty() && result.err.find(options.terminateOn) != std::string::npos) {
-            kill(pid, SIGTERM);
+            kill(pid, options.terminateSignal);
             terminated = true;
         }
         timespec now{};
@@ -120,8 +120,10 @@ ProgramResult runProgram(const std::vector<std::string>& args, const ProgramOpti
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     // A run on the game's clock can play its last frames before the signal
-    // comes; SDL, shut down by then, has given it back its default action.
-    else if (terminated && WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) result.exitCode = 0;
+    // comes; SDL, shut down by then, has given it back its default action
+    // (a hang-up is a SIGTERM by then).
+    else if (terminated && WIFSIGNALED(status) && (WTERMSIG(status) == SIGTERM || WTERMSIG(status) == SIGINT))
+        result.exitCode = 0;
     return result;
 }
 
