@@ -622,11 +622,20 @@ TEST(GameServices, FailedSaveOnClosingTheWindowAsksWhetherToQuit) {
     }
 }
 
-// A stand-in box that the player answers by a key, while he clicks, types
-// and scrolls on the window behind it and the window is uncovered, closed
-// and a button comes up.
+// A stand-in box that the player answers by a key, as SDL's box takes the
+// button flagged for it, while he clicks, types and scrolls on the window
+// behind it and the window is uncovered, closed and a button comes up. It
+// notes the buttons it was given: label, id and the keys that choose them.
 SDL_Keycode answerKey = SDLK_RETURN;
+std::vector<std::string> shownButtons;
 bool answeringByKey(const SDL_MessageBoxData* box, int* buttonId) {
+    for (int i = 0; i < box->numbuttons; ++i) {
+        const SDL_MessageBoxButtonData& button = box->buttons[i];
+        std::string shown = std::string(button.text) + "=" + std::to_string(button.buttonID);
+        if (button.flags & SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) shown += " Return";
+        if (button.flags & SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT) shown += " Escape";
+        shownButtons.push_back(std::move(shown));
+    }
     const SDL_Event behind[] = {
         test::mouseButtonEvent(SDL_BUTTON_LEFT, 1, 460, 130),
         key("Escape"),
@@ -663,12 +672,14 @@ bool answeringByKey(const SDL_MessageBoxData* box, int* buttonId) {
 }
 
 // Return gives a box's first answer, Escape the one that changes nothing
-// (no, or the note's OK). Whatever the player did to the game while a box
-// was open is gone once it closes, a click on a button the box stood in
-// front of included; the window's events stay, its close too, but where the
-// question was whether to quit, which the close asked all the same.
+// (no, or the note's OK): the buttons carry those keys' flags. Whatever the
+// player did to the game while a box was open is gone once it closes, a
+// click on a button the box stood in front of included; the window's events
+// stay, its close too, but where the question was whether to quit, which the
+// close asked all the same.
 TEST(GameServices, BoxesAnswerReturnAndEscapeAndDropWhatWasDoneBehindThem) {
     enum class Box { kQuestion, kNote, kQuitQuestion };
+    const std::vector<std::string> yesNo = {"Ja=6 Return", "Nein=7 Escape"}, ok = {"OK=1 Return Escape"};
     const struct {
         const char* label;
         Box box;
@@ -694,6 +705,7 @@ TEST(GameServices, BoxesAnswerReturnAndEscapeAndDropWhatWasDoneBehindThem) {
         DialogRig rig(false, answeringByKey);
         ASSERT_TRUE(rig.events) << SDL_GetError();
         answerKey = c.key;
+        shownButtons.clear();
         BoxText box;
         box.lines = "Spielstand nicht gespeichert";
         if (c.box == Box::kQuitQuestion) box.question = "Trotzdem beenden?";
@@ -702,6 +714,7 @@ TEST(GameServices, BoxesAnswerReturnAndEscapeAndDropWhatWasDoneBehindThem) {
                                                     : rig.host.ctx.showBox(box);
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(shownButtons, c.box == Box::kNote ? ok : yesNo);
         std::vector<SDL_EventType> left;
         for (SDL_Event event; SDL_PollEvent(&event);) left.push_back(static_cast<SDL_EventType>(event.type));
         EXPECT_EQ(left, c.left);
