@@ -73,6 +73,9 @@ ProgramResult runProgram(const std::vector<std::string>& args, const ProgramOpti
         if (options.closeStderr) close(2); else dup2(errPipe[1], 2);
         close(outPipe[0]); close(outPipe[1]); close(errPipe[0]); close(errPipe[1]);
         if (!options.workingDir.empty() && chdir(options.workingDir.c_str()) != 0) _exit(127);
+        // A test run started in the background or under nohup ignores the
+        // signal, and the program would keep ignoring it.
+        if (!options.terminateOn.empty()) signal(options.terminateSignal, SIG_DFL);
         execve(binary.c_str(), argv.data(), envp.data());
         _exit(127);
     }
