@@ -8,10 +8,12 @@
 #include <SDL3/SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +95,25 @@ void keepFreedMemory() {
 #endif
 }
 
+// A closing terminal hangs up on the program. That is its player's end as
+// much as SIGTERM is, so it goes the same way: SDL turns SIGTERM into its
+// quit, and the game saves on close. Where the hang-up is ignored (nohup),
+// it stays ignored.
+void hangUpAsTerminate(int) {
+    const int saved = errno;
+    raise(SIGTERM);
+    errno = saved;
+}
+
+void treatHangUpAsTerminate() {
+    struct sigaction action {};
+    if (sigaction(SIGHUP, nullptr, &action) != 0 || action.sa_handler != SIG_DFL) return;
+    action.sa_handler = hangUpAsTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGHUP, &action, nullptr);
+}
+
 }  // namespace
 
 std::string userDataFolder() {
@@ -109,6 +130,7 @@ std::filesystem::path pathFromUtf8(std::string_view text) {
 
 void platformInit() {
     keepFreedMemory();
+    treatHangUpAsTerminate();
     if (hasOutputHandle()) {
         g_console = true;
         return;

@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <limits>
 #include <sstream>
 
@@ -249,6 +250,34 @@ TEST(GameServices, FailedSaveInTheGameMenuIsToldAndAsked) {
               std::string::npos)
         << stopped.err;
     EXPECT_EQ(stopped.err.find("Abfrage"), std::string::npos) << stopped.err;
+}
+
+// A stop by signal saves on close and ends the program as the player's close
+// does: SIGTERM and SIGINT, which SDL makes its quit, and SIGHUP, which a
+// closing terminal sends.
+TEST(GameServices, AStopBySignalSavesOnClose) {
+    const struct {
+        const char* label;
+        int signal;
+    } cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+    TempDir cd;
+    test::writeLocationStandin(test::loc12Manifest(), cd.path());
+    SyntheticCd::writeMenu(cd.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir home, saves;
+        test::ProgramOptions untilTheRoom;
+        untilTheRoom.terminateOn = "Schauplatz 12 / Szene 91\n";
+        untilTheRoom.terminateSignal = c.signal;
+        const auto stopped = test::runBorkwin(
+            {.home = home.path(), .cd = cd.path(), .common = cd / "Common", .saveDir = saves.path(), .mute = true},
+            {"--game", "12", "91", "42", "--save-on-close", "--frames", "100000"}, untilTheRoom);
+        EXPECT_EQ(stopped.exitCode, 0) << stopped.err;
+        std::string error;
+        const auto saved = test::readSavedGame(saves / "SaveGameExit.qzt", error);
+        ASSERT_TRUE(saved) << error << "\n" << stopped.err;
+        EXPECT_EQ(saved->location, 12);
+    }
 }
 
 // Folders where the program expects files: each gives its German reason and
@@ -593,11 +622,20 @@ TEST(GameServices, FailedSaveOnClosingTheWindowAsksWhetherToQuit) {
     }
 }
 
-// A stand-in box that the player answers by a key, while he clicks, types
-// and scrolls on the window behind it and the window is uncovered, closed
-// and a button comes up.
+// A stand-in box that the player answers by a key, as SDL's box takes the
+// button flagged for it, while he clicks, types and scrolls on the window
+// behind it and the window is uncovered, closed and a button comes up. It
+// notes the buttons it was given: label, id and the keys that choose them.
 SDL_Keycode answerKey = SDLK_RETURN;
+std::vector<std::string> shownButtons;
 bool answeringByKey(const SDL_MessageBoxData* box, int* buttonId) {
+    for (int i = 0; i < box->numbuttons; ++i) {
+        const SDL_MessageBoxButtonData& button = box->buttons[i];
+        std::string shown = std::string(button.text) + "=" + std::to_string(button.buttonID);
+        if (button.flags & SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) shown += " Return";
+        if (button.flags & SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT) shown += " Escape";
+        shownButtons.push_back(std::move(shown));
+    }
     const SDL_Event behind[] = {
         test::mouseButtonEvent(SDL_BUTTON_LEFT, 1, 460, 130),
         key("Escape"),
@@ -634,12 +672,14 @@ bool answeringByKey(const SDL_MessageBoxData* box, int* buttonId) {
 }
 
 // Return gives a box's first answer, Escape the one that changes nothing
-// (no, or the note's OK). Whatever the player did to the game while a box
-// was open is gone once it closes, a click on a button the box stood in
-// front of included; the window's events stay, its close too, but where the
-// question was whether to quit, which the close asked all the same.
+// (no, or the note's OK): the buttons carry those keys' flags. Whatever the
+// player did to the game while a box was open is gone once it closes, a
+// click on a button the box stood in front of included; the window's events
+// stay, its close too, but where the question was whether to quit, which the
+// close asked all the same.
 TEST(GameServices, BoxesAnswerReturnAndEscapeAndDropWhatWasDoneBehindThem) {
     enum class Box { kQuestion, kNote, kQuitQuestion };
+    const std::vector<std::string> yesNo = {"Ja=6 Return", "Nein=7 Escape"}, ok = {"OK=1 Return Escape"};
     const struct {
         const char* label;
         Box box;
@@ -665,6 +705,7 @@ TEST(GameServices, BoxesAnswerReturnAndEscapeAndDropWhatWasDoneBehindThem) {
         DialogRig rig(false, answeringByKey);
         ASSERT_TRUE(rig.events) << SDL_GetError();
         answerKey = c.key;
+        shownButtons.clear();
         BoxText box;
         box.lines = "Spielstand nicht gespeichert";
         if (c.box == Box::kQuitQuestion) box.question = "Trotzdem beenden?";
@@ -673,6 +714,7 @@ TEST(GameServices, BoxesAnswerReturnAndEscapeAndDropWhatWasDoneBehindThem) {
                                                     : rig.host.ctx.showBox(box);
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(shownButtons, c.box == Box::kNote ? ok : yesNo);
         std::vector<SDL_EventType> left;
         for (SDL_Event event; SDL_PollEvent(&event);) left.push_back(static_cast<SDL_EventType>(event.type));
         EXPECT_EQ(left, c.left);

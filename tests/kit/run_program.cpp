@@ -73,6 +73,9 @@ ProgramResult runProgram(const std::vector<std::string>& args, const ProgramOpti
         if (options.closeStderr) close(2); else dup2(errPipe[1], 2);
         close(outPipe[0]); close(outPipe[1]); close(errPipe[0]); close(errPipe[1]);
         if (!options.workingDir.empty() && chdir(options.workingDir.c_str()) != 0) _exit(127);
+        // A test run started in the background or under nohup ignores the
+        // signal, and the program would keep ignoring it.
+        if (!options.terminateOn.empty()) signal(options.terminateSignal, SIG_DFL);
         execve(binary.c_str(), argv.data(), envp.data());
         _exit(127);
     }
@@ -104,7 +107,7 @@ ProgramResult runProgram(const std::vector<std::string>& args, const ProgramOpti
             }
         }
         if (!terminated && !options.terminateOn.empty() && result.err.find(options.terminateOn) != std::string::npos) {
-            kill(pid, SIGTERM);
+            kill(pid, options.terminateSignal);
             terminated = true;
         }
         timespec now{};
@@ -120,8 +123,10 @@ ProgramResult runProgram(const std::vector<std::string>& args, const ProgramOpti
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     // A run on the game's clock can play its last frames before the signal
-    // comes; SDL, shut down by then, has given it back its default action.
-    else if (terminated && WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) result.exitCode = 0;
+    // comes; SDL, shut down by then, has given it back its default action
+    // (a hang-up is a SIGTERM by then).
+    else if (terminated && WIFSIGNALED(status) && (WTERMSIG(status) == SIGTERM || WTERMSIG(status) == SIGINT))
+        result.exitCode = 0;
     return result;
 }
 

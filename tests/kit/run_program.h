@@ -3,6 +3,7 @@
 
 #include "game/save_file.h"
 
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,10 +23,12 @@ struct ProgramOptions {
     bool closeStdout = false;                              // start with standard output closed
     bool closeStderr = false;
     int timeoutSeconds = 60;
-    // Sends SIGTERM once standard error holds this text (SDL makes it a quit
-    // event), for runs that would otherwise go on until the timeout. A run
-    // that the signal ends after its loop, while it ends by itself, exits 0.
+    // Sends terminateSignal once standard error holds this text (SDL makes
+    // SIGTERM and SIGINT a quit event), for runs that would otherwise go on
+    // until the timeout. A run that the signal ends after its loop, while it
+    // ends by itself, exits 0.
     std::string terminateOn;
+    int terminateSignal = SIGTERM;
     // Another program than borkwin, started in a folder of its own when
     // workingDir is given.
     std::filesystem::path binary{};

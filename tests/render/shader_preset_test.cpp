@@ -4,26 +4,46 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <sstream>
 
 namespace qzt::shader_preset_test {
 
-static void PrintTo(const PassDesc& p, std::ostream* os) {
-    *os << "{" << p.shader << " linear=" << p.filterLinear << " type=" << int(p.scaleTypeX) << "/"
-        << int(p.scaleTypeY) << " scale=" << p.scaleX << "/" << p.scaleY << " float=" << p.floatFramebuffer
-        << " border=" << p.wrapBorder << "}";
-}
-
-static void PrintTo(const LutDesc& l, std::ostream* os) {
-    *os << "{" << l.name << " " << l.path << " linear=" << l.linear << "}";
-}
-
-static void PrintTo(const PresetDesc& d, std::ostream* os) {
-    for (const PassDesc& p : d.passes) PrintTo(p, os);
-    for (const LutDesc& l : d.luts) PrintTo(l, os);
-    for (const auto& [name, value] : d.params) *os << " " << name << "=" << value;
-}
-
 namespace {
+
+// GoogleTest looks for a printer in the printed type's namespace, the
+// library's, where a test file declares nothing; so these comparisons print
+// their values themselves.
+void describe(const PassDesc& p, std::ostream& os) {
+    os << "{" << p.shader << " linear=" << p.filterLinear << " type=" << int(p.scaleTypeX) << "/"
+       << int(p.scaleTypeY) << " scale=" << p.scaleX << "/" << p.scaleY << " float=" << p.floatFramebuffer
+       << " border=" << p.wrapBorder << "}";
+}
+
+void describe(const LutDesc& l, std::ostream& os) {
+    os << "{" << l.name << " " << l.path << " linear=" << l.linear << "}";
+}
+
+template <class T>
+void describe(const std::vector<T>& items, std::ostream& os) {
+    for (const T& item : items) describe(item, os);
+}
+
+void describe(const PresetDesc& d, std::ostream& os) {
+    describe(d.passes, os);
+    describe(d.luts, os);
+    for (const auto& [name, value] : d.params) os << " " << name << "=" << value;
+}
+
+template <class T>
+testing::AssertionResult sameDesc(const char* gotText, const char* wantText, const T& got, const T& want) {
+    if (got == want) return testing::AssertionSuccess();
+    std::ostringstream message;
+    message << "Expected equality of these values:\n  " << gotText << "\n    Which is: ";
+    describe(got, message);
+    message << "\n  " << wantText << "\n    Which is: ";
+    describe(want, message);
+    return testing::AssertionFailure() << message.str();
+}
 
 PassDesc pass(std::string shader, bool linear, ScaleType type = ScaleType::kUnset, float scale = 1.0f) {
     PassDesc p;
@@ -103,7 +123,7 @@ TEST(ShaderPreset, EmbeddedPresets) {
         std::string err;
         const std::optional<PresetDesc> got = loadEmbedded(c.path, &err);
         ASSERT_TRUE(got) << err;
-        EXPECT_EQ(*got, c.want);
+        EXPECT_PRED_FORMAT2(sameDesc, *got, c.want);
     }
 }
 
@@ -231,7 +251,7 @@ TEST(ShaderPreset, ScaleTypesAndFactors) {
     want1.scaleTypeX = ScaleType::kSource;
     want1.scaleX = 0.0f;
     const PassDesc want2 = pass("dir/c", false, ScaleType::kAbsolute, 0.25f);
-    EXPECT_EQ(preset.passes, (std::vector<PassDesc>{want0, want1, want2}));
+    EXPECT_PRED_FORMAT2(sameDesc, preset.passes, (std::vector<PassDesc>{want0, want1, want2}));
 }
 
 TEST(ShaderPreset, TexturesAndParameters) {
@@ -241,7 +261,8 @@ TEST(ShaderPreset, TexturesAndParameters) {
         "A = pics/a.png\nA_linear = true\nC = ../c.png\nC_linear = 0\n"
         "parameters = P;Q; R ;SCALE\n"
         "P = 0.5\nR = 3e1x\nSCALE = \"2.0\"\n");
-    EXPECT_EQ(preset.luts, (std::vector<LutDesc>{{"A", "dir/pics/a.png", true}, {"B", "", false}, {"C", "c.png", false}}));
+    EXPECT_PRED_FORMAT2(sameDesc, preset.luts,
+                        (std::vector<LutDesc>{{"A", "dir/pics/a.png", true}, {"B", "", false}, {"C", "c.png", false}}));
     EXPECT_EQ(preset.params, (std::map<std::string, float>{{"P", 0.5f}, {"R", 30.0f}, {"SCALE", 2.0f}}));
 }
 
@@ -254,9 +275,9 @@ TEST(ShaderPreset, AppendPresetJoinsInOrder) {
     appendPreset(*joined, *hq2x);
     ASSERT_EQ(joined->passes.size(), 3u);
     EXPECT_EQ(joined->passes[0].shader, "misc/shaders/deband.glsl");
-    EXPECT_EQ(joined->passes[1], hq2x->passes[0]);
-    EXPECT_EQ(joined->passes[2], hq2x->passes[1]);
-    EXPECT_EQ(joined->luts, hq2x->luts);
+    EXPECT_PRED_FORMAT2(sameDesc, joined->passes[1], hq2x->passes[0]);
+    EXPECT_PRED_FORMAT2(sameDesc, joined->passes[2], hq2x->passes[1]);
+    EXPECT_PRED_FORMAT2(sameDesc, joined->luts, hq2x->luts);
     EXPECT_EQ(joined->params, (std::map<std::string, float>{{"SCALE", 2.0f}, {"other", 5.0f}}));
 }
 
