@@ -7,17 +7,14 @@
 // the player waits whatever the machine, and `work_share` the part of it the
 // program spends working. `reads` counts the menu's file reads per opening.
 #include "engine/engine_globals.h"
-#include "engine/layer.h"
 #include "engine/menu_commands.h"
 #include "engine/scene.h"
 #include "game/game_context.h"
 #include "game/game_menu.h"
 #include "host/main_loop.h"
-#include "host/options.h"
-#include "kit/location_standin.h"
 #include "kit/memory_file_system.h"
+#include "kit/menu_host.h"
 #include "kit/menu_scene.h"
-#include "kit/scripted_location.h"
 #include "render/presenter.h"
 
 #include <SDL3/SDL.h>
@@ -31,8 +28,6 @@
 namespace {
 
 using namespace qzt;
-
-constexpr int kStepMs = 20;
 
 double processSeconds() {
     timespec t{};
@@ -49,55 +44,15 @@ struct SdlVideo {
     ~SdlVideo() { SDL_Quit(); }
 };
 
-// The game's set-up around the menu as the program makes it: a room with a
-// hero running as the location, the menu scene on the same surface, the
-// host's loop with its hooks, minus sound, fonts and cursors.
+// The menu over a running room as the program sets it up, showing through a
+// real presenter in a hidden window.
 struct MenuRig {
-    test::MemoryFileSystem files;
-    DataPaths gamePaths{&files, &files};
-    DataPaths menuPaths{&files, &files};
-    EngineGlobals globals;
-    Surface565 sceneSurface{640, 420};
-    Surface565 screen{640, 480};
-    std::unique_ptr<Scene> scene;
-    std::unique_ptr<Scene> menuScene;
-    std::unique_ptr<GameContext> ctx;
-    Options options;
-    uint32_t steppedMs = 1000;
     SDL_Window* window = nullptr;
     std::unique_ptr<Presenter> presenter;
-    std::unique_ptr<HostLoop> loop;
+    std::unique_ptr<test::MenuHost> host;
     std::string error;
 
     explicit MenuRig(bool openGl) {
-        for (auto& [path, bytes] : test::MenuScene::files()) files.add(path, std::move(bytes));
-        test::writeLocationStandin(
-            {.location = 11,
-             .scenes = {{.name = "38",
-                         .layers = {{.key = "38_Tuer"}, {.key = "38_Feuer", .animated = true, .frames = 4}}}}},
-            [this](test::StandinPlace, const std::string& path, std::span<const uint8_t> bytes) {
-                files.add(path, {bytes.begin(), bytes.end()});
-            });
-        globals.now = [this] { return steppedMs; };
-        globals.screen = &screen;
-        gamePaths.setLocation(11);
-        menuPaths.setLocation(0);
-        scene = std::make_unique<Scene>(gamePaths, globals, sceneSurface, 0, 0);
-        ctx = std::make_unique<GameContext>(&globals, &gamePaths, scene.get());
-        ctx->game = std::make_unique<test::ScriptedLocation>(*ctx, 11, 38, 0, nullptr);
-        if (!scene->load("38", 0xFFFF) || !scene->background) {
-            error = "Szene 38 nicht geladen";
-            return;
-        }
-        ctx->game->getViewObjects();
-        scene->background->enable();
-        for (Layer* layer : scene->layers)
-            if (layer) layer->enable();
-        menuScene = std::make_unique<Scene>(menuPaths, globals, sceneSurface, 0, 0);
-        createGameMenu(*ctx, *menuScene);
-
-        options.frameMs = 0;
-        options.fixedStepMs = kStepMs;
         window = SDL_CreateWindow("Borkwin", 1280, 960, SDL_WINDOW_HIDDEN | (openGl ? SDL_WINDOW_OPENGL : 0));
         std::string note;
         if (window) presenter = Presenter::create(window, openGl, &note);
@@ -105,26 +60,11 @@ struct MenuRig {
             error = "Ausgabe: " + (note.empty() ? std::string(SDL_GetError()) : note);
             return;
         }
-        loop = std::make_unique<HostLoop>(HostLoop{.options = options,
-                                                   .ctx = *ctx,
-                                                   .globals = globals,
-                                                   .sceneSurface = sceneSurface,
-                                                   .screen = screen,
-                                                   .window = window,
-                                                   .presenter = presenter.get(),
-                                                   .gameMode = true});
-        loop->steppedClock = &steppedMs;
-        ctx->pumpEvents = [this] { return loop->pumpEvents(); };
-        ctx->stepFrame = [this] { loop->stepFrame(); };
-        // The room as the player sees it before the key.
-        for (int i = 0; i < 3; ++i) loop->stepFrame();
+        host = std::make_unique<test::MenuHost>(presenter.get(), window);
+        error = host->error;
     }
     ~MenuRig() {
-        if (ctx) {
-            ctx->menu.reset();
-            ctx->game.reset();
-        }
-        loop.reset();
+        host.reset();
         presenter.reset();
         if (window) SDL_DestroyWindow(window);
     }
@@ -140,24 +80,25 @@ void BM_MenuOpening(benchmark::State& state) {
     if (!rig.error.empty()) return state.SkipWithError(rig.error.c_str());
     state.SetLabel(rig.presenter->info());
     double work = 0, gameMs = 0;
-    const int readsBefore = rig.files.readCalls;
+    test::MenuHost& host = *rig.host;
+    const int readsBefore = host.files.readCalls;
     for (auto _ : state) {
-        const uint32_t before = rig.steppedMs;
+        const uint32_t before = host.steppedMs;
         const double start = processSeconds();
-        onCommand(*rig.ctx, kCmdMenuSaves);
+        onCommand(*host.ctx, kCmdMenuSaves);
         work += processSeconds() - start;
-        gameMs += rig.steppedMs - before;
+        gameMs += host.steppedMs - before;
         state.PauseTiming();
-        if (!rig.globals.menuOpen) return state.SkipWithError("Menü nicht geöffnet");
-        onCommand(*rig.ctx, kCmdMenuClose);
-        rig.loop->stepFrame();
+        if (!host.globals.menuOpen) return state.SkipWithError("Menü nicht geöffnet");
+        onCommand(*host.ctx, kCmdMenuClose);
+        host.loop->stepFrame();
         state.ResumeTiming();
     }
     const double n = double(state.iterations());
     state.counters["work_ms"] = work * 1000 / n;
     state.counters["game_ms"] = gameMs / n;
     state.counters["work_share"] = work * 1000 / gameMs;
-    state.counters["reads"] = double(rig.files.readCalls - readsBefore) / n;
+    state.counters["reads"] = double(host.files.readCalls - readsBefore) / n;
 }
 
 // The menu scene built from its files and every layer decoded, as the

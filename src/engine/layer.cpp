@@ -300,22 +300,24 @@ bool Layer::draw(Surface565& target, int transparent, const Rect& source, const 
         return false;
     const int64_t dx = int64_t(source.left) + screen.left, dy = int64_t(source.top) + screen.top;
     const int64_t w = source.right - source.left, h = source.bottom - source.top;
-    if (dx < 0 || dy < 0 || dx + w > target.width || dy + h > target.height) return false;
-    int64_t firstRow = 0, endRow = h, first = 0, end = w;
+    // A picture reaching over the surface's edge shows the part inside it:
+    // the game menu's panels slide in from beyond the edges.
+    int64_t firstRow = std::max<int64_t>(0, -dy), endRow = std::min<int64_t>(h, target.height - dy);
+    int64_t first = std::max<int64_t>(0, -dx), end = std::min<int64_t>(w, target.width - dx);
     if (clip) {
-        firstRow = std::max<int64_t>(0, clip->top - dy);
-        endRow = std::min<int64_t>(h, clip->bottom - dy);
-        first = std::max<int64_t>(0, clip->left - dx);
-        end = std::min<int64_t>(w, clip->right - dx);
+        firstRow = std::max<int64_t>(firstRow, clip->top - dy);
+        endRow = std::min<int64_t>(endRow, clip->bottom - dy);
+        first = std::max<int64_t>(first, clip->left - dx);
+        end = std::min<int64_t>(end, clip->right - dx);
     }
     for (int64_t row = firstRow; row < endRow && first < end; ++row) {
-        const uint16_t* from = image.pixels.data() + (source.top + row) * imageWidth + source.left;
-        uint16_t* to = target.pixels.data() + (dy + row) * target.width + dx;
+        const uint16_t* from = image.pixels.data() + (source.top + row) * imageWidth + source.left + first;
+        uint16_t* to = target.pixels.data() + (dy + row) * target.width + dx + first;
         if (transparent) {
-            for (int64_t i = first; i < end; ++i)
+            for (int64_t i = 0; i < end - first; ++i)
                 if (from[i] != colorKey) to[i] = from[i];
         } else {
-            std::copy(from + first, from + end, to + first);
+            std::copy(from, from + (end - first), to);
         }
     }
     needsRedraw = false;

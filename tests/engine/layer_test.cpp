@@ -80,5 +80,44 @@ TEST(Layer, StillTccDrawsWithItsColourAdd) {
     }
 }
 
+// A still picture reaching over the room's edge, as the game menu's panels
+// do while they slide in, shows the part inside the room, with or without
+// alpha.
+TEST(Layer, StillPictureOverTheEdgeShowsItsPartInside) {
+    constexpr int kW = 40, kH = 20;
+    const struct {
+        int x, y;
+    } places[] = {{-15, 100}, {620, 100}, {100, -8}, {-30, -12}};
+    for (const bool withAlpha : {true, false}) {
+        test::MemoryFileSystem cd;
+        cd.add("GAME/LOC01/TAFEL.TCC", test::tccEncode(test::tccPlanesOf(kW, kH, withAlpha, [](uint32_t, uint32_t) {
+                                           return std::array<uint8_t, 4>{200, 150, 100, 255};
+                                       })).bytes());
+        Layer layer;
+        std::string error;
+        ASSERT_TRUE(layer.load(FoundFile{&cd, "GAME/LOC01/TAFEL.TCC"}, 0, &error)) << error;
+        layer.enable();
+        for (const auto& place : places) {
+            SCOPED_TRACE(testing::Message() << (withAlpha ? "alpha " : "opaque ") << place.x << "," << place.y);
+            layer.setPos(place.x, place.y);
+            Surface565 target(640, 420);
+            // As the scene draws its layers below depth 255.
+            EXPECT_TRUE(layer.draw(target, 1, layer.srcRect, nullptr));
+            EXPECT_FALSE(layer.needsRedraw);
+            const int left = std::max(place.x, 0), right = std::min(place.x + kW, 640);
+            const int top = std::max(place.y, 0), bottom = place.y + kH;
+            int painted = 0, inside = 0;
+            for (int py = 0; py < target.height; ++py)
+                for (int px = 0; px < target.width; ++px) {
+                    if (target.pixels[size_t(py) * 640 + size_t(px)] != rgb565(200, 150, 100)) continue;
+                    ++painted;
+                    if (px >= left && px < right && py >= top && py < bottom) ++inside;
+                }
+            EXPECT_EQ(painted, (right - left) * (bottom - top));
+            EXPECT_EQ(inside, painted);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qzt::layer_test

@@ -5,6 +5,7 @@
 
 #include "engine/menu_commands.h"
 #include "game/game.h"
+#include "game/game_menu.h"
 #include "game/location_switch.h"
 #include "host/game_overlay.h"
 #include "host/launcher_settings.h"
@@ -15,6 +16,8 @@
 #include "kit/fake_presenter.h"
 #include "kit/headless_ui.h"
 #include "kit/hotspot_room.h"
+#include "kit/menu_host.h"
+#include "kit/menu_scene.h"
 #include "kit/sdl_events.h"
 #include "kit/szn_writer.h"
 #include "kit/tcc_writer.h"
@@ -189,6 +192,54 @@ TEST(HostLoop, AWindowThatLostItsPictureGetsOneMoreFrameOfAStillRoom) {
         EXPECT_EQ(rig.presenter.drawn, drawn + c.more);
         EXPECT_FALSE(rig.presenter.uiShown);
         EXPECT_EQ(rig.presenter.frames, 1);  // the room stood still all the while
+    }
+}
+
+// The menu's panels slide in where the player sees them: each step of their
+// tween is composed and presented, one a tenth of a second on the game's
+// clock, from beyond the picture's edges to their places on the page.
+TEST(HostLoop, TheMenuPanelsAreSeenSlidingIn) {
+    using test::MenuScene;
+    test::FakePresenter presenter;
+    presenter.keepShown = true;
+    test::MenuHost host(&presenter, nullptr);
+    ASSERT_EQ(host.error, "");
+    presenter.shown.clear();
+    onCommand(*host.ctx, kCmdMenuSaves);
+    ASSERT_TRUE(host.globals.menuOpen);
+
+    // Where the panels end and begin on a row through both: the main panel's
+    // right edge, the right panel's left edge (0 and 640 for none in view),
+    // and the frame step that first showed them so.
+    const uint16_t panel = rgb565(MenuScene::kPanelRgb[0], MenuScene::kPanelRgb[1], MenuScene::kPanelRgb[2]);
+    const size_t row = size_t(150 + 60) * 640;
+    struct Placing {
+        int mainRight, rightLeft, from;
+    };
+    std::vector<Placing> seen;
+    for (const auto& [frame, asked] : presenter.shown) {
+        ASSERT_EQ(frame.size(), size_t(640 * 480));
+        int mainRight = 0, rightLeft = 640;
+        for (int x = 0; x < 275; ++x)
+            if (frame[row + size_t(x)] == panel) mainRight = x + 1;
+        for (int x = 639; x >= 275; --x)
+            if (frame[row + size_t(x)] == panel) rightLeft = x;
+        if (seen.empty() || seen.back().mainRight != mainRight || seen.back().rightLeft != rightLeft)
+            seen.push_back({mainRight, rightLeft, asked});
+    }
+    // From x -250 and 620 to their places in five even steps, one on each
+    // tick of the game's clock.
+    constexpr int kSteps = 5;
+    const int mainWidth = MenuScene::kMainPanel.right - MenuScene::kMainPanel.left;
+    ASSERT_EQ(seen.size(), size_t(kSteps)) << "every step, the last one the page";
+    for (int k = 1; k <= kSteps; ++k) {
+        SCOPED_TRACE(k);
+        const Placing& p = seen[size_t(k - 1)];
+        EXPECT_EQ(p.mainRight, -250 + (MenuScene::kMainPanel.left + 250) * k / kSteps + mainWidth);
+        EXPECT_EQ(p.rightLeft, 620 - (620 - MenuScene::kRightPanel.left) * k / kSteps);
+        if (k < kSteps) {
+            EXPECT_EQ((seen[size_t(k)].from - p.from) * test::MenuHost::kStepMs, 100);
+        }
     }
 }
 

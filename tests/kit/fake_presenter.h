@@ -2,7 +2,8 @@
 // kind, refuses settings on request, maps window positions by a fixed scale
 // and offset and counts the frames it was handed and what it was asked to
 // present. Like the real ones it draws nothing for a plain present while
-// nothing changed, and it remembers what its window shows.
+// nothing changed, and it remembers what its window shows, on request every
+// picture it showed.
 #pragma once
 
 #include "render/presenter.h"
@@ -22,9 +23,10 @@ public:
     void imguiShutdown() override {}
     void imguiNewFrame() override {}
     // Every frame handed over counts as changed.
-    void setFrame(const uint16_t*, int, int) override {
+    void setFrame(const uint16_t* pixels, int width, int height) override {
         ++frames;
         dirty_ = true;
+        if (keepShown) frame_.assign(pixels, pixels + size_t(width) * size_t(height));
     }
     void clearFrame() override { dirty_ = true; }
     bool setDisplay(const DisplaySettings& settings, std::string* err) override {
@@ -40,6 +42,7 @@ public:
         dirty_ = false;
         ++drawn;
         uiShown = drawUi;
+        if (keepShown) shown.push_back({frame_, uiPresents + plainPresents});
     }
     // Window = frame * scale + offset.
     void windowToFrame(float wx, float wy, float* fx, float* fy) const override {
@@ -58,9 +61,18 @@ public:
     int frames = 0;  // handed over with setFrame
     int drawn = 0;   // presents that drew into the window
     bool uiShown = false;  // the window shows a user interface over the frame
+    // With keepShown, every present that drew: the frame's pixels and the
+    // presents asked for until then, itself included (one per frame step).
+    struct Shown {
+        std::vector<uint16_t> pixels;
+        int asked;
+    };
+    bool keepShown = false;
+    std::vector<Shown> shown;
 
 private:
     int kind_;
+    std::vector<uint16_t> frame_;
 };
 
 }  // namespace qzt::test

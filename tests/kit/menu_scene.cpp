@@ -35,8 +35,8 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> MenuScene::files() {
         out.emplace_back("GAME/MENU/" + name + ".TCC", flat(w, h, r, g, b));
         szn.layer(name, name + ".TCC").key("X", x).key("Y", y).key("Z", z);
     };
-    layer("Menu_MainMenu", 50, 20, 200, 300, 200, 90, 70, 40);
-    layer("Menu_RightMenu", 300, 20, 320, 300, 200, 90, 70, 40);
+    for (const auto& [name, r] : {std::pair{"Menu_MainMenu", kMainPanel}, std::pair{"Menu_RightMenu", kRightPanel}})
+        layer(name, r.left, r.top, r.right - r.left, r.bottom - r.top, 200, kPanelRgb[0], kPanelRgb[1], kPanelRgb[2]);
     layer("Menu_OptHead", 320, 26, 200, 12, 60, 200, 200, 200);
     const char* labels[] = {"Menu_Untertitel", "Menu_InfoText", "Menu_Musik", "Menu_Effekte", "Menu_Sprache"};
     for (int i = 0; i < 5; ++i) layer(labels[i], 320, i == 0 ? kSwitchY : kSliderY[i - 1], 100, 16, 60, 180, 180, 180);

@@ -14,6 +14,10 @@ namespace qzt::test {
 
 struct MenuScene {
     // Scene coordinates (the frame is 60 rows lower).
+    // The two panels in their places on a built page, in one flat colour.
+    static constexpr Rect kMainPanel{50, 20, 250, 320};
+    static constexpr Rect kRightPanel{300, 20, 620, 320};
+    static constexpr uint8_t kPanelRgb[3] = {90, 70, 40};
     static constexpr Rect kOptions{60, 40, 240, 70};
     static constexpr Rect kSaves{60, 80, 240, 110};
     static constexpr Rect kNewGame{60, 120, 240, 150};
