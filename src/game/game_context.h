@@ -103,8 +103,13 @@ struct GameContext {
     // The data sources as the player gave them (UTF-8), for what the game
     // tells him of a file it looked for there.
     std::vector<std::string> dataSources;
+    // What the game folders the sources hold say of the CDs given, for the
+    // note of a location without its data: the sentence that only one of
+    // them seems to be there, or nothing.
+    std::function<std::string()> missingCdNote;
     // The last switch found no data of the location it was asked for, and did
-    // not enter it; cleared by the next switch that enters one.
+    // not enter it: the game ends, since going back would play an arrival
+    // that never happened. Cleared by the next switch that enters one.
     bool locationDataMissing = false;
     // A box of the game's own for the player, a note or, with a question,
     // a question whose answer is true for yes (the box's unaskedAnswer

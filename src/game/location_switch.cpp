@@ -1,5 +1,6 @@
 // The location switch: creating and starting the requested location, the
-// retired list, and the fall-back to the location that asked.
+// retired list, the fall-back to the location that asked for a number
+// without a class, and the end of the game at a location without its data.
 #include "game/location_switch.h"
 
 #include "engine/actor.h"
@@ -33,8 +34,9 @@ namespace {
 // A location whose folder no data source holds found no description of its
 // room and would open a black room with nothing to do in it; most often the
 // CD it is on was not given. (A film location loads a description that is
-// not there on purpose, in a folder that is.) The box names the description
-// and the sources searched; none when the location has its data.
+// not there on purpose, in a folder that is, so the folder is what counts.)
+// The box names the folder and the sources searched; none when the location
+// has its data.
 std::optional<BoxText> missingLocationData(const GameContext& ctx, const LocationRequest& request) {
     const Scene& scene = *ctx.scene;
     if (scene.background || scene.descriptionsNotFound.empty()) return std::nullopt;
@@ -46,8 +48,9 @@ std::optional<BoxText> missingLocationData(const GameContext& ctx, const Locatio
     std::snprintf(place, sizeof place, "Schauplatz %d / Szene %d", request.location, request.scene);
     BoxText box;
     box.title = "Borkwin";
-    box.lines = std::string(place) + " nicht spielbar: Szenenbeschreibung " + dir.prefix +
-                cp1252ToUtf8(scene.descriptionsNotFound.front()) + " nicht gefunden";
+    box.lines = std::string(place) + " nicht spielbar: Ordner " + folder + " fehlt";
+    if (ctx.missingCdNote)
+        if (const std::string note = ctx.missingCdNote(); !note.empty()) box.lines += "\n" + note;
     if (ctx.dataSources.empty()) {
         box.lines += "\nKeine Datenquelle angegeben";
     } else {
@@ -65,6 +68,9 @@ bool canReplaceLocation(const GameContext& ctx) {
 
 void processLocationChange(GameContext& ctx) {
     LocationRequest& request = ctx.request;
+    // The game has ended: what the old location's script asks for as its
+    // waits give up is not carried out.
+    if (ctx.locationDataMissing && !ctx.game) return;
     if (request.deferred || !canReplaceLocation(ctx)) {
         if (ctx.globals->idleDepth != 1) return;
         request.deferred = false;
@@ -78,6 +84,15 @@ void processLocationChange(GameContext& ctx) {
         ctx.retired.push_back(std::move(ctx.game));
     }
     if (switchLocation(ctx)) return;
+    if (ctx.locationDataMissing) {
+        // The old room is not entered again: its arrival script would play a
+        // trip that never happened and write it into the story. Nothing
+        // asked for before is carried out either, a save least of all: the
+        // state stands halfway through a script.
+        ctx.save.request = kRequestNone;
+        ctx.scene->reset();
+        return;
+    }
 
     const int failedScene = request.scene;
     request.location = request.prevLocation;
@@ -103,11 +118,13 @@ bool switchLocation(GameContext& ctx) {
         return false;
     }
     if (const std::optional<BoxText> box = missingLocationData(ctx, request)) {
-        std::fprintf(stderr, "%s\n", boxLine(*box).c_str());
-        if (ctx.showBox) ctx.showBox(*box);
+        // Gone before the box, so that a close while it shows finds no
+        // location to save.
         ctx.game->shutdown();
         ctx.retired.push_back(std::move(ctx.game));
         ctx.locationDataMissing = true;
+        std::fprintf(stderr, "%s\n", boxLine(*box).c_str());
+        if (ctx.showBox) ctx.showBox(*box);
         return false;
     }
     ctx.locationDataMissing = false;

@@ -169,10 +169,14 @@ std::vector<CheckLine> gameFolderLines(const DataCheck& check) {
     std::string names;
     for (const std::string& name : check.missing) names += (names.empty() ? "" : ", ") + name;
     lines.push_back({CheckLine::kPlain, "Fehlt: " + names});
-    // With nothing of the game found, the sources are wrong, not one CD short.
-    if (check.found > 0)
-        lines.push_back({CheckLine::kNote, "Fehlen viele Schauplätze, ist vermutlich nur eine der beiden CDs angegeben."});
+    if (std::string note = oneCdNote(check); !note.empty()) lines.push_back({CheckLine::kNote, std::move(note)});
     return lines;
+}
+
+std::string oneCdNote(const DataCheck& check) {
+    // With nothing of the game found, the sources are wrong, not one CD short.
+    if (check.missing.empty() || check.found == 0) return {};
+    return "Fehlen viele Schauplätze, ist vermutlich nur eine der beiden CDs angegeben.";
 }
 
 std::optional<int> autoLoadSlot(std::string_view command) {

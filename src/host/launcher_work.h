@@ -131,6 +131,9 @@ std::vector<CheckLine> sourceCheckLines(const DataCheck& check, size_t sourceCou
 // Of those, the game folders found and missing, with the hint that only one
 // of the CDs may be given: also what a command-line start says of its sources.
 std::vector<CheckLine> gameFolderLines(const DataCheck& check);
+// Of those, the sentence that only one of the CDs seems to be given; empty
+// when the folders found do not point to that.
+std::string oneCdNote(const DataCheck& check);
 
 // The slot of an automation command "load:n": none for anything but a
 // number of 0 to 8 after the colon (leading blanks allowed).

@@ -262,9 +262,10 @@ void HostLoop::stepFrame() {
             std::fprintf(stderr, "Schauplatz %d/%d nicht verfügbar\n", options.gameLoc, options.gameScene);
         // A game with nothing left to run and nothing on its way would show a
         // black window that no key leaves. A developer's start of a number
-        // without a class stays open, one of a location without its data not.
-        if ((options.play || ctx.locationDataMissing) && !ctx.game && !ctx.request.pending &&
-            ctx.save.request == kRequestNone && !globals.menuOpen && !quit) {
+        // without a class stays open. A location without its data ends any
+        // game, and nothing asked for after it is carried out.
+        const bool nothingComing = !ctx.request.pending && ctx.save.request == kRequestNone && !globals.menuOpen;
+        if (!ctx.game && !quit && (ctx.locationDataMissing || (options.play && nothingComing))) {
             std::fprintf(stderr, "Kein Schauplatz spielbar – Spiel beendet\n");
             quit = true;
             exitCode = 1;

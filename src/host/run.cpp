@@ -348,6 +348,12 @@ int run(int argc, char** argv) {
     globals.subtitles = options.subtitles;
     GameContext ctx(&globals, &gamePaths, &scene);
     ctx.dataSources = options.cds;
+    // Looked at when it is needed: a disc may have been taken out since the start.
+    ctx.missingCdNote = [&vfs] {
+        DataCheck check;
+        checkGameFolders(vfs, check);
+        return oneCdNote(check);
+    };
     ctx.locations = &makeLocation;
     ctx.locationScenes = &locationScenes;
     ctx.state.reset();

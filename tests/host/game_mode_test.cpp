@@ -9,13 +9,19 @@
 #include "kit/iso_writer.h"
 #include "kit/menu_scene.h"
 #include "kit/run_program.h"
+#include "kit/save_writer.h"
 #include "kit/synthetic_cd.h"
 #include "kit/temp_dir.h"
 
 #include "data/file_system.h"
+#include "game/game_state.h"
 #include "host/launcher_settings.h"
+#include "locations/story_flags.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iterator>
 
 namespace qzt::game_mode_test {
 namespace {
@@ -44,10 +50,12 @@ TEST(GameMode, LocationWithoutAClassFallsBack) {
 }
 
 // The game's stand-in as the first CD alone: the introduction and the
-// locations up to 15 are there, those from 16 on are not.
+// locations up to 15 are there, those from 16 on are not. A start there and
+// the boat from the harbour to the ship end the game with one note that
+// names the folder and the missing CD, and leave the saves as they were.
 TEST(GameMode, AStartWithOneCdSaysWhatIsMissing) {
-    TempDir home, cd;
-    test::writeGameStandin(cd.path());
+    TempDir home, cd, saves;
+    const test::StandinLayout layout = test::writeGameStandin(cd.path());
     cd.write("GAME/COMMONCD/LIESMICH.TXT", "CD 1");
     std::string gone;
     for (const char* name : kGameDirs) {
@@ -58,34 +66,75 @@ TEST(GameMode, AStartWithOneCdSaysWhatIsMissing) {
         std::filesystem::remove_all(cd / "GAME" / folder);
         gone += (gone.empty() ? "" : ", ") + folder;
     }
+    // At the harbour's landing, the banner on the boat: its next click rows
+    // out to the ship.
+    test::SaveFields harbour;
+    harbour.name = "Hafen";
+    harbour.prevLocation = harbour.location = 8;
+    harbour.from = 99;
+    harbour.scene = 100;
+    harbour.heroX = test::kStandinHeroX;
+    harbour.heroY = test::kStandinHeroY;
+    harbour.state = test::startFlags();
+    harbour.state[kSceneValues + flagHarbourStage] = 2;
+    harbour.state[kSceneValues + flagBoatBanner] = 1;
+    const std::vector<uint8_t> saved = test::saveFileBytes(harbour);
+    saves.write("SaveGame00.qzt", saved);
+    std::vector<std::string> boat = {"--play", "--load", pathToUtf8(saves / "SaveGame00.qzt"), "--save-dir",
+                                     pathToUtf8(saves.path()), "--frames", "3000"};
+    const test::ClickPoint at = layout.clickPoints.at("Boot");
+    for (int frame = 50; frame <= 2000; frame += 50)
+        boat.insert(boat.end(), {"--click-at", std::to_string(frame), std::to_string(at.x), std::to_string(at.y)});
+
     const std::string source = pathToUtf8(cd.path());
-    const std::string missingCd = "Fehlen viele Schauplätze, ist vermutlich nur eine der beiden CDs angegeben.\n";
+    const std::string missingCd = "Fehlen viele Schauplätze, ist vermutlich nur eine der beiden CDs angegeben.";
+    const std::string searched = " – " + missingCd + " – Gesucht in den Datenquellen: " + source + "\n";
+    const std::string ended = "Kein Schauplatz spielbar – Spiel beendet\n";
     const struct Case {
+        const char* name;
         std::vector<std::string> args;
         int exitCode;
         std::vector<std::string> told;
         std::string notTold;
+        size_t notes;  // boxes shown
     } cases[] = {
         // A location of the missing CD: said, in the box too, and the game
         // ends instead of showing a black room that takes no click.
-        {{"--game", "28", "32", "31", "--frames", "200"},
+        {"Start auf CD 2",
+         {"--game", "28", "32", "31", "--frames", "200"},
          1,
-         {"Fehlt: " + gone + "\n", missingCd,
-          "Schauplatz 28 / Szene 32 nicht spielbar: Szenenbeschreibung GAME/LOC28/S32.szn nicht gefunden – Gesucht in "
-          "den Datenquellen: " + source + "\n",
-          "Hinweis: Schauplatz 28 / Szene 32 nicht spielbar: ", "Kein Schauplatz spielbar – Spiel beendet\n"},
-         "Schauplatz 28 / Szene 32\n"},
+         {"Fehlt: " + gone + "\n", missingCd + "\n",
+          "Schauplatz 28 / Szene 32 nicht spielbar: Ordner GAME/LOC28 fehlt" + searched,
+          "Hinweis: Schauplatz 28 / Szene 32 nicht spielbar: ", ended},
+         "Schauplatz 28 / Szene 32\n",
+         1},
+        // In play, the same, and the harbour is not entered again as the
+        // boat's return.
+        {"Boot zum Schiff",
+         boat,
+         1,
+         {"Schauplatz 8 / Szene 100\n", "Hinweis: Schauplatz 23 / Szene 103 nicht spielbar: Ordner GAME/LOC23 fehlt" +
+                                             searched.substr(0, searched.size() - 1) + " (kopflos)\n",
+          ended},
+         "Schauplatz 23 / Szene 103\n",
+         1},
         // A new game plays what the first CD has, and says what it lacks.
-        {{"--play", "--frames", "5"}, 0, {"Fehlt: " + gone + "\n", missingCd, "Schauplatz 40 / Szene 114\n"}, "nicht spielbar"},
+        {"neues Spiel", {"--play", "--frames", "5"}, 0, {"Fehlt: " + gone + "\n", missingCd, "Schauplatz 40 / Szene 114\n"},
+         "nicht spielbar", 0},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--cd", source, "--common", pathToUtf8(cd / "Common")};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const auto result = borkwin(home, args);
-        SCOPED_TRACE(c.args.front());
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
         for (const std::string& line : c.told) EXPECT_NE(result.err.find(line), std::string::npos) << line << result.err;
         EXPECT_EQ(result.err.find(c.notTold), std::string::npos) << result.err;
+        EXPECT_EQ(test::timesIn(result.err, "Hinweis: "), c.notes) << result.err;
+        // The save loaded is the only file there, byte for byte: no
+        // automatic save was written on the way out.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(saves.path()), {}), 1);
+        EXPECT_EQ(readFile(saves / "SaveGame00.qzt"), saved);
     }
 }
 

@@ -54,7 +54,7 @@ struct Program {
         SyntheticCd::writeMenu(cd.path());
         // The locations the saves and a new game go to have their folders,
         // so that they are entered; their rooms stay empty.
-        for (const char* folder : {"LOC02", "LOC10", "LOC40"})
+        for (const char* folder : {"LOC02", "LOC10", "LOC35", "LOC40"})
             cd.write(std::string("GAME/") + folder + "/LIESMICH.TXT", "Platzhalter");
     }
     test::ProgramResult run(std::vector<std::string> args) const {
@@ -237,10 +237,7 @@ TEST(GameServices, FailedSaveInTheGameMenuIsToldAndAsked) {
     EXPECT_NE(asked, std::string::npos) << result.err;
     EXPECT_LT(note, asked);
     // The menu opened twice: the program ended before the third opening.
-    size_t openings = 0;
-    for (size_t at = result.err.find("Menü öffnen"); at != std::string::npos; at = result.err.find("Menü öffnen", at + 1))
-        ++openings;
-    EXPECT_EQ(openings, 2u) << result.err;
+    EXPECT_EQ(test::timesIn(result.err, "Menü öffnen"), 2u) << result.err;
 
     test::ProgramOptions untilTheRoom;
     untilTheRoom.terminateOn = "Schauplatz 12 / Szene 91\n";

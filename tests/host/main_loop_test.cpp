@@ -3,6 +3,7 @@
 // frames the frame step hands to the presenter.
 #include "host/main_loop.h"
 
+#include "data/file_system.h"
 #include "engine/menu_commands.h"
 #include "game/game.h"
 #include "game/game_menu.h"
@@ -28,6 +29,7 @@
 
 #include <array>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -453,8 +455,8 @@ TEST(MainLoop, WindowCloseSavesOnlyWhenTheGameCanBeSaved) {
 // entered again; with none to go back to, a game of --play ends with its
 // reason instead of a black window that no key leaves. Numbers at the int
 // limits in the request change nothing of that. A location whose data no
-// source holds (28, with nothing on the CD) is the same, but ends a
-// developer's start too: its black room would take no click.
+// source holds (28, with nothing on the CD) ends any game, one under way
+// too, and a stop by signal while its note shows saves nothing.
 TEST(HostLoop, SwitchWithoutAClassLeavesAWayOut) {
     constexpr int kMax = INT32_MAX;
     const struct {
@@ -472,7 +474,7 @@ TEST(HostLoop, SwitchWithoutAClassLeavesAWayOut) {
          "Schauplatz 2147483647 / Szene 2147483647 noch nicht portiert\n"},
         {"nichts dahinter", true, false, 11, 3, -1, -1, true, "Kein Schauplatz spielbar – Spiel beendet\n"},
         {"Entwickler-Start", false, false, 11, 3, -1, -1, false, "Schauplatz 11 / Szene 3 noch nicht portiert\n"},
-        {"ohne Daten zurück", false, true, 28, 32, 10, 5, false, "Schauplatz 28 / Szene 32 nicht spielbar: "},
+        {"ohne Daten im Spiel", false, true, 28, 32, -1, -1, true, "Schauplatz 28 / Szene 32 nicht spielbar: "},
         {"ohne Daten, Entwickler-Start", false, false, 28, 32, -1, -1, true, "Kein Schauplatz spielbar – Spiel beendet\n"},
         {"ohne Daten, nichts dahinter", true, false, 28, 32, -1, -1, true, "Kein Schauplatz spielbar – Spiel beendet\n"},
     };
@@ -483,16 +485,24 @@ TEST(HostLoop, SwitchWithoutAClassLeavesAWayOut) {
         rig.options.frameMs = 0;
         host.ctx.locations = &makeLocation;
         host.locations[10] = [](test::ScriptedLocation&, int) {};
+        test::TempDir saves;
+        rig.options.saveOnClose = true;
+        host.ctx.save.folder = pathToUtf8(saves.path()) + "/";
+        host.ctx.showBox = [](const BoxText&) { return test::ScopedSdlEvents::push(test::quitEvent()); };
         if (c.running) {
             host.request(10, 5);
             host.run(1);
             ASSERT_TRUE(host.running()) << c.name;
+            host.ctx.game->hero = host.addHero(320, 300);
         }
         requestLocation(host.ctx.request, c.location, c.scene, 5, false);
         testing::internal::CaptureStderr();
         rig.loop.stepFrame();
+        rig.loop.pumpEvents();
+        if (!rig.loop.quit) rig.loop.stepFrame();
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find(c.line), std::string::npos) << c.name << ": " << err;
+        EXPECT_TRUE(std::filesystem::is_empty(saves.path())) << c.name;
         EXPECT_EQ(host.ctx.game ? host.ctx.game->location : -1, c.ranLocation) << c.name;
         EXPECT_EQ(host.ctx.game ? host.ctx.game->sceneNumber : -1, c.ranScene) << c.name;
         EXPECT_EQ(rig.loop.quit, c.quit) << c.name;

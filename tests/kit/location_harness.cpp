@@ -74,7 +74,7 @@ LocationHarness::LocationHarness(const StandinFiles& standin, HarnessSound sound
         if (auto game = scripted(ctx, loc, sceneNumber, from)) return game;
         // A road that leaves the stand-ins ends where it is asked for: the
         // real class there would play without its data.
-        if (!own_.contains(loc)) return std::make_unique<ScriptedLocation>(ctx, loc, sceneNumber, from, nullptr);
+        if (!own_.contains(loc) && !withoutData_.contains(loc)) return std::make_unique<ScriptedLocation>(ctx, loc, sceneNumber, from, nullptr);
         return nullptr;
     };
     own_ = standin.locations;

@@ -95,6 +95,10 @@ public:
     // there ends where it is asked for, without the other location's data.
     // A location without a stand-in in the harness is played so anyway.
     void standIn(int location);
+    // The location's folder is on no CD of the harness, as with the other CD
+    // missing: a switch there builds its own class, which finds nothing of
+    // its room.
+    void withoutData(int location) { withoutData_.insert(location); }
     // Every switch to a location with a class must name a scene that the
     // load of a save made there takes, or the test fails; a test that starts
     // a class on a number no save could name, to see what it does there,
@@ -190,6 +194,7 @@ private:
     std::vector<std::string> musicNames_;
     std::set<int> own_;  // the locations whose stand-ins it holds
     std::set<std::pair<int, int>> unlisted_;
+    std::set<int> withoutData_;
     const void* lastSpeech_ = nullptr;
     std::string lastText_;
     std::deque<ClickPoint> clicks_;

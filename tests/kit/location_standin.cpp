@@ -12,6 +12,7 @@
 #include "kit/walk_map.h"
 #include "kit/wave_writer.h"
 #include "kit/zbf_writer.h"
+#include "locations/location_table.h"
 
 #include <cstdio>
 #include <map>
@@ -271,6 +272,16 @@ StandinSink folderSink(const std::filesystem::path& folder) {
 }
 
 StandinLayout writeLocationStandin(const LocationManifest& manifest, const std::filesystem::path& folder) {
+    // A road out of the stand-in enters the next location's room, empty, as
+    // the harness's stand-in script plays it: a location whose folder no CD
+    // holds would end the game there.
+    constexpr int kHighestLocation = 41;
+    for (int location = 1; location <= kHighestLocation; ++location) {
+        char placeholder[32];
+        std::snprintf(placeholder, sizeof placeholder, "GAME/LOC%02d/LIESMICH.TXT", location);
+        if (hasLocationClass(location) && location != manifest.location && !std::filesystem::exists(folder / placeholder))
+            writeHostFile(folder / placeholder, std::span<const uint8_t>());
+    }
     return writeLocationStandin(manifest, folderSink(folder));
 }
 

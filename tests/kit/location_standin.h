@@ -91,7 +91,8 @@ using StandinSink = std::function<void(StandinPlace place, const std::string& pa
 // Writes every file through the sink; paths on the CD start with "GAME/".
 // Films and long layers need Debian's ffmpeg command.
 StandinLayout writeLocationStandin(const LocationManifest& manifest, const StandinSink& sink);
-// Into a folder: the CD below `folder`, the Common files in `folder`/Common.
+// Into a folder: the CD below `folder`, the Common files in `folder`/Common,
+// and a placeholder folder for every other location with a class.
 StandinLayout writeLocationStandin(const LocationManifest& manifest, const std::filesystem::path& folder);
 
 // The sink that writes into a folder: the CD below it, the Common files in

@@ -150,4 +150,10 @@ ProgramResult runBorkwin(const GameRun& run, std::vector<std::string> args, Prog
     return runProgram(args, options);
 }
 
+size_t timesIn(std::string_view text, std::string_view part) {
+    size_t times = 0;
+    for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++times;
+    return times;
+}
+
 }  // namespace qzt::test

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,9 @@ std::optional<SaveFile> readSavedGame(const std::filesystem::path& path, std::st
 
 // The borkwin binary built next to the tests.
 std::filesystem::path programPath();
+
+// How often a text holds the part (standard error's notes, a line of them).
+size_t timesIn(std::string_view text, std::string_view part);
 
 // The processor time, user and system, of the child processes waited for so
 // far, in seconds: what the programs a benchmark ran used.
