@@ -285,7 +285,6 @@ bool TccSprite::draw(Surface565& surface, const TccPlanes& planes, Rect rect, in
     lastRect = rect;
 
     const bool band = rect.top == kBandTop && rect.bottom == kBandBottom;
-    const bool inclusive = useAlphaBounds && zoom == 100;
     if (!band) {
         const Rect given = rect;
         rect.left = std::max(rect.left, 0);
@@ -293,6 +292,7 @@ bool TccSprite::draw(Surface565& surface, const TccPlanes& planes, Rect rect, in
         rect.right = std::min(rect.right, kRoomWidth);
         rect.bottom = std::min(rect.bottom, kRoomHeight);
         // An alpha box one column wide has right equal to left and is not empty.
+        const bool inclusive = useAlphaBounds && zoom == 100;
         const bool empty = inclusive ? rect.right < rect.left || rect.bottom < rect.top : rect.empty();
         if (empty) rect = Rect{};
         if (given.left > kRoomWidth - 1 || given.top > kRoomHeight - 1 || given.right < 1 || given.bottom < 1)
@@ -311,16 +311,12 @@ bool TccSprite::draw(Surface565& surface, const TccPlanes& planes, Rect rect, in
         rect.right < rect.left || rect.bottom < rect.top)
         return false;
 
-    // The clip amounts read an alpha box's right and bottom as exclusive, and
-    // the opaque copy is as large as the picture, not its box: every blit is
-    // held to the box, the room (outside the band) and the surface.
+    // The clip amounts read an alpha box's right and bottom as exclusive, so
+    // a box at the room's edge would be copied a column and a row too far,
+    // onto the next row: every blit is held to the room (outside the band)
+    // and the surface.
     Rect writable{0, 0, surface.width, surface.height};
     if (!band) writable = intersection(writable, Rect{0, 0, kRoomWidth, kRoomHeight});
-    if (inclusive) {
-        writable = intersection(writable, Rect{rect.left, rect.top, writable.right, writable.bottom});
-        writable.right = int(std::min<int64_t>(writable.right, int64_t(rect.right) + 1));
-        writable.bottom = int(std::min<int64_t>(writable.bottom, int64_t(rect.bottom) + 1));
-    }
     if (clip) writable = intersection(writable, *clip);
 
     const int64_t pictureWidth = planes.width;

@@ -388,10 +388,11 @@ TEST(TccSprite, AlphaBoxPlacedOnTheRoom) {
 }
 
 // A picture with alpha drawn by its alpha box (as layers are, and depth 255
-// ones opaque over black) writes nothing beyond the box's last column and row,
-// the room or the surface, wherever the box meets the room's right edge and
-// bottom-right corner: not on the next row, not in the band, not past the buffer.
-TEST(TccSprite, AlphaBoxAtTheRoomEdgeWritesOnlyInsideIt) {
+// ones opaque over black) writes nothing beyond the room or the surface,
+// wherever the box meets the room's right edge and bottom-right corner: not
+// on the next row, not in the band, not past the buffer. Drawn opaque, the
+// picture is copied whole from the box's corner, its margins too.
+TEST(TccSprite, AlphaBoxAtTheRoomEdgeWritesNothingPastTheRoom) {
     // Red 8 x column and green 4 x row tell the source pixel; every pixel of
     // the box is visible. "margins" has two more columns and rows beyond its box.
     const auto picture = [](uint32_t width, uint32_t height) {
@@ -428,8 +429,10 @@ TEST(TccSprite, AlphaBoxAtTheRoomEdgeWritesOnlyInsideIt) {
             ASSERT_EQ(box, (Rect{0, 0, 19, 3})) << what;
             const Rect placed{c.x + box.left, c.y + box.top, c.x + box.right, c.y + box.bottom};
             ASSERT_TRUE(sprite.draw(surface, *c.planes, placed, transparent, nullptr, 10, 100)) << what;
-            const int right = std::min({placed.right + 1, kRoomWidth, c.surfaceWidth});
-            const int bottom = std::min({placed.bottom + 1, kRoomHeight, c.surfaceHeight});
+            const int width = transparent == 0 ? int(c.planes->width) : box.right + 1;
+            const int height = transparent == 0 ? int(c.planes->height) : box.bottom + 1;
+            const int right = std::min({c.x + width, kRoomWidth, c.surfaceWidth});
+            const int bottom = std::min({c.y + height, kRoomHeight, c.surfaceHeight});
             int outside = 0, wrong = 0;
             for (int y = 0; y < c.surfaceHeight; ++y)
                 for (int x = 0; x < c.surfaceWidth; ++x) {
