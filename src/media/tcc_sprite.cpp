@@ -141,6 +141,11 @@ void copyWindow565(Surface565& surface, const TccPlanes& planes, int64_t sourceX
     }
 }
 
+Rect intersection(const Rect& a, const Rect& b) {
+    return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+}
+
 }  // namespace
 
 uint16_t blend565(uint16_t destination, uint8_t red, uint8_t green, uint8_t blue, int alpha) {
@@ -306,6 +311,14 @@ bool TccSprite::draw(Surface565& surface, const TccPlanes& planes, Rect rect, in
         rect.right < rect.left || rect.bottom < rect.top)
         return false;
 
+    // The clip amounts read an alpha box's right and bottom as exclusive, so
+    // a box at the room's edge would be copied a column and a row too far,
+    // onto the next row: every blit is held to the room (outside the band)
+    // and the surface.
+    Rect writable{0, 0, surface.width, surface.height};
+    if (!band) writable = intersection(writable, Rect{0, 0, kRoomWidth, kRoomHeight});
+    if (clip) writable = intersection(writable, *clip);
+
     const int64_t pictureWidth = planes.width;
     const int64_t pictureHeight = planes.height;
     // The window of the picture inside the room, cut by the clip amounts.
@@ -322,7 +335,7 @@ bool TccSprite::draw(Surface565& surface, const TccPlanes& planes, Rect rect, in
             test = &depthTest;
         }
         if (zoom != 100) {
-            blitAlphaZoom565(surface, planes, lastRect, rect, clipLeft, clipTop, test, clip);
+            blitAlphaZoom565(surface, planes, lastRect, rect, clipLeft, clipTop, test, &writable);
             return true;
         }
         int64_t startX = windowX, startY = windowY, width = windowWidth, height = windowHeight;
@@ -341,14 +354,14 @@ bool TccSprite::draw(Surface565& surface, const TccPlanes& planes, Rect rect, in
         }
         if (width >= 1 && height >= 1 && startX >= 0 && startY >= 0 && width <= INT32_MAX && height <= INT32_MAX)
             blitAlpha565(surface, planes, uint64_t(startY * pictureWidth + startX), int(width), int(height),
-                         int(pictureWidth - width), rect.left, rect.top, test, clip);
+                         int(pictureWidth - width), rect.left, rect.top, test, &writable);
         return true;
     }
 
     if (band || (clipLeft == 0 && clipTop == 0 && clipRight == 0 && clipBottom == 0))
-        blitOpaque565(surface, planes, rect.left, rect.top, clip);
+        blitOpaque565(surface, planes, rect.left, rect.top, &writable);
     else
-        copyWindow565(surface, planes, windowX, windowY, windowWidth, windowHeight, rect.left, rect.top, clip);
+        copyWindow565(surface, planes, windowX, windowY, windowWidth, windowHeight, rect.left, rect.top, &writable);
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -384,6 +385,66 @@ TEST(TccSprite, AlphaBoxPlacedOnTheRoom) {
     EXPECT_TRUE(sprite.draw(nothing.surface, picture, {100 + none.left, 50 + none.top, 100 + none.right, 50 + none.bottom},
                             1, nullptr, 10, 100));
     EXPECT_EQ(nothing.drawn(), 0);
+}
+
+// A picture with alpha drawn by its alpha box (as layers are, and depth 255
+// ones opaque over black) writes nothing beyond the room or the surface,
+// wherever the box meets the room's right edge and bottom-right corner: not
+// on the next row, not in the band, not past the buffer. Drawn opaque, the
+// picture is copied whole from the box's corner, its margins too.
+TEST(TccSprite, AlphaBoxAtTheRoomEdgeWritesNothingPastTheRoom) {
+    // Red 8 x column and green 4 x row tell the source pixel; every pixel of
+    // the box is visible. "margins" has two more columns and rows beyond its box.
+    const auto picture = [](uint32_t width, uint32_t height) {
+        return test::tccPlanesOf(width, height, true, [](uint32_t x, uint32_t y) {
+            return std::array<uint8_t, 4>{uint8_t(8 * x), uint8_t(4 * y), 0, uint8_t(x < 20 && y < 4 ? 255 : 0)};
+        });
+    };
+    const TccPlanes exact = picture(20, 4), margins = picture(22, 6);
+    struct Case {
+        const char* what;
+        const TccPlanes* planes;
+        int x, y;
+        int surfaceWidth, surfaceHeight;
+    } cases[] = {
+        {"last column 639", &exact, 620, 100, 640, 420},
+        {"last column 639, margins", &margins, 620, 100, 640, 420},
+        {"last column 640", &exact, 621, 100, 640, 420},
+        {"last column 640, margins", &margins, 621, 100, 640, 420},
+        {"over the right edge", &margins, 630, 100, 640, 420},
+        {"bottom-right corner", &exact, 621, 357, 640, 420},
+        {"bottom-right corner, margins", &margins, 621, 357, 640, 420},
+        {"corner of a room-sized surface", &margins, 621, 357, 640, 360},
+        {"last column at a narrow surface's width", &exact, 301, 100, 320, 420},
+    };
+    for (const Case& c : cases)
+        for (int transparent : {0, 1}) {
+            const std::string what = std::string(c.what) + ", transparent " + std::to_string(transparent);
+            Surface565 surface(c.surfaceWidth, c.surfaceHeight);
+            surface.pixels.assign(surface.pixels.size(), kSentinel);
+            TccSprite sprite;
+            sprite.useAlphaBounds = true;
+            sprite.calcAlphaBounds(*c.planes);
+            const Rect box = sprite.alphaBounds;
+            ASSERT_EQ(box, (Rect{0, 0, 19, 3})) << what;
+            const Rect placed{c.x + box.left, c.y + box.top, c.x + box.right, c.y + box.bottom};
+            ASSERT_TRUE(sprite.draw(surface, *c.planes, placed, transparent, nullptr, 10, 100)) << what;
+            const int width = transparent == 0 ? int(c.planes->width) : box.right + 1;
+            const int height = transparent == 0 ? int(c.planes->height) : box.bottom + 1;
+            const int right = std::min({c.x + width, kRoomWidth, c.surfaceWidth});
+            const int bottom = std::min({c.y + height, kRoomHeight, c.surfaceHeight});
+            int outside = 0, wrong = 0;
+            for (int y = 0; y < c.surfaceHeight; ++y)
+                for (int x = 0; x < c.surfaceWidth; ++x) {
+                    const uint16_t pixel = surface.pixels[size_t(y) * size_t(c.surfaceWidth) + size_t(x)];
+                    if (x >= placed.left && x < right && y >= placed.top && y < bottom)
+                        wrong += pixel != rgb565(uint8_t(8 * (x - c.x)), uint8_t(4 * (y - c.y)), 0);
+                    else
+                        outside += pixel != kSentinel;
+                }
+            EXPECT_EQ(outside, 0) << what;
+            EXPECT_EQ(wrong, 0) << what;
+        }
 }
 
 TEST(TccSprite, OpaqueDrawing) {
