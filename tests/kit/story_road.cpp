@@ -9,6 +9,7 @@
 
 #include "data/file_system.h"
 #include "engine/actor.h"
+#include "engine/anim_layer.h"
 #include "engine/area.h"
 #include "engine/inventory_bar.h"
 #include "engine/layer.h"
@@ -116,6 +117,9 @@ struct Step {
     // known whole.
     std::vector<int> spends = {};
     std::vector<int> bringsToo = {};
+    // The films and cut-scenes the row's click and its arrival play, by
+    // their layers' keys, in order.
+    std::vector<const char*> films = {};
 };
 
 // Saves are taken between rows, at these places on the road. Nothing is
@@ -177,6 +181,10 @@ Step bringing(Step step, std::vector<int> items) {
     step.bringsToo = std::move(items);
     return step;
 }
+Step filming(Step step, std::vector<const char*> films) {
+    step.films = std::move(films);
+    return step;
+}
 
 constexpr Point kRoom{320, 240};
 constexpr Point kOfficeFloor{630, 400};  // no area or layer of the office lies there
@@ -186,7 +194,7 @@ constexpr Point kOfficeFloor{630, 400};  // no area or layer of the office lies 
 const std::vector<Row> kLastBattle = {
     SavePoint{"vor dem Endkampf"},
     spending(sets("Maschinenraum", Item{5}, flagMegophiasHasItem5, 1, {{"096_MEG_28", "S96_Microphone"}, {"096_ROD_28", kHero, kDirUpRight}, {"096_MEG_29", "S96_Microphone"}}), {5}),
-    spending(to("Maschinenraum", Key{"S96_Helm"}, 25, 104), {9, 11, 24, 26}),
+    filming(spending(to("Maschinenraum", Key{"S96_Helm"}, 25, 104), {9, 11, 24, 26}), {"S96_HelmAuf"}),
     sets("Endkampf", Key{"S105_WizWalk"}, flagHeadsOrder, 1, {{"105_MEG_01", kNoSpeaker}}),
     sets("Endkampf", Key{"S105_MadHead"}, flagHeadsOrder, 2),
     sets("Endkampf", Key{"S105_SabHead"}, flagHeadsOrder, 3),
@@ -201,61 +209,61 @@ const std::vector<Row> kLastBattle = {
 const std::vector<Row> kRoad = [] {
     std::vector<Row> road = {
         // The introduction: the film, the glider, the cave, the film's end.
-        film("Vorspann", Nothing{}, 40, 114),
+        filming(film("Vorspann", Nothing{}, 40, 114), {"S114_IntroPart1"}),
         bringing(film("Vorspann", kRoom, 35, 1, {{"001_ROD_01", kNoSpeaker}, {"001_ROD_02", kNoSpeaker}, {"001_ROD_03", kNoSpeaker}}), {27}),
-        spending(later(film("Gleiterflug", Item{27}, 40, 115)), {27}),
+        filming(spending(later(film("Gleiterflug", Item{27}, 40, 115)), {27}), {"S115_IntroPart2"}),
         film("Vorspann", kRoom, 37, 3, {{"003_ROD_01", kNoSpeaker}}),
-        film("Landung", Key{"S3_Hoehle"}, 40, 116),
+        filming(film("Landung", Key{"S3_Hoehle"}, 40, 116), {"S116_IntroPart3"}),
         film("Vorspann", kRoom, 1, 7),
         // Home: up the stairs by himself into the office.
-        to("Zuhause", Nothing{}, 4, 6, {{"005_ROD_01", kHero, kDirDown}, {"006_ROD_01", "RodTalk"}}),
+        filming(to("Zuhause", Nothing{}, 4, 6, {{"005_ROD_01", kHero, kDirDown}, {"006_ROD_01", "RodTalk"}}), {"ReturnHomeCam_mk", "StairHomeUpCam_mk", "RodRein", "RodSetzen"}),
         walks("Buero", kOfficeFloor, 173, 247),
-        to("Buero", Key{"006_Door"}, 1, 7),
+        filming(to("Buero", Key{"006_Door"}, 1, 7), {"RodRaus", "StairHomeDownCam_mk"}),
         // Down by the lift to the street and to the second employer, who sends him back.
-        to("Zuhause", Key{"007a_Treppe"}, 1, 1007),
-        to("Zuhause", Key{"007b_Lift"}, 1, 9),
+        filming(to("Zuhause", Key{"007a_Treppe"}, 1, 1007), {"StairLiftRunterCam_mk"}),
+        filming(to("Zuhause", Key{"007b_Lift"}, 1, 9), {"LiftMitteRauf"}),
         to("Strasse", Key{"009_Tuer"}, 5, 10, {{"010_LOU_01", "S10_LouiTalk"}, {"010_ROD_01", kHero, kDirDownLeft}, {"010_LOU_02", "S10_LouiTalk"}, {"010_ROD_02", kHero, kDirDownLeft}, {"010_LOU_03", "S10_LouiTalk"}}),
         sets("Zweites Buero", Key{"S10_Loui"}, flagLouisTalkStage, 2, {{"028_ROD_01", kHero, kDirDownLeft}, {"028_LOU_01", "S10_LouiTalk"}}),
         sets("Zweites Buero", Key{"S10_Loui"}, flagLouisTalkStage, 3, {{"028_ROD_02", kHero, kDirDownLeft}, {"028_LOU_02", "S10_LouiTalk"}}),
         sets("Zweites Buero", Key{"S10_Loui"}, flagRamilTalk, 1, {{"028_ROD_03", kHero, kDirDownLeft}, {"028_LOU_03", "S10_LouiTalk"}}),
         to("Zweites Buero", Key{"S10_Exit"}, 1, 9),
-        to("Strasse", Key{"009_Lift"}, 1, 1007),
-        to("Zuhause", Key{"007b_Treppe"}, 1, 7),
+        filming(to("Strasse", Key{"009_Lift"}, 1, 1007), {"LiftRaufMitte"}),
+        filming(to("Zuhause", Key{"007b_Treppe"}, 1, 7), {"StairLiftRaufCam_mk"}),
         // The employer's nine talks leave the money on the desk.
-        to("Zuhause", Key{"007a_Tuer"}, 4, 6, {{"006_ROD_02", "RodDeskTalk"}, {"006_RAM_01", "RamTalk"}}),
+        filming(to("Zuhause", Key{"007a_Tuer"}, 4, 6, {{"006_ROD_02", "RodDeskTalk"}, {"006_RAM_01", "RamTalk"}}), {"StairHomeUpCam_mk", "RodRein", "RamilRein"}),
         sets("Buero", Key{"RamTalk"}, flagMapTo30Open, 1, {{"006_ROD_13", "RodTalk"}, {"006_RAM_03", "RamTalk"}, {"006_ROD_14", "RodSitAct2"}, {"006_RAM_04", "RamTalk"}, {"006_ROD_15", "RodSitAct2"}, {"006_RAM_05", "RamTalk"}}),
         says("Buero", Key{"RamTalk"}, {{"006_ROD_16", "RodTalk"}, {"006_RAM_06", "RamTalk"}}),
         says("Buero", Key{"RamTalk"}, {{"006_ROD_17", "RodTalk"}, {"006_RAM_07", "RamTalk"}, {"006_ROD_18", "RodSitAct2"}}),
         says("Buero", Key{"RamTalk"}, {{"006_ROD_19", "RodTalk"}, {"006_RAM_08", "RamTalk"}}),
         says("Buero", Key{"RamTalk"}, {{"006_ROD_20", "RodTalk"}, {"006_RAM_09", "RamTalk"}}),
-        sets("Buero", Key{"RamTalk"}, flagMoneyOnDesk, 1, {{"006_ROD_21", "RodDeskTalk"}, {"006_RAM_10", kNoSpeaker}}),
+        filming(sets("Buero", Key{"RamTalk"}, flagMoneyOnDesk, 1, {{"006_ROD_21", "RodDeskTalk"}, {"006_RAM_10", kNoSpeaker}}), {"RamilGeld"}),
         says("Buero", Key{"RamTalk"}, {{"006_ROD_22", "RodTalk"}, {"006_RAM_11", "RamTalk"}}),
         says("Buero", Key{"RamTalk"}, {{"006_ROD_23", "RodSitAct2"}, {"006_RAM_12", "RamTalk"}}),
-        sets("Buero", Key{"RamTalk"}, flagRamilTalk, 2, {{"006_ROD_24", "RodDeskTalk"}, {"006_ROD_25", "RodDeskTalk"}}),
+        filming(sets("Buero", Key{"RamTalk"}, flagRamilTalk, 2, {{"006_ROD_24", "RodDeskTalk"}, {"006_ROD_25", "RodDeskTalk"}}), {"RamilRaus"}),
         gets("Buero", Key{"006_Desktop"}, 7, {{"006_ROD_05", kHero, kDirDown}}),
-        to("Buero", Key{"006_Door"}, 1, 7),
+        filming(to("Buero", Key{"006_Door"}, 1, 7), {"RodRaus"}),
         // At home the sack goes into the canal; the canal character asks a favour.
-        spending(sets("Zuhause", Nothing{}, flagSackDropped, 1, {{"007_ROD_01", kHero, kDirDownRight}}), {7}),
-        to("Zuhause", Key{"007a_Treppe"}, 1, 1007),
-        to("Zuhause", Key{"007b_UntererStock"}, 1, 46),
+        filming(spending(sets("Zuhause", Nothing{}, flagSackDropped, 1, {{"007_ROD_01", kHero, kDirDownRight}}), {7}), {"StairHomeDownCam_mk"}),
+        filming(to("Zuhause", Key{"007a_Treppe"}, 1, 1007), {"StairLiftRunterCam_mk"}),
+        filming(to("Zuhause", Key{"007b_UntererStock"}, 1, 46), {"LiftMitteRunter_mk"}),
         sets("Kanal", Key{"KanalTalk"}, flagKanalTalkStage, 2, {{"046_ROD_03", kHero, kDirUpLeft}, {"046_KAN_02", "KanalTalk"}}),
         sets("Kanal", Key{"KanalTalk"}, flagKanalTalkStage, 3, {{"046_ROD_04", kHero, kDirUpLeft}, {"046_KAN_03", "KanalTalk"}}),
         sets("Kanal", Key{"KanalTalk"}, flagKanalRequest, 1, {{"046_ROD_05", kHero, kDirUpLeft}, {"046_KAN_04", "KanalTalk"}}),
         SavePoint{"Stadt"},
         // By glider to the bridge, where the guards are sent off, and into the pub.
-        to("Kanal", Key{"046_Lift"}, 1, 1007),
-        to("Zuhause", Key{"007b_Treppe"}, 1, 7),
-        to("Zuhause", Key{"GliderLayer"}, 1, 8),
-        to("Flugkarte", Key{"008_Kneipe"}, 3, 12),
+        filming(to("Kanal", Key{"046_Lift"}, 1, 1007), {"LiftRunterMitte_mk"}),
+        filming(to("Zuhause", Key{"007b_Treppe"}, 1, 7), {"StairLiftRaufCam_mk"}),
+        filming(to("Zuhause", Key{"GliderLayer"}, 1, 8), {"FlyWegCam_mk"}),
+        filming(to("Flugkarte", Key{"008_Kneipe"}, 3, 12), {"FlyGanzWegCam"}),
         sets("Bruecke", Key{"S12_Rab1Talk"}, flagBridgeGuardsGone, 1, {{"012_ROD_06", kHero, kDirUpLeft}, {"012_RA1_03", "S12_Rab1Talk"}, {"012_RA2_03", "S12_Rab2"}, {"012_RA1_04", "S12_Rab1Talk"}, {"012_RA1_05", "S12_Rab1Talk"}, {"012_RA1_06", "S12_Rab1Talk"}, {"012_RA2_05", "S12_Rab2"}, {"012_ROD_07", kHero, kDirUpRight}, {"012_SAB_01", kNoSpeaker}, {"012_ROD_08", kHero, kDirDown}}),
         to("Bruecke", Key{"S12_To13"}, 2, 13),
         // Four talks with the stranger end in the fight, and out on the bridge.
-        to("Kneipe", Key{"S0013_To2013"}, 2, 2013),
+        filming(to("Kneipe", Key{"S0013_To2013"}, 2, 2013), {"S2013_From0013"}),
         to("Kneipe", Key{"S2013_Fremder"}, 2, 15),
         sets("Kneipe", Key{"S0015_Fremder"}, flagStrangerTalkStage, 2, {{"015_ROD_02", "S0015_RodTalk"}, {"015_FRE_02", "S0015_FreTalk"}}),
         sets("Kneipe", Key{"S0015_Fremder"}, flagStrangerTalkStage, 3, {{"015_ROD_03", "S0015_RodTalk"}, {"015_FRE_03", "S0015_FreTalk"}}),
         sets("Kneipe", Key{"S0015_Fremder"}, flagStrangerTalkStage, 4, {{"015_ROD_04", "S0015_RodTalk"}, {"015_FRE_04", "S0015_FreTalk"}}),
-        giving(to("Kneipe", Key{"S0015_Fremder"}, 3, 12, {{"015_ROD_05", "S0015_RodTalk"}, {"015_FRE_05", kNoSpeaker}, {"015_ROD_06", kNoSpeaker}, {"015_FRE_06", kNoSpeaker}, {"015_ST1_01", kNoSpeaker}, {"012_GA1_01", kNoSpeaker}, {"012_GA2_01", kNoSpeaker}}), Holds{1}),
+        filming(giving(to("Kneipe", Key{"S0015_Fremder"}, 3, 12, {{"015_ROD_05", "S0015_RodTalk"}, {"015_FRE_05", kNoSpeaker}, {"015_ROD_06", kNoSpeaker}, {"015_FRE_06", kNoSpeaker}, {"015_ST1_01", kNoSpeaker}, {"012_GA1_01", kNoSpeaker}, {"012_GA2_01", kNoSpeaker}}), Holds{1}), {"S0015_FrePack", "S0015_Piraten", "S0015_RodWunder", "S12_PirateShip"}),
         // The landlord, the stranger gone, talks until he hands over the troot.
         to("Bruecke", Key{"S12_To13"}, 2, 13),
         to("Kneipe", Key{"S0013_To1013"}, 2, 1013),
@@ -273,24 +281,24 @@ const std::vector<Row> kRoad = [] {
         to("Theke", Key{"S0014_To1013"}, 2, 1013),
         to("Kneipe", Key{"S1013_To0013"}, 2, 13),
         to("Kneipe", Key{"S0013_Exit"}, 3, 12),
-        to("Bruecke", Key{"S12_RodGlider"}, 1, 7),
+        filming(to("Bruecke", Key{"S12_RodGlider"}, 1, 7), {"S12_Wegflug", "ReturnHomeCam_mk"}),
         sets("Zuhause", Item{13}, flagKanalAtHome, 0, {{"007_KAN_01", "KanalLowTalk"}}),
-        to("Zuhause", Key{"007a_Treppe"}, 1, 1007),
-        to("Zuhause", Key{"007b_LiftRunter"}, 1, 46),
-        to("Kanal", Key{"046_Kanal"}, 7, 47, {{"047_ROD_01", kHero, kDirDown}}),
+        filming(to("Zuhause", Key{"007a_Treppe"}, 1, 1007), {"StairLiftRunterCam_ok"}),
+        filming(to("Zuhause", Key{"007b_LiftRunter"}, 1, 46), {"LiftMitteRunter_ok"}),
+        filming(to("Kanal", Key{"046_Kanal"}, 7, 47, {{"047_ROD_01", kHero, kDirDown}}), {"KanalReinCam"}),
         // In the sewer the crank's old rope tears: a new one is needed.
         to("Kanalisation", Key{"047_DoorTo49"}, 7, 49),
         to("Kanalisation", Key{"049_DoorTo52"}, 7, 52),
         sets("Kanalisation", Key{"52_Kurbel"}, flagNeedRope, 1, {{"052_ROD_01", kHero, kDirDown}}),
         to("Kanalisation", Key{"052_DoorTo49"}, 7, 49),
         to("Kanalisation", Key{"049_DoorTo47"}, 7, 47),
-        to("Kanalisation", Key{"047_Ladder"}, 1, 46),
+        filming(to("Kanalisation", Key{"047_Ladder"}, 1, 46), {"KanalRausCam"}),
         // Home, and by glider over the second map into the forest.
-        to("Kanal", Key{"046_Lift"}, 1, 1007),
-        to("Zuhause", Key{"007b_Treppe"}, 1, 7),
-        to("Zuhause", Key{"GliderLayer"}, 1, 8),
-        to("Flugkarte", Key{"008_Raus"}, 31, 113),
-        to("Zweite Flugkarte", Key{"S113_To37"}, 10, 37),
+        filming(to("Kanal", Key{"046_Lift"}, 1, 1007), {"LiftRunterMitte_ok"}),
+        filming(to("Zuhause", Key{"007b_Treppe"}, 1, 7), {"StairLiftRaufCam_ok"}),
+        filming(to("Zuhause", Key{"GliderLayer"}, 1, 8), {"FlyWegCam_ok"}),
+        filming(to("Flugkarte", Key{"008_Raus"}, 31, 113), {"FlyGanzWegCam"}),
+        filming(to("Zweite Flugkarte", Key{"S113_To37"}, 10, 37), {"S113_To37"}),
         // In the forest the teddy is picked up and traded with the girl for a rope.
         to("Wald", Key{"S37_To41"}, 10, 41),
         sets("Wald", Key{"S41_Wald"}, flagTeddyStage, 2, {{"041_ROD_01", kHero, kDirDown}}),
@@ -303,10 +311,10 @@ const std::vector<Row> kRoad = [] {
         // Home by glider and down into the sewer, where the rope lifts the grid.
         to("Wald", Key{"S38_To37"}, 10, 37),
         to("Wald", Key{"S37_Glider"}, 1, 8),
-        to("Flugkarte", Nothing{}, 1, 7),
-        to("Zuhause", Key{"007a_Treppe"}, 1, 1007),
-        to("Zuhause", Key{"007b_LiftRunter"}, 1, 46),
-        to("Kanal", Key{"046_Kanal"}, 7, 47, {{"047_ROD_02", kHero, kDirDown}}),
+        filming(to("Flugkarte", Nothing{}, 1, 7), {"ReturnHomeCam_ok"}),
+        filming(to("Zuhause", Key{"007a_Treppe"}, 1, 1007), {"StairLiftRunterCam_ok"}),
+        filming(to("Zuhause", Key{"007b_LiftRunter"}, 1, 46), {"LiftMitteRunter_ok"}),
+        filming(to("Kanal", Key{"046_Kanal"}, 7, 47, {{"047_ROD_02", kHero, kDirDown}}), {"KanalReinCam"}),
         to("Kanalisation", Key{"047_DoorTo49"}, 7, 49),
         to("Kanalisation", Key{"049_DoorTo52"}, 7, 52),
         spending(sets("Kanalisation", Item{10}, flagRopeFixed, 1, {{"052_ROD_04", kHero, kDirDown}}), {10}),
@@ -330,10 +338,10 @@ const std::vector<Row> kRoad = [] {
         sets("Schaedel", Key{"S60_Busch"}, flagBushRemark, 2, {{"060_ROD_05", kHero, kDirDown}}),
         sets("Schaedel", Key{"S60_Busch"}, flagSkullStage, 3, {{"060_ROD_05", kHero, kDirDown}}),
         sets("Schaedel", Key{"S60_Busch"}, flagSkullStage, 4, {{"060_ROD_06", kHero, kDirUpLeft}, {"060_ROD_07", kHero, kDirDown}}),
-        giving(to("Schaedel", Key{"S60_Ear"}, 18, 61, {{"060_ROD_08", kHero, kDirUpLeft}, {"061_ROD_01", kHero, kDirDown}}), Flag{flagSkullEntered, 1}),
+        filming(giving(to("Schaedel", Key{"S60_Ear"}, 18, 61, {{"060_ROD_08", kHero, kDirUpLeft}, {"061_ROD_01", kHero, kDirDown}}), Flag{flagSkullEntered, 1}), {"S61_ClimbIn"}),
         // Out again: the first visit put a mushroom in the forest, which bursts
         // the slug and frees the leaf.
-        to("Im Schaedel", Key{"S61_To60"}, 17, 60),
+        filming(to("Im Schaedel", Key{"S61_To60"}, 17, 60), {"S61_ClimbOut"}),
         to("Schaedel", Key{"S60_To59"}, 17, 59),
         to("Skelett", Key{"S59_To58"}, 16, 58),
         to("Drache", Key{"S58_To57"}, 15, 57),
@@ -354,11 +362,11 @@ const std::vector<Row> kRoad = [] {
         to("Lichtung", Key{"S57_To58"}, 16, 58),
         to("Drache", Key{"S58_To59"}, 17, 59),
         to("Skelett", Key{"S59_Head"}, 17, 60),
-        to("Schaedel", Key{"S60_Ear"}, 18, 61),
-        spending(sets("Im Schaedel", Item{6}, flagMushroomSmoke, 1, {{"061_ROD_08", kHero, kDirDown}, {"061_ROD_09", kHero, kDirUpRight}}), {6}),
-        to("Im Schaedel", Key{"S61_To60_2"}, 17, 60, {{"061_ROD_03", kHero, kDirDown}, {"060_ROD_01", kHero, kDirDown}}),
+        filming(to("Schaedel", Key{"S60_Ear"}, 18, 61), {"S61_ClimbIn"}),
+        filming(spending(sets("Im Schaedel", Item{6}, flagMushroomSmoke, 1, {{"061_ROD_08", kHero, kDirDown}, {"061_ROD_09", kHero, kDirUpRight}}), {6}), {"S61_Streu"}),
+        filming(to("Im Schaedel", Key{"S61_To60_2"}, 17, 60, {{"061_ROD_03", kHero, kDirDown}, {"060_ROD_01", kHero, kDirDown}}), {"S61_OpenJaws", "S60_RodRaus"}),
         to("Schaedel", Key{"S60_To59"}, 17, 59),
-        to("Skelett", Key{"S59_To58"}, 16, 58, {{"058_DRA_03", "S58_DragonTalk"}, {"058_ROD_03", kHero, kDirUpRight}, {"058_ROD_04", kHero, kDirUp}, {"058_DRA_04", "S58_DragonTalk"}}),
+        filming(to("Skelett", Key{"S59_To58"}, 16, 58, {{"058_DRA_03", "S58_DragonTalk"}, {"058_ROD_03", kHero, kDirUpRight}, {"058_ROD_04", kHero, kDirUp}, {"058_DRA_04", "S58_DragonTalk"}}), {"S58_PirateBurn"}),
         takenOnce(gets("Drache", Key{"S58_Hand"}, 3)),
         takenOnce(gets("Drache", Key{"S58_Hut"}, 4)),
         // Back through the sewer, home, and by glider to the city's gate.
@@ -367,46 +375,46 @@ const std::vector<Row> kRoad = [] {
         to("Kanalisation", Key{"053_DoorTo52"}, 7, 52),
         to("Kanalisation", Key{"052_DoorTo49"}, 7, 49),
         to("Kanalisation", Key{"049_DoorTo47"}, 7, 47),
-        to("Kanalisation", Key{"047_Ladder"}, 1, 46),
-        to("Kanal", Key{"046_Lift"}, 1, 1007),
-        to("Zuhause", Key{"007b_Treppe"}, 1, 7),
-        to("Zuhause", Key{"GliderLayer"}, 1, 8),
-        to("Flugkarte", Key{"008_Raus"}, 31, 113),
-        to("Zweite Flugkarte", Key{"S113_To30"}, 28, 31),
+        filming(to("Kanalisation", Key{"047_Ladder"}, 1, 46), {"KanalRausCam"}),
+        filming(to("Kanal", Key{"046_Lift"}, 1, 1007), {"LiftRunterMitte_ok"}),
+        filming(to("Zuhause", Key{"007b_Treppe"}, 1, 7), {"StairLiftRaufCam_ok"}),
+        filming(to("Zuhause", Key{"GliderLayer"}, 1, 8), {"FlyWegCam_ok"}),
+        filming(to("Flugkarte", Key{"008_Raus"}, 31, 113), {"FlyGanzWegCam"}),
+        filming(to("Zweite Flugkarte", Key{"S113_To30"}, 28, 31), {"S113_To30"}),
         sets("Stadttor", Nothing{}, flagEndavinReached, 1, {{"031_ROD_03", "S31_RodBushTalk"}}),
         to("Stadttor", Key{"S31_To30_113"}, 31, 113),
         // Having seen the city, the hero grabs the monastery resident's ring on
         // his second visit, in the two seconds he shows it.
-        to("Zweite Flugkarte", Key{"S113_To8"}, 1, 8),
-        to("Flugkarte", Nothing{}, 1, 7),
-        to("Zuhause", Key{"GliderLayer"}, 1, 8),
-        to("Flugkarte", Key{"008_Kloster"}, 6, 26, {{"026_ROD_01", kHero, kDirRight}, {"026_RAN_01", "S26_RanTalk"}, {"026_ROD_02", kHero, kDirRight}, {"026_RAN_02", "S26_RanTalk"}, {"026_ROD_03", kHero, kDirRight}}),
-        later(to("Kloster", Key{"S26_Exit"}, 1, 7)),
-        to("Zuhause", Key{"GliderLayer"}, 1, 8),
-        to("Flugkarte", Key{"008_Kloster"}, 6, 26, {{"026_RAN_03", "S26_RanBesen"}, {"026_ROD_04", kHero, kDirRight}}),
+        filming(to("Zweite Flugkarte", Key{"S113_To8"}, 1, 8), {"S113_To8"}),
+        filming(to("Flugkarte", Nothing{}, 1, 7), {"ReturnHomeCam_ok"}),
+        filming(to("Zuhause", Key{"GliderLayer"}, 1, 8), {"FlyWegCam_ok"}),
+        filming(to("Flugkarte", Key{"008_Kloster"}, 6, 26, {{"026_ROD_01", kHero, kDirRight}, {"026_RAN_01", "S26_RanTalk"}, {"026_ROD_02", kHero, kDirRight}, {"026_RAN_02", "S26_RanTalk"}, {"026_ROD_03", kHero, kDirRight}}), {"FlyGanzWegCam"}),
+        filming(later(to("Kloster", Key{"S26_Exit"}, 1, 7)), {"ReturnHomeCam_ok"}),
+        filming(to("Zuhause", Key{"GliderLayer"}, 1, 8), {"FlyWegCam_ok"}),
+        filming(to("Flugkarte", Key{"008_Kloster"}, 6, 26, {{"026_RAN_03", "S26_RanBesen"}, {"026_ROD_04", kHero, kDirRight}}), {"FlyGanzWegCam"}),
         to("Kloster", Key{"S26_Ranama"}, 6, 27),
         sets("Kloster", Key{"S27_RanTalk"}, flagRanamaTalk, 2, {{"027_ROD_01", "S27_RodTalk"}, {"027_RAN_01", "S27_RanTalk"}, {"027_ROD_02", "S27_RodTalk"}, {"027_RAN_02", "S27_RanTalk"}}),
         sets("Kloster", Key{"S27_RanTalkRing"}, flagRanamaRingStage, 2, {{"027_ROD_07", "S27_RodTalk"}, {"027_RAN_06", "S27_RanTalk"}}),
         sets("Kloster", Key{"S27_RanTalkRing"}, flagRanamaRingStage, 3, {{"027_ROD_08", "S27_RodTalk"}, {"027_RAN_07", "S27_RanTalk"}}),
         says("Kloster", Key{"S27_RanTalkRing"}, {{"027_ROD_09", "S27_RodTalk"}}),
-        giving(to("Kloster", Key{"S27_RanSchautRing"}, 6, 26), Holds{14}),
-        to("Kloster", Nothing{}, 1, 7, {{"027_RAN_09", "S26_RanBesen"}, {"027_RAN_10", "S26_RanBesen"}}),
+        filming(giving(to("Kloster", Key{"S27_RanSchautRing"}, 6, 26), Holds{14}), {"S27_OhrGreif"}),
+        filming(to("Kloster", Nothing{}, 1, 7, {{"027_RAN_09", "S26_RanBesen"}, {"027_RAN_10", "S26_RanBesen"}}), {"ReturnHomeCam_ok"}),
         // With the four pieces of the disguise the stranger tells the password at
         // the gate, and the guard lets him into the street.
-        to("Zuhause", Key{"GliderLayer"}, 1, 8),
-        to("Flugkarte", Key{"008_Raus"}, 31, 113),
-        to("Zweite Flugkarte", Key{"S113_To30"}, 28, 31),
+        filming(to("Zuhause", Key{"GliderLayer"}, 1, 8), {"FlyWegCam_ok"}),
+        filming(to("Flugkarte", Key{"008_Raus"}, 31, 113), {"FlyGanzWegCam"}),
+        filming(to("Zweite Flugkarte", Key{"S113_To30"}, 28, 31), {"S113_To30"}),
         sets("Stadttor", Nothing{}, flagStrangerAtGate, 1, {{"031_PW1_01", "S31_Wache"}, {"031_FRE_01", "S31_FreTalk"}, {"031_PW1_02b", "S31_Wache"}, {"031_PW1_02", "S31_Wache"}, {"031_ROD_02", "S31_RodBushTalk"}}),
         sets("Stadttor", Item{14}, flagDisguised, 1, {{"031_ROD_22", "S31_RodBushTalk"}}),
         sets("Stadttor", Key{"S31_To32"}, flagOutOfBush, 1, {{"031_PW1_11", "S31_Wache"}, {"031_ROD_11", kHero, kDirRight}, {"031_PW1_12b", "S31_Wache"}, {"031_PW1_12", "S31_Wache"}}),
-        to("Stadttor", Key{"S31_To32"}, 28, 32, {{"032_ROD_01", kHero, kDirRight}}),
+        filming(to("Stadttor", Key{"S31_To32"}, 28, 32, {{"032_ROD_01", kHero, kDirRight}}), {"S31_EnterCity"}),
         SavePoint{"Piratenstadt"},
         // The pirates' talk ends with the jug, which lands him in the cell; out
         // of the window and back, the companion's hint, and the straw opens the grid.
-        to("Gasse", Key{"S32_Kneipe"}, 29, 33),
+        filming(to("Gasse", Key{"S32_Kneipe"}, 29, 33), {"S33_Enter"}),
         says("Piratenkneipe", Key{"S33_Pirate1"}, {{"033_ROD_01", "S33_Revuvuz"}, {"033_PI2_01", "S33_Pirate1"}, {"033_PI3_01", "S33_Pirate2"}}),
         sets("Piratenkneipe", Key{"S33_Pirate2"}, flagPiratePubDone, 1, {{"033_ROD_02", "S33_Revuvuz"}, {"033_PI2_02", "S33_Pirate1"}, {"033_PI3_02", "S33_Pirate2"}, {"033_PI3_03", "S33_Pirate2"}}),
-        spending(to("Piratenkneipe", Key{"S33_Krug1"}, 30, 34, {{"033_PI2_05", kNoSpeaker}, {"033_PI3_05", kNoSpeaker}, {"034_JAS_01", "S34_JasStehTalk"}, {"034_ROD_01", kHero, kDirDown}}), {1, 3, 4, 13, 14}),
+        filming(spending(to("Piratenkneipe", Key{"S33_Krug1"}, 30, 34, {{"033_PI2_05", kNoSpeaker}, {"033_PI3_05", kNoSpeaker}, {"034_JAS_01", "S34_JasStehTalk"}, {"034_ROD_01", kHero, kDirDown}}), {1, 3, 4, 13, 14}), {"S33_RodKipptAndLook", "S34_RodReinCam"}),
         to("Zelle", Key{"S34_Window"}, 28, 35),
         to("Fenster", Key{"S35_To34"}, 30, 34),
         says("Zelle", Key{"S34_JasStehTalk"}, {{"034_ROD_07", kHero, kDirRight}, {"034_JAS_07", "S34_JasStehTalk"}}),
@@ -415,7 +423,7 @@ const std::vector<Row> kRoad = [] {
         sets("Zelle", Key{"S34_JasStehTalk"}, flagGridHint, 1, {{"034_ROD_11", kHero, kDirRight}, {"034_JAS_11", "S34_JasStehTalk"}}),
         giving(to("Zelle", Key{"S34_Straw"}, 28, 36, {{"034_JAS_14", "S34_JasStehTalk"}, {"034_ROD_12", kNoSpeaker}}), Holds{15}),
         film("Flucht", Nothing{}, 10, 66, {{"031_ROD_17", kNoSpeaker}, {"031_JAS_17", kNoSpeaker}, {"031_ROD_18", kNoSpeaker}, {"031_JAS_18", kNoSpeaker}, {"031_ROD_19", kNoSpeaker}, {"031_PW2_20", kNoSpeaker}, {"031_PW1_20", "S31_Wache"}}),
-        film("Verfolgung", Nothing{}, 10, 37, {{"066_JAS_01", kNoSpeaker}, {"066_JAS_02", kNoSpeaker}, {"066_JAS_03", kNoSpeaker}}),
+        filming(film("Verfolgung", Nothing{}, 10, 37, {{"066_JAS_01", kNoSpeaker}, {"066_JAS_02", kNoSpeaker}, {"066_JAS_03", kNoSpeaker}}), {"S66_WoodChase"}),
         sets("Wald", Nothing{}, flagJasFollows, 1, {{"037_JAS_01", kNoSpeaker}}),
         // With the companion to the dwarves' gate: the second dwarf brings the
         // newcomer, whose two talks let him pass, and the wizard receives him.
@@ -425,7 +433,7 @@ const std::vector<Row> kRoad = [] {
         sets("Zwergentor", Key{"S69_Zwerg1"}, flagDwarfTalkStage, 2, {{"069_ROD_06", kHero, kDirLeft}, {"069_ZW1_06", "S69_Zwerg1"}, {"069_RAM_06", kNoSpeaker}, {"069_RAM_07", "S69_RamBackTalk"}}),
         sets("Zwergentor", Key{"S69_RamBackTalk"}, flagRamTalkStage, 2, {{"069_ROD_09", kHero, kDirDownRight}, {"069_RAM_09", "S69_RamBackTalk"}, {"069_ROD_10", kHero, kDirDownRight}}),
         sets("Zwergentor", Key{"S69_RamBackTalk"}, flagRamTalkStage, 3, {{"069_ROD_11", kHero, kDirDownRight}, {"069_RAM_11", "S69_RamBackTalk"}, {"069_JAS_11", "S69_JasTalk"}}),
-        to("Zwergentor", Key{"S69_To68"}, 20, 70, {{"069_ROD_04", kHero, kDirDownRight}, {"069_THA_04", kNoSpeaker}, {"069_ZW2_04", "S69_WacheTalk"}, {"069_ROD_05", kHero, kDirUpLeft}, {"069_THA_05", "S69_ThaTalk"}, {"070_THA_01", "S70_Tharain"}, {"070_ROD_01", kHero, kDirUpRight}, {"070_THA_02", "S70_Tharain"}}),
+        filming(to("Zwergentor", Key{"S69_To68"}, 20, 70, {{"069_ROD_04", kHero, kDirDownRight}, {"069_THA_04", kNoSpeaker}, {"069_ZW2_04", "S69_WacheTalk"}, {"069_ROD_05", kHero, kDirUpLeft}, {"069_THA_05", "S69_ThaTalk"}, {"070_THA_01", "S70_Tharain"}, {"070_ROD_01", kHero, kDirUpRight}, {"070_THA_02", "S70_Tharain"}}), {"S69_WacheStaunt"}),
         // The library wizard's talk hands over the stone and opens the mine.
         sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 2, {{"070_ROD_03", kHero, kDirUpRight}, {"070_THA_03", "S70_Tharain"}}),
         sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 3, {{"070_ROD_04", kHero, kDirUpRight}, {"070_THA_04", "S70_Tharain"}}),
@@ -514,10 +522,10 @@ const std::vector<Row> kRoad = [] {
         to("Mine", Key{"S74_To77"}, 21, 77),
         to("Mine", Key{"S77_To78"}, 21, 78),
         to("Mine", Key{"S78_To79"}, 21, 79),
-        to("Mine", Key{"S79_To81"}, 22, 81, {{"081_ROD_01", kHero, kDirUpRight}}),
+        filming(to("Mine", Key{"S79_To81"}, 22, 81, {{"081_ROD_01", kHero, kDirUpRight}}), {"S81_Enter"}),
         // In the crystal cave the necklace breaks into five crystals; with the
         // library's they go into the stone in their order, and the cave opens.
-        to("Kristallhoehle", Key{"S81_To1081"}, 22, 1081),
+        filming(to("Kristallhoehle", Key{"S81_To1081"}, 22, 1081), {"S81_To1081"}),
         spending(bringing(gets("Kristallhoehle", Item{16}, 17, {{"1081_ROD_04", kNoSpeaker}}), {18, 19, 20, 22}), {16}),
         spending(sets("Kristallhoehle", Item{21}, flagCrystalSlots, 21), {21}),
         spending(sets("Kristallhoehle", Item{22}, flagCrystalSlots + 1, 22), {22}),
@@ -525,7 +533,7 @@ const std::vector<Row> kRoad = [] {
         spending(sets("Kristallhoehle", Item{18}, flagCrystalSlots + 3, 18), {18}),
         spending(sets("Kristallhoehle", Item{20}, flagCrystalSlots + 4, 20), {20}),
         spending(giving(to("Kristallhoehle", Item{19}, 9, 89), Flag{flagCrystalSlots + 5, 19}), {19}),
-        film("Nacht", Nothing{}, 14, 90, {{"084_ROD_01", kNoSpeaker}, {"084_ROD_02", kNoSpeaker}, {"084_ROD_03", kNoSpeaker}, {"090_ROD_01", "S90_RodTalk"}, {"090_CYN_01", "S90_CynTalk"}}),
+        filming(film("Nacht", Nothing{}, 14, 90, {{"084_ROD_01", kNoSpeaker}, {"084_ROD_02", kNoSpeaker}, {"084_ROD_03", kNoSpeaker}, {"090_ROD_01", "S90_RodTalk"}, {"090_CYN_01", "S90_CynTalk"}}), {"Attack", "S90_RodWachtAuf"}),
         // In the healer's hut: her talk to its end opens the fireplace; the
         // flowers, the fire, her second talk and the bed, then out to the square.
         sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 2, {{"090_ROD_02", kHero, kDirRight}, {"090_CYN_02", "S90_CynTalk"}}),
@@ -536,8 +544,8 @@ const std::vector<Row> kRoad = [] {
         sets("Huette", Key{"S90_KaminArea"}, flagFireLit, 1, {{"090_ROD_20", kHero, kDirUpRight}, {"090_CYN_20", "S90_CynTalk"}}),
         sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 2, {{"090_ROD_09", kHero, kDirRight}, {"090_CYN_09", "S90_CynTalk"}}),
         sets("Huette", Key{"S90_Doppelbett"}, flagBedStage, 2, {{"090_ROD_12", kHero, kDirLeft}, {"090_CYN_12", "S90_CynTalk"}}),
-        sets("Huette", Key{"S90_Doppelbett"}, flagBedStage, 3, {{"090_ROD_14", kHero, kDirRight}, {"090_CYN_14", "S90_CynTalk"}, {"090_ROD_15", kHero, kDirRight}, {"090_CYN_15", "S90_CynTalk"}}),
-        to("Huette", Key{"S90_Exit"}, 12, 91, {{"090_ROD_21", kHero, kDirUpRight}, {"090_CYN_21", "S90_CynTalk"}}),
+        filming(sets("Huette", Key{"S90_Doppelbett"}, flagBedStage, 3, {{"090_ROD_14", kHero, kDirRight}, {"090_CYN_14", "S90_CynTalk"}, {"090_ROD_15", kHero, kDirRight}, {"090_CYN_15", "S90_CynTalk"}}), {"S90_Bett"}),
+        filming(to("Huette", Key{"S90_Exit"}, 12, 91, {{"090_ROD_21", kHero, kDirUpRight}, {"090_CYN_21", "S90_CynTalk"}}), {"S91_RodRausCam"}),
         // At night the dragon's six talks open the well.
         to("Brunnen", Key{"S91_Wald"}, 10, 42),
         to("Wald", Key{"S42_To37"}, 10, 37),
@@ -582,14 +590,14 @@ const std::vector<Row> kRoad = [] {
         sets("Drache", Key{"S58_Dragon"}, flagDragonTalk3, 3, {{"058_ROD_26", kHero, kDirRight}, {"058_DRA_26", "S58_DragonTalk_nd"}}),
         sets("Drache", Key{"S58_Dragon"}, flagDragonTalk3, 4, {{"058_ROD_27", kHero, kDirRight}, {"058_DRA_27", "S58_DragonTalk_nd"}}),
         sets("Drache", Key{"S58_Dragon"}, flagDragonTalk3, 5, {{"058_ROD_28", kHero, kDirRight}, {"058_DRA_28", "S58_DragonTalk_nd"}, {"058_ROD_29", kHero, kDirRight}}),
-        giving(film("Drache", Key{"S58_Dragon"}, 26, 93, {{"058_DRA_30", "S58_DragonTalk_nd"}, {"058_ROD_30", kHero, kDirUp}, {"058_DRA_31", "S58_DragonTalk_nd"}, {"093_ROD_01", kHero, kDirLeft}, {"093_DRA_01", "S93_DragonBreath"}}), Flag{flagDragonTalk3, 6}),
+        filming(giving(film("Drache", Key{"S58_Dragon"}, 26, 93, {{"058_DRA_30", "S58_DragonTalk_nd"}, {"058_ROD_30", kHero, kDirUp}, {"058_DRA_31", "S58_DragonTalk_nd"}, {"093_ROD_01", kHero, kDirLeft}, {"093_DRA_01", "S93_DragonBreath"}}), Flag{flagDragonTalk3, 6}), {"S58_DragonTakeOff"}),
         // On the island into the wizard's hut: the window, the floor twice finds
         // the passage down to the machine room, where he tells his story.
-        to("Insel", Key{"S93_Huette"}, 27, 95),
+        filming(to("Insel", Key{"S93_Huette"}, 27, 95), {"S95_EnterHut"}),
         sets("Huette des Zauberers", Key{"S95_WindowN"}, flagHutRemark2, 2, {{"095_ROD_01", kHero, kDirDown}}),
         sets("Huette des Zauberers", Key{"S95_Floor"}, flagHutRemark5, 2, {{"095_ROD_04", kHero, kDirDown}}),
         sets("Huette des Zauberers", Key{"S95_Floor"}, flagHutPassage, 1, {{"095_ROD_05", kHero, kDirDown}}),
-        film("Huette des Zauberers", Key{"S95_WindowN"}, 27, 96, {{"095_ROD_02", kHero, kDirUpRight}, {"096_ROD_01", kNoSpeaker}, {"096_MEG_01", "S96_Microphone"}}),
+        filming(film("Huette des Zauberers", Key{"S95_WindowN"}, 27, 96, {{"095_ROD_02", kHero, kDirUpRight}, {"096_ROD_01", kNoSpeaker}, {"096_MEG_01", "S96_Microphone"}}), {"S95_EnterSecretRoom", "S96_RodEntersRoom"}),
         sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 2, {{"096_ROD_02", kHero, kDirUpRight}, {"096_MEG_02", "S96_Microphone"}}),
         sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 3, {{"096_ROD_03", kHero, kDirUpRight}, {"096_MEG_03", "S96_Microphone"}}),
         sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 4, {{"096_ROD_04", kHero, kDirUpRight}, {"096_MEG_04", "S96_Microphone"}}),
@@ -612,8 +620,8 @@ const std::vector<Row> kRoad = [] {
         to("Insel", Key{"S93_To98"}, 26, 98),
         sets("Grube", Key{"S98_Grube"}, flagBannerSeen, 1, {{"098_ROD_01b", kHero, kDirDown}}),
         to("Grube", Key{"S98_To93"}, 26, 93),
-        to("Insel", Key{"S93_Huette"}, 27, 95),
-        film("Huette des Zauberers", Key{"S95_WindowN"}, 27, 96),
+        filming(to("Insel", Key{"S93_Huette"}, 27, 95), {"S95_EnterHut"}),
+        filming(film("Huette des Zauberers", Key{"S95_WindowN"}, 27, 96), {"S95_EnterSecretRoom", "S96_RodEntersRoom"}),
         sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 2, {{"096_ROD_20", kHero, kDirUpRight}, {"096_MEG_20", "S96_Microphone"}}),
         sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 3, {{"096_ROD_21", kHero, kDirUpRight}, {"096_MEG_21", "S96_Microphone"}}),
         sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTask, 1, {{"096_ROD_22", kHero, kDirUpRight}, {"096_MEG_22", "S96_Microphone"}, {"096_ROD_23", kNoSpeaker}}),
@@ -622,13 +630,13 @@ const std::vector<Row> kRoad = [] {
         to("Huette des Zauberers", Key{"S95_ExitTo93"}, 26, 93),
         says("Insel", Key{"S93_Dragon"}, {{"093_ROD_02", kHero, kDirUpLeft}, {"093_DRA_02", "S93_DragonBreath"}}),
         film("Insel", Key{"S93_Dragon"}, 16, 58),
-        sets("Drache", Nothing{}, flagPath39To99, 1, {{"058_ROD_05", kHero, kDirRight}, {"058_DRA_05", "S58_DragonTalk_nd"}, {"058_ROD_06", kHero, kDirRight}, {"058_DRA_06", "S58_DragonTalk_nd"}}),
+        filming(sets("Drache", Nothing{}, flagPath39To99, 1, {{"058_ROD_05", kHero, kDirRight}, {"058_DRA_05", "S58_DragonTalk_nd"}, {"058_ROD_06", kHero, kDirRight}, {"058_DRA_06", "S58_DragonTalk_nd"}}), {"S58_DragonLanding"}),
         // At the harbour the companion comes out of the barrel; her fifth talk
         // opens the hatch.
         to("Drache", Key{"S58_To57"}, 15, 57),
         to("Lichtung", Key{"S57_To38"}, 10, 38),
         to("Wald", Key{"S38_To39"}, 10, 39),
-        to("Wald", Key{"S39_To99"}, 8, 99),
+        filming(to("Wald", Key{"S39_To99"}, 8, 99), {"RodReinCam"}),
         sets("Hafen", Key{"099_Fass"}, flagHarbourStage, 1, {{"099_SAB_01", "SabStand"}}),
         sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 2, {{"099_ROD_01", kHero, kDirUpLeft}, {"099_SAB_02", "SabStand"}}),
         sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 3, {{"099_ROD_02", kHero, kDirUpLeft}, {"099_SAB_03", "SabStand"}}),
@@ -641,13 +649,13 @@ const std::vector<Row> kRoad = [] {
         to("Wald", Key{"S38_To57"}, 15, 57),
         to("Lichtung", Key{"S57_To58"}, 16, 58),
         walks("Drache", Key{"S58_Dragon"}, 427, 286, {{"058_ROD_32", kHero, kDirRight}, {"058_DRA_32", "S58_DragonTalk_nd"}}),
-        film("Drache", Key{"S58_Dragon"}, 26, 93),
+        filming(film("Drache", Key{"S58_Dragon"}, 26, 93), {"S58_DragonTakeOff"}),
         to("Insel", Key{"S93_To98"}, 26, 98),
         sets("Grube", Key{"S98_Fahne"}, flagBannerRemark, 2, {{"098_ROD_01", kHero, kDirDown}}),
         takenOnce(gets("Grube", Key{"S98_Fahne"}, 2)),
         to("Grube", Key{"S98_To93"}, 26, 93),
         says("Insel", Key{"S93_Dragon"}, {{"093_ROD_02", kHero, kDirUpLeft}, {"093_DRA_02", "S93_DragonBreath"}}),
-        film("Insel", Key{"S93_Dragon"}, 16, 58),
+        filming(film("Insel", Key{"S93_Dragon"}, 16, 58), {"S58_DragonLanding"}),
         to("Drache", Key{"S58_To57"}, 15, 57),
         to("Lichtung", Key{"S57_To38"}, 10, 38),
         to("Wald", Key{"S38_To39"}, 10, 39),
@@ -658,7 +666,7 @@ const std::vector<Row> kRoad = [] {
         to("Hafen", Key{"100_WayBack"}, 8, 99),
         to("Hafen", Key{"099_Gang"}, 8, 100),
         spending(sets("Hafen", Item{2}, flagBoatBanner, 1, {{"100_ROD_04", kHero, kDirDownRight}, {"100_SAB_03", "SabStand"}}), {2}),
-        giving(to("Hafen", Key{"BootFahne"}, 23, 103), Flag{flagHarbourStage, 4}),
+        filming(giving(to("Hafen", Key{"BootFahne"}, 23, 103), Flag{flagHarbourStage, 4}), {"S102_EnterShip"}),
         // On deck the boxes pushed aside free the door, the companion opens it,
         // and down into the cabin.
         sets("Schiff", Key{"S102_KisteLinks"}, flagShipBoxesSide, 2, {{"102_ROD_02", kHero, kDirDown}}),
@@ -671,15 +679,15 @@ const std::vector<Row> kRoad = [] {
         takenOnce(amid("Kajuete", Key{"S103_Helm"}, Holds{5})),
         amid("Kajuete", Nothing{}, Flag{flagCaptainFought, 1}, {{"103_CAP_06", kNoSpeaker}, {"103_SAB_07", kNoSpeaker}}),
         to("Kajuete", Key{"S103_To102"}, 23, 102),
-        film("Flucht", Nothing{}, 8, 100),
+        filming(film("Flucht", Nothing{}, 8, 100), {"S102_Escape"}),
         // With the helmet the harbour's forest leads to the dragon, who flies him
         // to the island, and down into the machine room.
         to("Hafen", Key{"100_WayBack"}, 8, 99),
         to("Hafen", Key{"099_Wald"}, 16, 58),
         walks("Drache", Key{"S58_Dragon"}, 427, 286, {{"058_ROD_32", kHero, kDirRight}, {"058_DRA_32", "S58_DragonTalk_nd"}}),
-        film("Drache", Key{"S58_Dragon"}, 26, 93),
-        to("Insel", Key{"S93_Huette"}, 27, 95),
-        film("Huette des Zauberers", Key{"S95_WindowN"}, 27, 96),
+        filming(film("Drache", Key{"S58_Dragon"}, 26, 93), {"S58_DragonTakeOff"}),
+        filming(to("Insel", Key{"S93_Huette"}, 27, 95), {"S95_EnterHut"}),
+        filming(film("Huette des Zauberers", Key{"S95_WindowN"}, 27, 96), {"S95_EnterSecretRoom", "S96_RodEntersRoom"}),
     };
     road.insert(road.end(), kLastBattle.begin(), kLastBattle.end());
     return road;
@@ -908,6 +916,7 @@ private:
         windowRow = at;
         windowStart = windowSeen = start;
         windowSaid = 0;
+        windowFilms.clear();
     }
 
     // Each line as it begins must be the next of the row's lines.
@@ -958,8 +967,21 @@ private:
         if (failure.empty() && windowSaid < expectedLines(named).size())
             fail("sagte nicht " + std::string(expectedLines(named)[windowSaid].key), named);
         if (failure.empty()) checkStrip(named);
+        if (failure.empty()) checkFilms(named);
         if (failure.empty() && h.location() >= 0 && quiet()) checkTaken(named);
         windowRow = kNoRow;
+    }
+
+    // Every film the row names was played, and no other.
+    void checkFilms(size_t named) {
+        const Step* s = stepAt(named);
+        const std::vector<const char*> none;
+        const std::vector<const char*>& expected = s ? s->films : none;
+        const bool same = std::equal(expected.begin(), expected.end(), windowFilms.begin(), windowFilms.end(),
+                                     [](const char* name, const std::string& played) { return played == name; });
+        if (same) return;
+        std::vector<std::string> names(expected.begin(), expected.end());
+        fail("spielte die Filme" + list(windowFilms) + " statt" + list(names), named);
     }
 
     // The strip the rows up to `at` leave, from an empty one.
@@ -1094,6 +1116,7 @@ private:
     }
 
     void onSwitch(GameContext& ctx, int location, int scene) {
+        playingFilm = nullptr;  // its memory may come again as the next location's film
         watchChanges();
         checkItemEvents(ctx);
         checkSwitch(ctx, location, scene);
@@ -1147,6 +1170,9 @@ private:
         if (h.host.globals.idleDepth == 1) topStep = h.host.frame;
         watchChanges();
         changes.running = {h.location(), h.scene(), row};
+        const AnimLayer* film = h.host.scene.modal;
+        if (film && film != playingFilm && windowRow != kNoRow) windowFilms.push_back(film->name);
+        playingFilm = film;
         checkWindow();
         if (!failure.empty()) return;
         const Step* s = step();
@@ -1404,6 +1430,9 @@ private:
     static constexpr size_t kNoRow = size_t(-1);
     size_t windowRow = kNoRow;
     size_t windowStart = 0, windowSeen = 0, windowSaid = 0;
+    // The films begun since, by their layers, and the one playing now.
+    std::vector<std::string> windowFilms;
+    const AnimLayer* playingFilm = nullptr;
     // The strip as the rows up to stripRow (not included) leave it, sorted.
     std::vector<int> strip;
     size_t stripRow = 0;
