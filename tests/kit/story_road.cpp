@@ -693,6 +693,153 @@ const std::vector<Row> kRoad = [] {
     return road;
 }();
 
+// Where each entry on the road sets the hero down, by the location, the
+// scene and the scene he comes from: his foot where he first stands in the
+// room as its actor, no film over it (a walk that begins at once has not
+// moved him yet). None where he is not seen before he leaves; two where
+// the story decides the door (the way out of the skull he took, the
+// companion with him) or whether he is seen at all (the bush at the gate).
+struct SetDown {
+    int location, scene, from;
+    std::vector<std::array<int, 2>> at;
+    bool orUnseen = false;
+};
+const std::vector<SetDown> kSetDown = {
+    {1, 7, 5, {{188, 170}}},
+    {1, 7, 6, {{103, 139}}},
+    {1, 7, 8, {{188, 170}}},
+    {1, 7, 12, {{188, 170}}},
+    {1, 7, 26, {{188, 170}}},
+    {1, 7, 1007, {{472, 183}}},
+    {1, 8, 7, {}},
+    {1, 8, 37, {}},
+    {1, 8, 113, {}},
+    {1, 9, 10, {{534, 273}}},
+    {1, 9, 1007, {{152, 241}}},
+    {1, 46, 47, {{209, 260}}},
+    {1, 46, 1007, {{418, 137}}},
+    {1, 1007, 7, {{292, 204}}},
+    {1, 1007, 9, {{353, 165}}},
+    {1, 1007, 46, {{353, 165}}},
+    {2, 13, 12, {{43, 279}}},
+    {2, 13, 1013, {{393, 350}}},
+    {2, 14, 1013, {}},
+    {2, 15, 2013, {}},
+    {2, 1013, 13, {{375, 356}}},
+    {2, 1013, 14, {{427, 232}}},
+    {2, 2013, 13, {{394, 270}}},
+    {3, 12, 8, {{635, 334}}},
+    {3, 12, 13, {{634, 270}}},
+    {3, 12, 15, {{238, 294}}},
+    {4, 6, 7, {{300, 350}}},
+    {5, 10, 9, {{311, 218}}},
+    {6, 26, 8, {{12, 320}}},
+    {6, 26, 27, {{319, 352}}},
+    {6, 27, 26, {}},
+    {7, 47, 46, {{175, 219}}},
+    {7, 47, 49, {{562, 187}}},
+    {7, 49, 47, {{514, 189}}},
+    {7, 49, 52, {{62, 204}}},
+    {7, 52, 49, {{421, 207}}},
+    {7, 52, 53, {{590, 233}}},
+    {7, 53, 52, {{100, 188}}},
+    {7, 53, 57, {{537, 184}}},
+    {8, 99, 39, {{628, 252}}},
+    {8, 99, 100, {{359, 221}}},
+    {8, 100, 99, {{467, 208}}},
+    {8, 100, 102, {{302, 226}}},
+    {9, 89, 1081, {}},
+    {10, 37, 38, {{325, 112}}},
+    {10, 37, 39, {{634, 135}}},
+    {10, 37, 40, {{630, 203}}},
+    {10, 37, 41, {{309, 353}}},
+    {10, 37, 42, {{10, 257}}},
+    {10, 37, 43, {{10, 195}}},
+    {10, 37, 66, {{163, 204}}},
+    {10, 37, 113, {{250, 197}}},
+    {10, 38, 37, {{337, 355}, {337, 330}}},
+    {10, 38, 39, {{635, 195}}},
+    {10, 38, 57, {{318, 108}}},
+    {10, 38, 68, {{10, 136}}},
+    {10, 39, 38, {{5, 211}}},
+    {10, 39, 99, {{635, 190}}},
+    {10, 40, 37, {{5, 205}}},
+    {10, 41, 37, {{346, 96}}},
+    {10, 42, 37, {{628, 119}}},
+    {10, 42, 91, {{309, 355}}},
+    {10, 43, 37, {{635, 192}}},
+    {10, 43, 44, {{303, 120}}},
+    {10, 44, 43, {{374, 355}}},
+    {10, 66, 31, {}},
+    {12, 91, 42, {{4, 336}}},
+    {12, 91, 90, {{353, 287}}},
+    {14, 90, 89, {{459, 295}}},
+    {15, 57, 38, {{212, 178}}},
+    {15, 57, 53, {{40, 322}}},
+    {15, 57, 58, {{570, 300}}},
+    {16, 58, 57, {{16, 300}}},
+    {16, 58, 59, {{500, 218}}},
+    {16, 58, 93, {{427, 286}}},
+    {16, 58, 99, {{16, 300}}},
+    {17, 59, 58, {{301, 355}}},
+    {17, 59, 60, {{375, 281}}},
+    {17, 60, 59, {{8, 296}}},
+    {17, 60, 61, {{624, 244}, {320, 334}}},
+    {18, 61, 60, {{139, 173}}},
+    {19, 68, 38, {{4, 331}}},
+    {19, 68, 69, {{554, 273}}},
+    {19, 69, 68, {{631, 244}}},
+    {19, 69, 70, {{316, 277}}},
+    {19, 69, 71, {{39, 298}}},
+    {20, 70, 69, {{28, 312}}},
+    {21, 71, 69, {{630, 310}}},
+    {21, 71, 74, {{85, 228}}},
+    {21, 72, 74, {{130, 220}}},
+    {21, 73, 72, {{189, 220}}},
+    {21, 74, 71, {{621, 216}}},
+    {21, 74, 75, {{466, 176}}},
+    {21, 74, 77, {{10, 228}}},
+    {21, 75, 73, {{348, 200}}},
+    {21, 75, 74, {{73, 204}}},
+    {21, 75, 76, {{635, 263}}},
+    {21, 76, 75, {{213, 208}}},
+    {21, 77, 74, {{10, 231}}},
+    {21, 77, 78, {{318, 208}}},
+    {21, 77, 80, {{630, 216}}},
+    {21, 78, 77, {{47, 221}}},
+    {21, 78, 79, {{624, 257}}},
+    {21, 79, 78, {{207, 208}}},
+    {21, 80, 77, {{153, 220}}},
+    {22, 81, 79, {{209, 341}}},
+    {22, 1081, 81, {}},
+    {23, 102, 103, {}},
+    {23, 103, 100, {{131, 339}}},
+    {24, 103, 103, {{142, 264}}},
+    {25, 104, 96, {}},
+    {26, 93, 58, {{553, 350}}},
+    {26, 93, 95, {{79, 231}}},
+    {26, 93, 98, {{386, 160}}},
+    {26, 98, 93, {{385, 156}}},
+    {27, 95, 93, {{332, 357}}},
+    {27, 95, 96, {{312, 293}}},
+    {27, 96, 95, {{235, 357}}},
+    {28, 31, 113, {{4, 264}}, true},
+    {28, 32, 31, {{105, 359}}},
+    {28, 35, 34, {}},
+    {28, 36, 34, {}},
+    {29, 33, 32, {}},
+    {30, 34, 33, {{280, 290}}},
+    {30, 34, 35, {{182, 290}}},
+    {31, 113, 8, {}},
+    {31, 113, 31, {}},
+    {35, 1, 114, {}},
+    {37, 3, 115, {{280, 264}}},
+    {40, 114, 0, {}},
+    {41, 112, 105, {}},
+    {40, 115, 1, {}},
+    {40, 116, 3, {}},
+};
+
 std::string describe(const Click& click) {
     std::ostringstream out;
     if (const Key* key = std::get_if<Key>(&click)) out << "Klick auf " << key->name;
@@ -769,8 +916,8 @@ public:
          std::filesystem::path trials)
         : road(rows), h(harness), row(first), changes(record), trialFolder(std::move(trials)) {
         h.host.frameLimit = roadFrames;
-        h.testLocations = [this](GameContext& ctx, int location, int scene, int) -> std::unique_ptr<Game> {
-            if (!trying) onSwitch(ctx, location, scene);
+        h.testLocations = [this](GameContext& ctx, int location, int scene, int from) -> std::unique_ptr<Game> {
+            if (!trying) onSwitch(ctx, location, scene, from);
             return nullptr;
         };
         h.duringFrame = [this](int) {
@@ -1115,11 +1262,63 @@ private:
             for (int item : changed) changes.items[item] = by;
     }
 
-    void onSwitch(GameContext& ctx, int location, int scene) {
+    // The entry the hero is to be seen in next: its place in kSetDown, and
+    // the row that made it.
+    struct Entry {
+        const SetDown* place;
+        size_t row;
+    };
+
+    void expectEntry(int location, int scene, int from, size_t by) {
+        checkUnseen();
+        const auto place = std::find_if(kSetDown.begin(), kSetDown.end(), [&](const SetDown& entry) {
+            return entry.location == location && entry.scene == scene && entry.from == from;
+        });
+        if (place == kSetDown.end()) {
+            fail("kein Platz fuer den Helden beim Eintritt in Schauplatz " + std::to_string(location) + " / Szene " +
+                     std::to_string(scene) + " von Szene " + std::to_string(from),
+                 by);
+            return;
+        }
+        entry = Entry{&*place, by};
+    }
+
+    // The hero stands in the room at last: where the entry set him down.
+    void checkSetDown() {
+        if (!entry || !failure.empty()) return;
+        const Actor* hero = h.host.ctx.game ? h.host.ctx.game->hero : nullptr;
+        if (h.location() < 0 || !hero || !hero->visible || h.host.scene.actors[0] != hero || h.host.scene.modal) return;
+        const Entry seen = *entry;
+        entry.reset();
+        const std::array<int, 2> foot{hero->footX, hero->footY};
+        const std::vector<std::array<int, 2>>& at = seen.place->at;
+        if (std::find(at.begin(), at.end(), foot) != at.end()) return;
+        std::string expected;
+        for (const std::array<int, 2>& place : at)
+            expected += (expected.empty() ? " bei (" : " oder (") + std::to_string(place[0]) + ", " + std::to_string(place[1]) + ")";
+        fail("der Held steht nach dem Eintritt bei (" + std::to_string(foot[0]) + ", " + std::to_string(foot[1]) + ") statt" +
+                 (at.empty() ? std::string(" unsichtbar") : expected),
+             seen.row);
+    }
+
+    // Left again without being seen: right only where the entry shows him not.
+    void checkUnseen() {
+        if (!entry || !failure.empty()) return;
+        const Entry left = *entry;
+        entry.reset();
+        if (!left.place->at.empty() && !left.place->orUnseen)
+            fail("der Held war nach dem Eintritt in Schauplatz " + std::to_string(left.place->location) + " / Szene " +
+                     std::to_string(left.place->scene) + " nicht zu sehen",
+                 left.row);
+    }
+
+    void onSwitch(GameContext& ctx, int location, int scene, int from) {
         playingFilm = nullptr;  // its memory may come again as the next location's film
         watchChanges();
         checkItemEvents(ctx);
+        const size_t switched = row;
         checkSwitch(ctx, location, scene);
+        if (failure.empty()) expectEntry(location, scene, from, switched);
         changes.running = {location, scene, row};
     }
 
@@ -1173,6 +1372,7 @@ private:
         const AnimLayer* film = h.host.scene.modal;
         if (film && film != playingFilm && windowRow != kNoRow) windowFilms.push_back(film->name);
         playingFilm = film;
+        checkSetDown();
         checkWindow();
         if (!failure.empty()) return;
         const Step* s = step();
@@ -1430,6 +1630,7 @@ private:
     static constexpr size_t kNoRow = size_t(-1);
     size_t windowRow = kNoRow;
     size_t windowStart = 0, windowSeen = 0, windowSaid = 0;
+    std::optional<Entry> entry;
     // The films begun since, by their layers, and the one playing now.
     std::vector<std::string> windowFilms;
     const AnimLayer* playingFilm = nullptr;
