@@ -9,6 +9,7 @@
 
 #include "data/file_system.h"
 #include "engine/actor.h"
+#include "engine/anim_layer.h"
 #include "engine/area.h"
 #include "engine/inventory_bar.h"
 #include "engine/layer.h"
@@ -77,10 +78,13 @@ using Until = std::variant<To, Flag, Holds, Quits, Says, Stands>;
 // before the click and must hold when the switch is made.
 using Gives = std::variant<std::monostate, Flag, Holds>;
 // A voice line by its key and who says it: the layer whose talk animation
-// speaks it, the hero through his own actor, or nobody to be seen.
+// speaks it, the hero through his own actor, or nobody to be seen. The hero
+// says his own lines facing the way the script turned him: to the one he
+// talks to, or to the player for a remark.
 struct Line {
     const char* key;
     const char* speaker;
+    int facing = -1;  // the hero's direction as the line begins; his lines only
 };
 constexpr const char* kHero = "der Held";  // no layer's key
 constexpr const char* kNoSpeaker = "";
@@ -108,6 +112,14 @@ struct Step {
     // The item taken is gone from its place: its area can no longer be
     // clicked there, for the rest of the road.
     bool takenOnce = false;
+    // What the row takes out of the strip, and what it brings besides the
+    // item it waits for or gives: with these the strip after every row is
+    // known whole.
+    std::vector<int> spends = {};
+    std::vector<int> bringsToo = {};
+    // The films and cut-scenes the row's click and its arrival play, by
+    // their layers' keys, in order.
+    std::vector<const char*> films = {};
 };
 
 // Saves are taken between rows, at these places on the road. Nothing is
@@ -169,6 +181,18 @@ Step giving(Step step, Gives gives) {
     step.gives = gives;
     return step;
 }
+Step spending(Step step, std::vector<int> items) {
+    step.spends = std::move(items);
+    return step;
+}
+Step bringing(Step step, std::vector<int> items) {
+    step.bringsToo = std::move(items);
+    return step;
+}
+Step filming(Step step, std::vector<const char*> films) {
+    step.films = std::move(films);
+    return step;
+}
 
 constexpr Point kRoom{320, 240};
 constexpr Point kOfficeFloor{630, 400};  // no area or layer of the office lies there
@@ -189,8 +213,8 @@ const std::vector<Row> kLastBattle = {
                {flagShipEscaped, 1}, {flagCaptainFought, 1}, {flagBannerSeen, 1}, {flagMegophiasMet, 1}, {flagFirstLanding93, 0},
                {flagBannerAt98, 0}, {flagBannerRemark, 2}, {flagHutPassage, 1}, {flagHutRemark2, 2}, {flagHutRemark5, 2},
                {flagMegophiasGreeting, 0}, {flagSocketActive, 1}, {flagMegophiasTalkStage, 3}}},
-    sets("Maschinenraum", Item{5}, flagMegophiasHasItem5, 1, {{"096_MEG_28", "S96_Microphone"}, {"096_ROD_28", kHero}, {"096_MEG_29", "S96_Microphone"}}),
-    to("Maschinenraum", Key{"S96_Helm"}, 25, 104),
+    spending(sets("Maschinenraum", Item{5}, flagMegophiasHasItem5, 1, {{"096_MEG_28", "S96_Microphone"}, {"096_ROD_28", kHero, kDirUpRight}, {"096_MEG_29", "S96_Microphone"}}), {5}),
+    filming(spending(to("Maschinenraum", Key{"S96_Helm"}, 25, 104), {9, 11, 24, 26}), {"S96_HelmAuf"}),
     sets("Endkampf", Key{"S105_WizWalk"}, flagHeadsOrder, 1, {{"105_MEG_01", kNoSpeaker}}),
     sets("Endkampf", Key{"S105_MadHead"}, flagHeadsOrder, 2),
     sets("Endkampf", Key{"S105_SabHead"}, flagHeadsOrder, 3),
@@ -205,65 +229,65 @@ const std::vector<Row> kLastBattle = {
 const std::vector<Row> kRoad = [] {
     std::vector<Row> road = {
         // The introduction: the film, the glider, the cave, the film's end.
-        film("Vorspann", Nothing{}, 40, 114),
-        film("Vorspann", kRoom, 35, 1, {{"001_ROD_01", kNoSpeaker}, {"001_ROD_02", kNoSpeaker}, {"001_ROD_03", kNoSpeaker}}),
-        later(film("Gleiterflug", Item{27}, 40, 115)),
+        filming(film("Vorspann", Nothing{}, 40, 114), {"S114_IntroPart1"}),
+        bringing(film("Vorspann", kRoom, 35, 1, {{"001_ROD_01", kNoSpeaker}, {"001_ROD_02", kNoSpeaker}, {"001_ROD_03", kNoSpeaker}}), {27}),
+        filming(spending(later(film("Gleiterflug", Item{27}, 40, 115)), {27}), {"S115_IntroPart2"}),
         film("Vorspann", kRoom, 37, 3, {{"003_ROD_01", kNoSpeaker}}),
-        film("Landung", Key{"S3_Hoehle"}, 40, 116),
+        filming(film("Landung", Key{"S3_Hoehle"}, 40, 116), {"S116_IntroPart3"}),
         film("Vorspann", kRoom, 1, 7),
         // Home: up the stairs by himself into the office.
-        to("Zuhause", Nothing{}, 4, 6, {{"005_ROD_01", kHero}, {"006_ROD_01", "RodTalk"}}),
+        filming(to("Zuhause", Nothing{}, 4, 6, {{"005_ROD_01", kHero, kDirDown}, {"006_ROD_01", "RodTalk"}}), {"ReturnHomeCam_mk", "StairHomeUpCam_mk", "RodRein", "RodSetzen"}),
         walks("Buero", kOfficeFloor, 173, 247),
-        to("Buero", Key{"006_Door"}, 1, 7),
+        filming(to("Buero", Key{"006_Door"}, 1, 7), {"RodRaus", "StairHomeDownCam_mk"}),
         // Down by the lift to the street and to the second employer, who sends him back.
-        to("Zuhause", Key{"007a_Treppe"}, 1, 1007),
-        to("Zuhause", Key{"007b_Lift"}, 1, 9),
-        to("Strasse", Key{"009_Tuer"}, 5, 10, {{"010_LOU_01", "S10_LouiTalk"}, {"010_ROD_01", kHero}, {"010_LOU_02", "S10_LouiTalk"}, {"010_ROD_02", kHero}, {"010_LOU_03", "S10_LouiTalk"}}),
-        sets("Zweites Buero", Key{"S10_Loui"}, flagLouisTalkStage, 2, {{"028_ROD_01", kHero}, {"028_LOU_01", "S10_LouiTalk"}}),
-        sets("Zweites Buero", Key{"S10_Loui"}, flagLouisTalkStage, 3, {{"028_ROD_02", kHero}, {"028_LOU_02", "S10_LouiTalk"}}),
-        sets("Zweites Buero", Key{"S10_Loui"}, flagRamilTalk, 1, {{"028_ROD_03", kHero}, {"028_LOU_03", "S10_LouiTalk"}}),
+        filming(to("Zuhause", Key{"007a_Treppe"}, 1, 1007), {"StairLiftRunterCam_mk"}),
+        filming(to("Zuhause", Key{"007b_Lift"}, 1, 9), {"LiftMitteRauf"}),
+        to("Strasse", Key{"009_Tuer"}, 5, 10, {{"010_LOU_01", "S10_LouiTalk"}, {"010_ROD_01", kHero, kDirDownLeft}, {"010_LOU_02", "S10_LouiTalk"}, {"010_ROD_02", kHero, kDirDownLeft}, {"010_LOU_03", "S10_LouiTalk"}}),
+        sets("Zweites Buero", Key{"S10_Loui"}, flagLouisTalkStage, 2, {{"028_ROD_01", kHero, kDirDownLeft}, {"028_LOU_01", "S10_LouiTalk"}}),
+        sets("Zweites Buero", Key{"S10_Loui"}, flagLouisTalkStage, 3, {{"028_ROD_02", kHero, kDirDownLeft}, {"028_LOU_02", "S10_LouiTalk"}}),
+        sets("Zweites Buero", Key{"S10_Loui"}, flagRamilTalk, 1, {{"028_ROD_03", kHero, kDirDownLeft}, {"028_LOU_03", "S10_LouiTalk"}}),
         to("Zweites Buero", Key{"S10_Exit"}, 1, 9),
-        to("Strasse", Key{"009_Lift"}, 1, 1007),
-        to("Zuhause", Key{"007b_Treppe"}, 1, 7),
+        filming(to("Strasse", Key{"009_Lift"}, 1, 1007), {"LiftRaufMitte"}),
+        filming(to("Zuhause", Key{"007b_Treppe"}, 1, 7), {"StairLiftRaufCam_mk"}),
         // The employer's nine talks leave the money on the desk.
-        to("Zuhause", Key{"007a_Tuer"}, 4, 6, {{"006_ROD_02", "RodDeskTalk"}, {"006_RAM_01", "RamTalk"}}),
+        filming(to("Zuhause", Key{"007a_Tuer"}, 4, 6, {{"006_ROD_02", "RodDeskTalk"}, {"006_RAM_01", "RamTalk"}}), {"StairHomeUpCam_mk", "RodRein", "RamilRein"}),
         sets("Buero", Key{"RamTalk"}, flagMapTo30Open, 1, {{"006_ROD_13", "RodTalk"}, {"006_RAM_03", "RamTalk"}, {"006_ROD_14", "RodSitAct2"}, {"006_RAM_04", "RamTalk"}, {"006_ROD_15", "RodSitAct2"}, {"006_RAM_05", "RamTalk"}}),
         says("Buero", Key{"RamTalk"}, {{"006_ROD_16", "RodTalk"}, {"006_RAM_06", "RamTalk"}}),
         says("Buero", Key{"RamTalk"}, {{"006_ROD_17", "RodTalk"}, {"006_RAM_07", "RamTalk"}, {"006_ROD_18", "RodSitAct2"}}),
         says("Buero", Key{"RamTalk"}, {{"006_ROD_19", "RodTalk"}, {"006_RAM_08", "RamTalk"}}),
         says("Buero", Key{"RamTalk"}, {{"006_ROD_20", "RodTalk"}, {"006_RAM_09", "RamTalk"}}),
-        sets("Buero", Key{"RamTalk"}, flagMoneyOnDesk, 1, {{"006_ROD_21", "RodDeskTalk"}, {"006_RAM_10", kNoSpeaker}}),
+        filming(sets("Buero", Key{"RamTalk"}, flagMoneyOnDesk, 1, {{"006_ROD_21", "RodDeskTalk"}, {"006_RAM_10", kNoSpeaker}}), {"RamilGeld"}),
         says("Buero", Key{"RamTalk"}, {{"006_ROD_22", "RodTalk"}, {"006_RAM_11", "RamTalk"}}),
         says("Buero", Key{"RamTalk"}, {{"006_ROD_23", "RodSitAct2"}, {"006_RAM_12", "RamTalk"}}),
-        sets("Buero", Key{"RamTalk"}, flagRamilTalk, 2, {{"006_ROD_24", "RodDeskTalk"}, {"006_ROD_25", "RodDeskTalk"}}),
-        gets("Buero", Key{"006_Desktop"}, 7, {{"006_ROD_05", kHero}}),
-        to("Buero", Key{"006_Door"}, 1, 7),
+        filming(sets("Buero", Key{"RamTalk"}, flagRamilTalk, 2, {{"006_ROD_24", "RodDeskTalk"}, {"006_ROD_25", "RodDeskTalk"}}), {"RamilRaus"}),
+        gets("Buero", Key{"006_Desktop"}, 7, {{"006_ROD_05", kHero, kDirDown}}),
+        filming(to("Buero", Key{"006_Door"}, 1, 7), {"RodRaus"}),
         // At home the sack goes into the canal; the canal character asks a favour.
-        sets("Zuhause", Nothing{}, flagSackDropped, 1, {{"007_ROD_01", kHero}}),
-        to("Zuhause", Key{"007a_Treppe"}, 1, 1007),
-        to("Zuhause", Key{"007b_UntererStock"}, 1, 46),
-        sets("Kanal", Key{"KanalTalk"}, flagKanalTalkStage, 2, {{"046_ROD_03", kHero}, {"046_KAN_02", "KanalTalk"}}),
-        sets("Kanal", Key{"KanalTalk"}, flagKanalTalkStage, 3, {{"046_ROD_04", kHero}, {"046_KAN_03", "KanalTalk"}}),
-        sets("Kanal", Key{"KanalTalk"}, flagKanalRequest, 1, {{"046_ROD_05", kHero}, {"046_KAN_04", "KanalTalk"}}),
+        filming(spending(sets("Zuhause", Nothing{}, flagSackDropped, 1, {{"007_ROD_01", kHero, kDirDownRight}}), {7}), {"StairHomeDownCam_mk"}),
+        filming(to("Zuhause", Key{"007a_Treppe"}, 1, 1007), {"StairLiftRunterCam_mk"}),
+        filming(to("Zuhause", Key{"007b_UntererStock"}, 1, 46), {"LiftMitteRunter_mk"}),
+        sets("Kanal", Key{"KanalTalk"}, flagKanalTalkStage, 2, {{"046_ROD_03", kHero, kDirUpLeft}, {"046_KAN_02", "KanalTalk"}}),
+        sets("Kanal", Key{"KanalTalk"}, flagKanalTalkStage, 3, {{"046_ROD_04", kHero, kDirUpLeft}, {"046_KAN_03", "KanalTalk"}}),
+        sets("Kanal", Key{"KanalTalk"}, flagKanalRequest, 1, {{"046_ROD_05", kHero, kDirUpLeft}, {"046_KAN_04", "KanalTalk"}}),
         // Two visits of the office and the trial's load there: three starts.
         SavePoint{"Stadt",
                   {{flagRamilTalk, 2}, {flagMapTo30Open, 1}, {flagKanalTalkStage, 4}, {flagSackDropped, 1}, {flagStrangerInPub, 1},
                    {flagKanalRequest, 1}, {flagOfficeVisits, 3}, {flagLouisGreeting, 0}, {flagLouisTalkStage, 4}},
                   "01_046_A", 300000},
         // By glider to the bridge, where the guards are sent off, and into the pub.
-        to("Kanal", Key{"046_Lift"}, 1, 1007),
-        to("Zuhause", Key{"007b_Treppe"}, 1, 7),
-        to("Zuhause", Key{"GliderLayer"}, 1, 8),
-        to("Flugkarte", Key{"008_Kneipe"}, 3, 12),
-        sets("Bruecke", Key{"S12_Rab1Talk"}, flagBridgeGuardsGone, 1, {{"012_ROD_06", kHero}, {"012_RA1_03", "S12_Rab1Talk"}, {"012_RA2_03", "S12_Rab2"}, {"012_RA1_04", "S12_Rab1Talk"}, {"012_RA1_05", "S12_Rab1Talk"}, {"012_RA1_06", "S12_Rab1Talk"}, {"012_RA2_05", "S12_Rab2"}, {"012_ROD_07", kHero}, {"012_SAB_01", kNoSpeaker}, {"012_ROD_08", kHero}}),
+        filming(to("Kanal", Key{"046_Lift"}, 1, 1007), {"LiftRunterMitte_mk"}),
+        filming(to("Zuhause", Key{"007b_Treppe"}, 1, 7), {"StairLiftRaufCam_mk"}),
+        filming(to("Zuhause", Key{"GliderLayer"}, 1, 8), {"FlyWegCam_mk"}),
+        filming(to("Flugkarte", Key{"008_Kneipe"}, 3, 12), {"FlyGanzWegCam"}),
+        sets("Bruecke", Key{"S12_Rab1Talk"}, flagBridgeGuardsGone, 1, {{"012_ROD_06", kHero, kDirUpLeft}, {"012_RA1_03", "S12_Rab1Talk"}, {"012_RA2_03", "S12_Rab2"}, {"012_RA1_04", "S12_Rab1Talk"}, {"012_RA1_05", "S12_Rab1Talk"}, {"012_RA1_06", "S12_Rab1Talk"}, {"012_RA2_05", "S12_Rab2"}, {"012_ROD_07", kHero, kDirUpRight}, {"012_SAB_01", kNoSpeaker}, {"012_ROD_08", kHero, kDirDown}}),
         to("Bruecke", Key{"S12_To13"}, 2, 13),
         // Four talks with the stranger end in the fight, and out on the bridge.
-        to("Kneipe", Key{"S0013_To2013"}, 2, 2013),
+        filming(to("Kneipe", Key{"S0013_To2013"}, 2, 2013), {"S2013_From0013"}),
         to("Kneipe", Key{"S2013_Fremder"}, 2, 15),
         sets("Kneipe", Key{"S0015_Fremder"}, flagStrangerTalkStage, 2, {{"015_ROD_02", "S0015_RodTalk"}, {"015_FRE_02", "S0015_FreTalk"}}),
         sets("Kneipe", Key{"S0015_Fremder"}, flagStrangerTalkStage, 3, {{"015_ROD_03", "S0015_RodTalk"}, {"015_FRE_03", "S0015_FreTalk"}}),
         sets("Kneipe", Key{"S0015_Fremder"}, flagStrangerTalkStage, 4, {{"015_ROD_04", "S0015_RodTalk"}, {"015_FRE_04", "S0015_FreTalk"}}),
-        giving(to("Kneipe", Key{"S0015_Fremder"}, 3, 12, {{"015_ROD_05", "S0015_RodTalk"}, {"015_FRE_05", kNoSpeaker}, {"015_ROD_06", kNoSpeaker}, {"015_FRE_06", kNoSpeaker}, {"015_ST1_01", kNoSpeaker}, {"012_GA1_01", kNoSpeaker}, {"012_GA2_01", kNoSpeaker}}), Holds{1}),
+        filming(giving(to("Kneipe", Key{"S0015_Fremder"}, 3, 12, {{"015_ROD_05", "S0015_RodTalk"}, {"015_FRE_05", kNoSpeaker}, {"015_ROD_06", kNoSpeaker}, {"015_FRE_06", kNoSpeaker}, {"015_ST1_01", kNoSpeaker}, {"012_GA1_01", kNoSpeaker}, {"012_GA2_01", kNoSpeaker}}), Holds{1}), {"S0015_FrePack", "S0015_Piraten", "S0015_RodWunder", "S12_PirateShip"}),
         // The landlord, the stranger gone, talks until he hands over the troot.
         to("Bruecke", Key{"S12_To13"}, 2, 13),
         to("Kneipe", Key{"S0013_To1013"}, 2, 1013),
@@ -281,78 +305,78 @@ const std::vector<Row> kRoad = [] {
         to("Theke", Key{"S0014_To1013"}, 2, 1013),
         to("Kneipe", Key{"S1013_To0013"}, 2, 13),
         to("Kneipe", Key{"S0013_Exit"}, 3, 12),
-        to("Bruecke", Key{"S12_RodGlider"}, 1, 7),
+        filming(to("Bruecke", Key{"S12_RodGlider"}, 1, 7), {"S12_Wegflug", "ReturnHomeCam_mk"}),
         sets("Zuhause", Item{13}, flagKanalAtHome, 0, {{"007_KAN_01", "KanalLowTalk"}}),
-        to("Zuhause", Key{"007a_Treppe"}, 1, 1007),
-        to("Zuhause", Key{"007b_LiftRunter"}, 1, 46),
-        to("Kanal", Key{"046_Kanal"}, 7, 47, {{"047_ROD_01", kHero}}),
+        filming(to("Zuhause", Key{"007a_Treppe"}, 1, 1007), {"StairLiftRunterCam_ok"}),
+        filming(to("Zuhause", Key{"007b_LiftRunter"}, 1, 46), {"LiftMitteRunter_ok"}),
+        filming(to("Kanal", Key{"046_Kanal"}, 7, 47, {{"047_ROD_01", kHero, kDirDown}}), {"KanalReinCam"}),
         // In the sewer the crank's old rope tears: a new one is needed.
         to("Kanalisation", Key{"047_DoorTo49"}, 7, 49),
         to("Kanalisation", Key{"049_DoorTo52"}, 7, 52),
-        sets("Kanalisation", Key{"52_Kurbel"}, flagNeedRope, 1, {{"052_ROD_01", kHero}}),
+        sets("Kanalisation", Key{"52_Kurbel"}, flagNeedRope, 1, {{"052_ROD_01", kHero, kDirDown}}),
         to("Kanalisation", Key{"052_DoorTo49"}, 7, 49),
         to("Kanalisation", Key{"049_DoorTo47"}, 7, 47),
-        to("Kanalisation", Key{"047_Ladder"}, 1, 46),
+        filming(to("Kanalisation", Key{"047_Ladder"}, 1, 46), {"KanalRausCam"}),
         // Home, and by glider over the second map into the forest.
-        to("Kanal", Key{"046_Lift"}, 1, 1007),
-        to("Zuhause", Key{"007b_Treppe"}, 1, 7),
-        to("Zuhause", Key{"GliderLayer"}, 1, 8),
-        to("Flugkarte", Key{"008_Raus"}, 31, 113),
-        to("Zweite Flugkarte", Key{"S113_To37"}, 10, 37),
+        filming(to("Kanal", Key{"046_Lift"}, 1, 1007), {"LiftRunterMitte_ok"}),
+        filming(to("Zuhause", Key{"007b_Treppe"}, 1, 7), {"StairLiftRaufCam_ok"}),
+        filming(to("Zuhause", Key{"GliderLayer"}, 1, 8), {"FlyWegCam_ok"}),
+        filming(to("Flugkarte", Key{"008_Raus"}, 31, 113), {"FlyGanzWegCam"}),
+        filming(to("Zweite Flugkarte", Key{"S113_To37"}, 10, 37), {"S113_To37"}),
         // In the forest the teddy is picked up and traded with the girl for a rope.
         to("Wald", Key{"S37_To41"}, 10, 41),
-        sets("Wald", Key{"S41_Wald"}, flagTeddyStage, 2, {{"041_ROD_01", kHero}}),
-        gets("Wald", Key{"S41_Wald"}, 12, {{"041_ROD_02", kHero}}),
+        sets("Wald", Key{"S41_Wald"}, flagTeddyStage, 2, {{"041_ROD_01", kHero, kDirDown}}),
+        gets("Wald", Key{"S41_Wald"}, 12, {{"041_ROD_02", kHero, kDirRight}}),
         to("Wald", Key{"S41_To37"}, 10, 37),
         to("Wald", Key{"S37_To38"}, 10, 38),
-        says("Wald", Key{"S38_GirlJumps"}, {{"038_ROD_02", kHero}, {"038_M\xC4" "D_02", "S38_Girl"}}),
-        says("Wald", Key{"S38_GirlJumps"}, {{"038_ROD_03", kHero}, {"038_M\xC4" "D_03", "S38_Girl"}}),
-        gets("Wald", Item{12}, 10, {{"038_ROD_09", kHero}, {"038_M\xC4" "D_09", kNoSpeaker}, {"038_ROD_10", kNoSpeaker}, {"038_M\xC4" "D_10", kNoSpeaker}, {"038_ROD_12", kHero}}),
+        says("Wald", Key{"S38_GirlJumps"}, {{"038_ROD_02", kHero, kDirLeft}, {"038_M\xC4" "D_02", "S38_Girl"}}),
+        says("Wald", Key{"S38_GirlJumps"}, {{"038_ROD_03", kHero, kDirLeft}, {"038_M\xC4" "D_03", "S38_Girl"}}),
+        spending(gets("Wald", Item{12}, 10, {{"038_ROD_09", kHero, kDirLeft}, {"038_M\xC4" "D_09", kNoSpeaker}, {"038_ROD_10", kNoSpeaker}, {"038_M\xC4" "D_10", kNoSpeaker}, {"038_ROD_12", kHero, kDirDown}}), {12}),
         // Home by glider and down into the sewer, where the rope lifts the grid.
         to("Wald", Key{"S38_To37"}, 10, 37),
         to("Wald", Key{"S37_Glider"}, 1, 8),
-        to("Flugkarte", Nothing{}, 1, 7),
-        to("Zuhause", Key{"007a_Treppe"}, 1, 1007),
-        to("Zuhause", Key{"007b_LiftRunter"}, 1, 46),
-        to("Kanal", Key{"046_Kanal"}, 7, 47, {{"047_ROD_02", kHero}}),
+        filming(to("Flugkarte", Nothing{}, 1, 7), {"ReturnHomeCam_ok"}),
+        filming(to("Zuhause", Key{"007a_Treppe"}, 1, 1007), {"StairLiftRunterCam_ok"}),
+        filming(to("Zuhause", Key{"007b_LiftRunter"}, 1, 46), {"LiftMitteRunter_ok"}),
+        filming(to("Kanal", Key{"046_Kanal"}, 7, 47, {{"047_ROD_02", kHero, kDirDown}}), {"KanalReinCam"}),
         to("Kanalisation", Key{"047_DoorTo49"}, 7, 49),
         to("Kanalisation", Key{"049_DoorTo52"}, 7, 52),
-        sets("Kanalisation", Item{10}, flagRopeFixed, 1, {{"052_ROD_04", kHero}}),
-        sets("Kanalisation", Key{"52_Kurbel"}, flagSewerGridClosed, 0, {{"052_ROD_06", kHero}}),
+        spending(sets("Kanalisation", Item{10}, flagRopeFixed, 1, {{"052_ROD_04", kHero, kDirDown}}), {10}),
+        sets("Kanalisation", Key{"52_Kurbel"}, flagSewerGridClosed, 0, {{"052_ROD_06", kHero, kDirDown}}),
         to("Kanalisation", Key{"052_DoorTo53"}, 7, 53),
         to("Kanalisation", Key{"053_DoorTo57"}, 15, 57),
         // The dragon talks nine times before he lets him pass to the skull,
         // whose bush gives way at the fourth pull.
-        to("Lichtung", Key{"S57_To58"}, 16, 58, {{"057_ROD_02", kHero}, {"058_DRA_01", "S58_DragonTalk"}, {"058_ROD_01", kHero}, {"058_DRA_02", "S58_DragonTalk"}}),
-        says("Drache", Key{"S58_Dragon"}, {{"058_ROD_07", kHero}, {"058_DRA_07", "S58_DragonTalk"}}),
-        says("Drache", Key{"S58_Dragon"}, {{"058_ROD_08", kHero}, {"058_DRA_08", "S58_DragonTalk"}}),
-        says("Drache", Key{"S58_Dragon"}, {{"058_ROD_09", kHero}, {"058_DRA_09", "S58_DragonTalk"}}),
-        says("Drache", Key{"S58_Dragon"}, {{"058_ROD_10", kHero}, {"058_DRA_10", "S58_DragonTalk"}}),
-        says("Drache", Key{"S58_Dragon"}, {{"058_ROD_11", kHero}, {"058_DRA_11", "S58_DragonTalk"}}),
-        says("Drache", Key{"S58_Dragon"}, {{"058_ROD_12", kHero}, {"058_DRA_12", "S58_DragonTalk"}}),
-        says("Drache", Key{"S58_Dragon"}, {{"058_ROD_13", kHero}, {"058_DRA_13", "S58_DragonTalk"}}),
-        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk1, 9, {{"058_ROD_14", kHero}, {"058_DRA_14", "S58_DragonTalk"}}),
-        giving(to("Drache", Key{"S58_Dragon"}, 17, 59, {{"058_ROD_15", kHero}, {"058_DRA_15", "S58_DragonTalk"}}), Flag{flagDragonLetsPass, 1}),
+        to("Lichtung", Key{"S57_To58"}, 16, 58, {{"057_ROD_02", kHero, kDirRight}, {"058_DRA_01", "S58_DragonTalk"}, {"058_ROD_01", kHero, kDirRight}, {"058_DRA_02", "S58_DragonTalk"}}),
+        says("Drache", Key{"S58_Dragon"}, {{"058_ROD_07", kHero, kDirRight}, {"058_DRA_07", "S58_DragonTalk"}}),
+        says("Drache", Key{"S58_Dragon"}, {{"058_ROD_08", kHero, kDirRight}, {"058_DRA_08", "S58_DragonTalk"}}),
+        says("Drache", Key{"S58_Dragon"}, {{"058_ROD_09", kHero, kDirRight}, {"058_DRA_09", "S58_DragonTalk"}}),
+        says("Drache", Key{"S58_Dragon"}, {{"058_ROD_10", kHero, kDirRight}, {"058_DRA_10", "S58_DragonTalk"}}),
+        says("Drache", Key{"S58_Dragon"}, {{"058_ROD_11", kHero, kDirRight}, {"058_DRA_11", "S58_DragonTalk"}}),
+        says("Drache", Key{"S58_Dragon"}, {{"058_ROD_12", kHero, kDirRight}, {"058_DRA_12", "S58_DragonTalk"}}),
+        says("Drache", Key{"S58_Dragon"}, {{"058_ROD_13", kHero, kDirRight}, {"058_DRA_13", "S58_DragonTalk"}}),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk1, 9, {{"058_ROD_14", kHero, kDirRight}, {"058_DRA_14", "S58_DragonTalk"}}),
+        giving(to("Drache", Key{"S58_Dragon"}, 17, 59, {{"058_ROD_15", kHero, kDirRight}, {"058_DRA_15", "S58_DragonTalk"}}), Flag{flagDragonLetsPass, 1}),
         to("Skelett", Key{"S59_Head"}, 17, 60),
-        sets("Schaedel", Key{"S60_Busch"}, flagSkullStage, 2, {{"060_ROD_04", kHero}}),
-        sets("Schaedel", Key{"S60_Busch"}, flagBushRemark, 2, {{"060_ROD_05", kHero}}),
-        sets("Schaedel", Key{"S60_Busch"}, flagSkullStage, 3, {{"060_ROD_05", kHero}}),
-        sets("Schaedel", Key{"S60_Busch"}, flagSkullStage, 4, {{"060_ROD_06", kHero}, {"060_ROD_07", kHero}}),
-        giving(to("Schaedel", Key{"S60_Ear"}, 18, 61, {{"060_ROD_08", kHero}, {"061_ROD_01", kHero}}), Flag{flagSkullEntered, 1}),
+        sets("Schaedel", Key{"S60_Busch"}, flagSkullStage, 2, {{"060_ROD_04", kHero, kDirDown}}),
+        sets("Schaedel", Key{"S60_Busch"}, flagBushRemark, 2, {{"060_ROD_05", kHero, kDirDown}}),
+        sets("Schaedel", Key{"S60_Busch"}, flagSkullStage, 3, {{"060_ROD_05", kHero, kDirDown}}),
+        sets("Schaedel", Key{"S60_Busch"}, flagSkullStage, 4, {{"060_ROD_06", kHero, kDirUpLeft}, {"060_ROD_07", kHero, kDirDown}}),
+        filming(giving(to("Schaedel", Key{"S60_Ear"}, 18, 61, {{"060_ROD_08", kHero, kDirUpLeft}, {"061_ROD_01", kHero, kDirDown}}), Flag{flagSkullEntered, 1}), {"S61_ClimbIn"}),
         // Out again: the first visit put a mushroom in the forest, which bursts
         // the slug and frees the leaf.
-        to("Im Schaedel", Key{"S61_To60"}, 17, 60),
+        filming(to("Im Schaedel", Key{"S61_To60"}, 17, 60), {"S61_ClimbOut"}),
         to("Schaedel", Key{"S60_To59"}, 17, 59),
         to("Skelett", Key{"S59_To58"}, 16, 58),
         to("Drache", Key{"S58_To57"}, 15, 57),
         to("Lichtung", Key{"S57_To38"}, 10, 38),
         to("Wald", Key{"S38_To39"}, 10, 39),
-        takenOnce(gets("Wald", Key{"S39_Pilz"}, 8, {{"037_ROD_03", kHero}})),
+        takenOnce(gets("Wald", Key{"S39_Pilz"}, 8, {{"037_ROD_03", kHero, kDirDown}})),
         to("Wald", Key{"S39_To37"}, 10, 37),
         to("Wald", Key{"S37_To43"}, 10, 43),
         to("Wald", Key{"S43_To44"}, 10, 44),
-        sets("Wald", Item{8}, flagSlugExploded, 1, {{"044_ROD_03", kHero}}),
-        takenOnce(gets("Wald", Key{"S44_Leaf"}, 6, {{"044_ROD_05", kHero}})),
+        spending(sets("Wald", Item{8}, flagSlugExploded, 1, {{"044_ROD_03", kHero, kDirDown}}), {8}),
+        takenOnce(gets("Wald", Key{"S44_Leaf"}, 6, {{"044_ROD_05", kHero, kDirDown}})),
         // The leaf's smoke opens the jaws from inside; the dragon burns the
         // pirate who lay in wait and leaves two items.
         to("Wald", Key{"S44_To43"}, 10, 43),
@@ -362,11 +386,11 @@ const std::vector<Row> kRoad = [] {
         to("Lichtung", Key{"S57_To58"}, 16, 58),
         to("Drache", Key{"S58_To59"}, 17, 59),
         to("Skelett", Key{"S59_Head"}, 17, 60),
-        to("Schaedel", Key{"S60_Ear"}, 18, 61),
-        sets("Im Schaedel", Item{6}, flagMushroomSmoke, 1, {{"061_ROD_08", kHero}, {"061_ROD_09", kHero}}),
-        to("Im Schaedel", Key{"S61_To60_2"}, 17, 60, {{"061_ROD_03", kHero}, {"060_ROD_01", kHero}}),
+        filming(to("Schaedel", Key{"S60_Ear"}, 18, 61), {"S61_ClimbIn"}),
+        filming(spending(sets("Im Schaedel", Item{6}, flagMushroomSmoke, 1, {{"061_ROD_08", kHero, kDirDown}, {"061_ROD_09", kHero, kDirUpRight}}), {6}), {"S61_Streu"}),
+        filming(to("Im Schaedel", Key{"S61_To60_2"}, 17, 60, {{"061_ROD_03", kHero, kDirDown}, {"060_ROD_01", kHero, kDirDown}}), {"S61_OpenJaws", "S60_RodRaus"}),
         to("Schaedel", Key{"S60_To59"}, 17, 59),
-        to("Skelett", Key{"S59_To58"}, 16, 58, {{"058_DRA_03", "S58_DragonTalk"}, {"058_ROD_03", kHero}, {"058_ROD_04", kHero}, {"058_DRA_04", "S58_DragonTalk"}}),
+        filming(to("Skelett", Key{"S59_To58"}, 16, 58, {{"058_DRA_03", "S58_DragonTalk"}, {"058_ROD_03", kHero, kDirUpRight}, {"058_ROD_04", kHero, kDirUp}, {"058_DRA_04", "S58_DragonTalk"}}), {"S58_PirateBurn"}),
         takenOnce(gets("Drache", Key{"S58_Hand"}, 3)),
         takenOnce(gets("Drache", Key{"S58_Hut"}, 4)),
         // Back through the sewer, home, and by glider to the city's gate.
@@ -375,39 +399,39 @@ const std::vector<Row> kRoad = [] {
         to("Kanalisation", Key{"053_DoorTo52"}, 7, 52),
         to("Kanalisation", Key{"052_DoorTo49"}, 7, 49),
         to("Kanalisation", Key{"049_DoorTo47"}, 7, 47),
-        to("Kanalisation", Key{"047_Ladder"}, 1, 46),
-        to("Kanal", Key{"046_Lift"}, 1, 1007),
-        to("Zuhause", Key{"007b_Treppe"}, 1, 7),
-        to("Zuhause", Key{"GliderLayer"}, 1, 8),
-        to("Flugkarte", Key{"008_Raus"}, 31, 113),
-        to("Zweite Flugkarte", Key{"S113_To30"}, 28, 31),
+        filming(to("Kanalisation", Key{"047_Ladder"}, 1, 46), {"KanalRausCam"}),
+        filming(to("Kanal", Key{"046_Lift"}, 1, 1007), {"LiftRunterMitte_ok"}),
+        filming(to("Zuhause", Key{"007b_Treppe"}, 1, 7), {"StairLiftRaufCam_ok"}),
+        filming(to("Zuhause", Key{"GliderLayer"}, 1, 8), {"FlyWegCam_ok"}),
+        filming(to("Flugkarte", Key{"008_Raus"}, 31, 113), {"FlyGanzWegCam"}),
+        filming(to("Zweite Flugkarte", Key{"S113_To30"}, 28, 31), {"S113_To30"}),
         sets("Stadttor", Nothing{}, flagEndavinReached, 1, {{"031_ROD_03", "S31_RodBushTalk"}}),
         to("Stadttor", Key{"S31_To30_113"}, 31, 113),
         // Having seen the city, the hero grabs the monastery resident's ring on
         // his second visit, in the two seconds he shows it.
-        to("Zweite Flugkarte", Key{"S113_To8"}, 1, 8),
-        to("Flugkarte", Nothing{}, 1, 7),
-        to("Zuhause", Key{"GliderLayer"}, 1, 8),
-        to("Flugkarte", Key{"008_Kloster"}, 6, 26, {{"026_ROD_01", kHero}, {"026_RAN_01", "S26_RanTalk"}, {"026_ROD_02", kHero}, {"026_RAN_02", "S26_RanTalk"}, {"026_ROD_03", kHero}}),
-        later(to("Kloster", Key{"S26_Exit"}, 1, 7)),
-        to("Zuhause", Key{"GliderLayer"}, 1, 8),
-        to("Flugkarte", Key{"008_Kloster"}, 6, 26, {{"026_RAN_03", "S26_RanBesen"}, {"026_ROD_04", kHero}}),
+        filming(to("Zweite Flugkarte", Key{"S113_To8"}, 1, 8), {"S113_To8"}),
+        filming(to("Flugkarte", Nothing{}, 1, 7), {"ReturnHomeCam_ok"}),
+        filming(to("Zuhause", Key{"GliderLayer"}, 1, 8), {"FlyWegCam_ok"}),
+        filming(to("Flugkarte", Key{"008_Kloster"}, 6, 26, {{"026_ROD_01", kHero, kDirRight}, {"026_RAN_01", "S26_RanTalk"}, {"026_ROD_02", kHero, kDirRight}, {"026_RAN_02", "S26_RanTalk"}, {"026_ROD_03", kHero, kDirRight}}), {"FlyGanzWegCam"}),
+        filming(later(to("Kloster", Key{"S26_Exit"}, 1, 7)), {"ReturnHomeCam_ok"}),
+        filming(to("Zuhause", Key{"GliderLayer"}, 1, 8), {"FlyWegCam_ok"}),
+        filming(to("Flugkarte", Key{"008_Kloster"}, 6, 26, {{"026_RAN_03", "S26_RanBesen"}, {"026_ROD_04", kHero, kDirRight}}), {"FlyGanzWegCam"}),
         to("Kloster", Key{"S26_Ranama"}, 6, 27),
         sets("Kloster", Key{"S27_RanTalk"}, flagRanamaTalk, 2, {{"027_ROD_01", "S27_RodTalk"}, {"027_RAN_01", "S27_RanTalk"}, {"027_ROD_02", "S27_RodTalk"}, {"027_RAN_02", "S27_RanTalk"}}),
         sets("Kloster", Key{"S27_RanTalkRing"}, flagRanamaRingStage, 2, {{"027_ROD_07", "S27_RodTalk"}, {"027_RAN_06", "S27_RanTalk"}}),
         sets("Kloster", Key{"S27_RanTalkRing"}, flagRanamaRingStage, 3, {{"027_ROD_08", "S27_RodTalk"}, {"027_RAN_07", "S27_RanTalk"}}),
         says("Kloster", Key{"S27_RanTalkRing"}, {{"027_ROD_09", "S27_RodTalk"}}),
-        giving(to("Kloster", Key{"S27_RanSchautRing"}, 6, 26), Holds{14}),
-        to("Kloster", Nothing{}, 1, 7, {{"027_RAN_09", "S26_RanBesen"}, {"027_RAN_10", "S26_RanBesen"}}),
+        filming(giving(to("Kloster", Key{"S27_RanSchautRing"}, 6, 26), Holds{14}), {"S27_OhrGreif"}),
+        filming(to("Kloster", Nothing{}, 1, 7, {{"027_RAN_09", "S26_RanBesen"}, {"027_RAN_10", "S26_RanBesen"}}), {"ReturnHomeCam_ok"}),
         // With the four pieces of the disguise the stranger tells the password at
         // the gate, and the guard lets him into the street.
-        to("Zuhause", Key{"GliderLayer"}, 1, 8),
-        to("Flugkarte", Key{"008_Raus"}, 31, 113),
-        to("Zweite Flugkarte", Key{"S113_To30"}, 28, 31),
+        filming(to("Zuhause", Key{"GliderLayer"}, 1, 8), {"FlyWegCam_ok"}),
+        filming(to("Flugkarte", Key{"008_Raus"}, 31, 113), {"FlyGanzWegCam"}),
+        filming(to("Zweite Flugkarte", Key{"S113_To30"}, 28, 31), {"S113_To30"}),
         sets("Stadttor", Nothing{}, flagStrangerAtGate, 1, {{"031_PW1_01", "S31_Wache"}, {"031_FRE_01", "S31_FreTalk"}, {"031_PW1_02b", "S31_Wache"}, {"031_PW1_02", "S31_Wache"}, {"031_ROD_02", "S31_RodBushTalk"}}),
         sets("Stadttor", Item{14}, flagDisguised, 1, {{"031_ROD_22", "S31_RodBushTalk"}}),
-        sets("Stadttor", Key{"S31_To32"}, flagOutOfBush, 1, {{"031_PW1_11", "S31_Wache"}, {"031_ROD_11", kHero}, {"031_PW1_12b", "S31_Wache"}, {"031_PW1_12", "S31_Wache"}}),
-        to("Stadttor", Key{"S31_To32"}, 28, 32, {{"032_ROD_01", kHero}}),
+        sets("Stadttor", Key{"S31_To32"}, flagOutOfBush, 1, {{"031_PW1_11", "S31_Wache"}, {"031_ROD_11", kHero, kDirRight}, {"031_PW1_12b", "S31_Wache"}, {"031_PW1_12", "S31_Wache"}}),
+        filming(to("Stadttor", Key{"S31_To32"}, 28, 32, {{"032_ROD_01", kHero, kDirRight}}), {"S31_EnterCity"}),
         SavePoint{"Piratenstadt",
                   {{flagEndavinReached, 1}, {flagKanalAtHome, 0}, {flagStrangerInPub, 0}, {flagSanchoTalkStage, 7},
                    {flagSanchoStrangerTalk, 2}, {flagStrangerTalkStage, 5}, {flagSanchoGreeting, 0}, {flagPirateShipSeen, 1},
@@ -420,47 +444,47 @@ const std::vector<Row> kRoad = [] {
                    {flagStrangerAtGate, 1}, {flagDisguised, 1}, {flagOutOfBush, 1}}},
         // The pirates' talk ends with the jug, which lands him in the cell; out
         // of the window and back, the companion's hint, and the straw opens the grid.
-        to("Gasse", Key{"S32_Kneipe"}, 29, 33),
+        filming(to("Gasse", Key{"S32_Kneipe"}, 29, 33), {"S33_Enter"}),
         says("Piratenkneipe", Key{"S33_Pirate1"}, {{"033_ROD_01", "S33_Revuvuz"}, {"033_PI2_01", "S33_Pirate1"}, {"033_PI3_01", "S33_Pirate2"}}),
         sets("Piratenkneipe", Key{"S33_Pirate2"}, flagPiratePubDone, 1, {{"033_ROD_02", "S33_Revuvuz"}, {"033_PI2_02", "S33_Pirate1"}, {"033_PI3_02", "S33_Pirate2"}, {"033_PI3_03", "S33_Pirate2"}}),
-        to("Piratenkneipe", Key{"S33_Krug1"}, 30, 34, {{"033_PI2_05", kNoSpeaker}, {"033_PI3_05", kNoSpeaker}, {"034_JAS_01", "S34_JasStehTalk"}, {"034_ROD_01", kHero}}),
+        filming(spending(to("Piratenkneipe", Key{"S33_Krug1"}, 30, 34, {{"033_PI2_05", kNoSpeaker}, {"033_PI3_05", kNoSpeaker}, {"034_JAS_01", "S34_JasStehTalk"}, {"034_ROD_01", kHero, kDirDown}}), {1, 3, 4, 13, 14}), {"S33_RodKipptAndLook", "S34_RodReinCam"}),
         to("Zelle", Key{"S34_Window"}, 28, 35),
         to("Fenster", Key{"S35_To34"}, 30, 34),
-        says("Zelle", Key{"S34_JasStehTalk"}, {{"034_ROD_07", kHero}, {"034_JAS_07", "S34_JasStehTalk"}}),
-        says("Zelle", Key{"S34_JasStehTalk"}, {{"034_ROD_08", kHero}, {"034_JAS_08", "S34_JasStehTalk"}}),
-        says("Zelle", Key{"S34_JasStehTalk"}, {{"034_ROD_09", kHero}, {"034_JAS_09", "S34_JasStehTalk"}, {"034_JAS_10", "S34_JasStehTalk"}}),
-        sets("Zelle", Key{"S34_JasStehTalk"}, flagGridHint, 1, {{"034_ROD_11", kHero}, {"034_JAS_11", "S34_JasStehTalk"}}),
+        says("Zelle", Key{"S34_JasStehTalk"}, {{"034_ROD_07", kHero, kDirRight}, {"034_JAS_07", "S34_JasStehTalk"}}),
+        says("Zelle", Key{"S34_JasStehTalk"}, {{"034_ROD_08", kHero, kDirRight}, {"034_JAS_08", "S34_JasStehTalk"}}),
+        says("Zelle", Key{"S34_JasStehTalk"}, {{"034_ROD_09", kHero, kDirRight}, {"034_JAS_09", "S34_JasStehTalk"}, {"034_JAS_10", "S34_JasStehTalk"}}),
+        sets("Zelle", Key{"S34_JasStehTalk"}, flagGridHint, 1, {{"034_ROD_11", kHero, kDirRight}, {"034_JAS_11", "S34_JasStehTalk"}}),
         giving(to("Zelle", Key{"S34_Straw"}, 28, 36, {{"034_JAS_14", "S34_JasStehTalk"}, {"034_ROD_12", kNoSpeaker}}), Holds{15}),
         film("Flucht", Nothing{}, 10, 66, {{"031_ROD_17", kNoSpeaker}, {"031_JAS_17", kNoSpeaker}, {"031_ROD_18", kNoSpeaker}, {"031_JAS_18", kNoSpeaker}, {"031_ROD_19", kNoSpeaker}, {"031_PW2_20", kNoSpeaker}, {"031_PW1_20", "S31_Wache"}}),
-        film("Verfolgung", Nothing{}, 10, 37, {{"066_JAS_01", kNoSpeaker}, {"066_JAS_02", kNoSpeaker}, {"066_JAS_03", kNoSpeaker}}),
+        filming(film("Verfolgung", Nothing{}, 10, 37, {{"066_JAS_01", kNoSpeaker}, {"066_JAS_02", kNoSpeaker}, {"066_JAS_03", kNoSpeaker}}), {"S66_WoodChase"}),
         sets("Wald", Nothing{}, flagJasFollows, 1, {{"037_JAS_01", kNoSpeaker}}),
         // With the companion to the dwarves' gate: the second dwarf brings the
         // newcomer, whose two talks let him pass, and the wizard receives him.
         to("Wald", Key{"S37_To38"}, 10, 38),
         to("Wald", Key{"S38_To68"}, 19, 68),
-        to("Zwergentor", Key{"S68_To69"}, 19, 69, {{"069_ZW2_01", kNoSpeaker}, {"069_JAS_01", kNoSpeaker}, {"069_ZW2_02", "S69_Wache"}, {"069_JAS_02", kNoSpeaker}, {"069_ROD_02", kHero}, {"069_ZW1_02", "S69_Zwerg1"}}),
-        sets("Zwergentor", Key{"S69_Zwerg1"}, flagDwarfTalkStage, 2, {{"069_ROD_06", kHero}, {"069_ZW1_06", "S69_Zwerg1"}, {"069_RAM_06", kNoSpeaker}, {"069_RAM_07", "S69_RamBackTalk"}}),
-        sets("Zwergentor", Key{"S69_RamBackTalk"}, flagRamTalkStage, 2, {{"069_ROD_09", kHero}, {"069_RAM_09", "S69_RamBackTalk"}, {"069_ROD_10", kHero}}),
-        sets("Zwergentor", Key{"S69_RamBackTalk"}, flagRamTalkStage, 3, {{"069_ROD_11", kHero}, {"069_RAM_11", "S69_RamBackTalk"}, {"069_JAS_11", "S69_JasTalk"}}),
-        to("Zwergentor", Key{"S69_To68"}, 20, 70, {{"069_ROD_04", kHero}, {"069_THA_04", kNoSpeaker}, {"069_ZW2_04", "S69_WacheTalk"}, {"069_ROD_05", kHero}, {"069_THA_05", "S69_ThaTalk"}, {"070_THA_01", "S70_Tharain"}, {"070_ROD_01", kHero}, {"070_THA_02", "S70_Tharain"}}),
+        to("Zwergentor", Key{"S68_To69"}, 19, 69, {{"069_ZW2_01", kNoSpeaker}, {"069_JAS_01", kNoSpeaker}, {"069_ZW2_02", "S69_Wache"}, {"069_JAS_02", kNoSpeaker}, {"069_ROD_02", kHero, kDirLeft}, {"069_ZW1_02", "S69_Zwerg1"}}),
+        sets("Zwergentor", Key{"S69_Zwerg1"}, flagDwarfTalkStage, 2, {{"069_ROD_06", kHero, kDirLeft}, {"069_ZW1_06", "S69_Zwerg1"}, {"069_RAM_06", kNoSpeaker}, {"069_RAM_07", "S69_RamBackTalk"}}),
+        sets("Zwergentor", Key{"S69_RamBackTalk"}, flagRamTalkStage, 2, {{"069_ROD_09", kHero, kDirDownRight}, {"069_RAM_09", "S69_RamBackTalk"}, {"069_ROD_10", kHero, kDirDownRight}}),
+        sets("Zwergentor", Key{"S69_RamBackTalk"}, flagRamTalkStage, 3, {{"069_ROD_11", kHero, kDirDownRight}, {"069_RAM_11", "S69_RamBackTalk"}, {"069_JAS_11", "S69_JasTalk"}}),
+        filming(to("Zwergentor", Key{"S69_To68"}, 20, 70, {{"069_ROD_04", kHero, kDirDownRight}, {"069_THA_04", kNoSpeaker}, {"069_ZW2_04", "S69_WacheTalk"}, {"069_ROD_05", kHero, kDirUpLeft}, {"069_THA_05", "S69_ThaTalk"}, {"070_THA_01", "S70_Tharain"}, {"070_ROD_01", kHero, kDirUpRight}, {"070_THA_02", "S70_Tharain"}}), {"S69_WacheStaunt"}),
         // The library wizard's talk hands over the stone and opens the mine.
-        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 2, {{"070_ROD_03", kHero}, {"070_THA_03", "S70_Tharain"}}),
-        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 3, {{"070_ROD_04", kHero}, {"070_THA_04", "S70_Tharain"}}),
-        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 4, {{"070_ROD_05", kHero}, {"070_THA_05", "S70_Tharain"}, {"070_ROD_06", kHero}}),
-        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 5, {{"070_ROD_07", kHero}, {"070_THA_07", "S70_Tharain"}}),
-        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 6, {{"070_ROD_08", kHero}, {"070_THA_08", "S70_Tharain"}}),
-        gets("Bibliothek", Key{"S70_Tharain"}, 21, {{"070_ROD_09", kHero}, {"070_THA_09", "S70_Tharain"}, {"070_THA_10", "S70_Tharain"}}),
-        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 8, {{"070_ROD_11", kHero}, {"070_THA_11", "S70_Tharain"}}),
-        sets("Bibliothek", Key{"S70_Tharain"}, flagMineExitOpen, 1, {{"070_ROD_12", kHero}, {"070_THA_12", "S70_Tharain"}}),
+        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 2, {{"070_ROD_03", kHero, kDirUpRight}, {"070_THA_03", "S70_Tharain"}}),
+        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 3, {{"070_ROD_04", kHero, kDirUpRight}, {"070_THA_04", "S70_Tharain"}}),
+        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 4, {{"070_ROD_05", kHero, kDirUpRight}, {"070_THA_05", "S70_Tharain"}, {"070_ROD_06", kHero, kDirUpRight}}),
+        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 5, {{"070_ROD_07", kHero, kDirUpRight}, {"070_THA_07", "S70_Tharain"}}),
+        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 6, {{"070_ROD_08", kHero, kDirUpRight}, {"070_THA_08", "S70_Tharain"}}),
+        gets("Bibliothek", Key{"S70_Tharain"}, 21, {{"070_ROD_09", kHero, kDirUpRight}, {"070_THA_09", "S70_Tharain"}, {"070_THA_10", "S70_Tharain"}}),
+        sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 8, {{"070_ROD_11", kHero, kDirUpRight}, {"070_THA_11", "S70_Tharain"}}),
+        sets("Bibliothek", Key{"S70_Tharain"}, flagMineExitOpen, 1, {{"070_ROD_12", kHero, kDirUpRight}, {"070_THA_12", "S70_Tharain"}}),
         to("Bibliothek", Key{"S70_To69"}, 19, 69),
         // At the mine's way the newcomer brings her back; her farewell sends her
         // to the tree, and the way into the mine is free.
         sets("Zwergentor", Key{"S69_To71"}, flagRamJasScene, 2, {{"069_RAM_23", "S69_RamTalkCloseup"}, {"069_JAS_23", "S69_JasTalkCloseup"}, {"069_JAS_20", "S69_JasTalkCloseup"}}),
-        says("Zwergentor", Key{"S69_To71"}, {{"069_ROD_24", kHero}}),
+        says("Zwergentor", Key{"S69_To71"}, {{"069_ROD_24", kHero, kDirLeft}}),
         sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasTalkStage69, 2, {{"069_ROD_17", kNoSpeaker}, {"069_JAS_17", "S69_JasTalkCloseup"}}),
         sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasTalkStage69, 3, {{"069_ROD_18", kNoSpeaker}, {"069_JAS_18", "S69_JasTalkCloseup"}}),
         sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasTalkStage69, 4, {{"069_ROD_19", kNoSpeaker}, {"069_JAS_19", "S69_JasTalkCloseup"}}),
-        sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasInTree, 1, {{"069_ROD_21", kNoSpeaker}, {"069_RAM_21", "S69_RamTalkAnim"}, {"069_THA_21", kNoSpeaker}, {"069_JAS_21", kNoSpeaker}, {"069_RAM_22", "S69_RamTalkAnim"}, {"069_ROD_22", kHero}}),
+        sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasInTree, 1, {{"069_ROD_21", kNoSpeaker}, {"069_RAM_21", "S69_RamTalkAnim"}, {"069_THA_21", kNoSpeaker}, {"069_JAS_21", kNoSpeaker}, {"069_RAM_22", "S69_RamTalkAnim"}, {"069_ROD_22", kHero, kDirDown}}),
         to("Zwergentor", Key{"S69_To71"}, 21, 71),
         SavePoint{"Mine",
                   {{flagCrankRope, 0}, {flagRopeFixed, 0}, {flagSewerGridClosed, 1}, {flagGliderChaseDone, 1}, {flagPath38To68, 1},
@@ -470,33 +494,33 @@ const std::vector<Row> kRoad = [] {
                    {flagPiratePubDone, 1}, {flagPiratesTalkStage, 3}, {flagCellWindowUsed, 1}, {flagGridHint, 1},
                    {flagJasperTalkStage2, 4}}},
         // In the mine: the shovel, the pick-axe and the hot stone dug out.
-        takenOnce(gets("Mine", Key{"S71_Shovel"}, 11, {{"071_ROD_01", kHero}})),
+        takenOnce(gets("Mine", Key{"S71_Shovel"}, 11, {{"071_ROD_01", kHero, kDirDown}})),
         to("Mine", Key{"S71_To74"}, 21, 74),
         to("Mine", Key{"S74_To77"}, 21, 77),
         to("Mine", Key{"S77_To80"}, 21, 80),
-        takenOnce(gets("Mine", Key{"S80_PickAxe"}, 9, {{"080_ROD_07", kHero}})),
-        says("Mine", Key{"S80_Wall"}, {{"080_ROD_01", kHero}}),
-        sets("Mine", Key{"S80_Wall"}, flagWall80Seen, 1, {{"080_ROD_02", kHero}}),
-        sets("Mine", Item{9}, flagStone80Stage, 2, {{"080_ROD_06", kHero}}),
-        sets("Mine", Key{"S80_GloomOnFloor"}, flagStone80Tried, 2, {{"080_ROD_03", kHero}}),
-        gets("Mine", Item{11}, 23, {{"080_ROD_05", kHero}}),
+        takenOnce(gets("Mine", Key{"S80_PickAxe"}, 9, {{"080_ROD_07", kHero, kDirDown}})),
+        says("Mine", Key{"S80_Wall"}, {{"080_ROD_01", kHero, kDirDown}}),
+        sets("Mine", Key{"S80_Wall"}, flagWall80Seen, 1, {{"080_ROD_02", kHero, kDirDown}}),
+        sets("Mine", Item{9}, flagStone80Stage, 2, {{"080_ROD_06", kHero, kDirDown}}),
+        sets("Mine", Key{"S80_GloomOnFloor"}, flagStone80Tried, 2, {{"080_ROD_03", kHero, kDirDown}}),
+        gets("Mine", Item{11}, 23, {{"080_ROD_05", kHero, kDirDown}}),
         // The stone into the wall of 73, and the lever drives the machine to 76.
         to("Mine", Key{"S80_To77"}, 21, 77),
         to("Mine", Key{"S77_To74"}, 21, 74),
         to("Mine", Key{"S74_To72"}, 21, 72),
         to("Mine", Key{"S72_To73"}, 21, 73),
-        sets("Mine", Item{23}, flagStone73, 1, {{"073_ROD_02", kHero}}),
+        spending(sets("Mine", Item{23}, flagStone73, 1, {{"073_ROD_02", kHero, kDirDown}}), {23}),
         sets("Mine", Key{"S73_Hebel"}, flagDrillPosition, 2),
         // Drilled twice at 76, the tinder taken.
         to("Mine", Key{"S73_To75"}, 21, 75),
         to("Mine", Key{"S75_To76"}, 21, 76),
-        sets("Mine", Key{"S76_DrillLever"}, flagDrillSites, 2, {{"076_ROD_02", kHero}, {"076_ROD_04", kHero}}),
-        sets("Mine", Key{"S76_DrillLever"}, flagDrillSites, 3, {{"076_ROD_03", kHero}}),
-        takenOnce(gets("Mine", Key{"S76_Zunder"}, 26, {{"069_ROD_26", kHero}})),
+        sets("Mine", Key{"S76_DrillLever"}, flagDrillSites, 2, {{"076_ROD_02", kHero, kDirDown}, {"076_ROD_04", kHero, kDirDown}}),
+        sets("Mine", Key{"S76_DrillLever"}, flagDrillSites, 3, {{"076_ROD_03", kHero, kDirDown}}),
+        takenOnce(gets("Mine", Key{"S76_Zunder"}, 26, {{"069_ROD_26", kHero, kDirDown}})),
         // The points thrown at 74, the drive to 79, twice through its rock.
         to("Mine", Key{"S76_To75"}, 21, 75),
         to("Mine", Key{"S75_To74"}, 21, 74),
-        sets("Mine", Item{11}, flagRailSwitch, 1, {{"074_ROD_03", kHero}}),
+        sets("Mine", Item{11}, flagRailSwitch, 1, {{"074_ROD_03", kHero, kDirDown}}),
         to("Mine", Key{"S74_To75"}, 21, 75),
         to("Mine", Key{"S75_To76"}, 21, 76),
         sets("Mine", Key{"S76_DriveLever"}, flagDrillPosition, 3),
@@ -505,8 +529,8 @@ const std::vector<Row> kRoad = [] {
         to("Mine", Key{"S74_To77"}, 21, 77),
         to("Mine", Key{"S77_To78"}, 21, 78),
         to("Mine", Key{"S78_To79"}, 21, 79),
-        sets("Mine", Key{"S79_DrillLever"}, flagDrillSites + 2, 2, {{"079_ROD_02", kHero}, {"079_ROD_03", kHero}}),
-        sets("Mine", Key{"S79_DrillLever"}, flagDrillSites + 2, 3, {{"079_ROD_05", kHero}}),
+        sets("Mine", Key{"S79_DrillLever"}, flagDrillSites + 2, 2, {{"079_ROD_02", kHero, kDirDown}, {"079_ROD_03", kHero, kDirDown}}),
+        sets("Mine", Key{"S79_DrillLever"}, flagDrillSites + 2, 3, {{"079_ROD_05", kHero, kDirDown}}),
         // Out of the mine to the companion in the tree: four talks and he climbs
         // up; the straw lit with the tinder drives the necklace down.
         to("Mine", Key{"S79_To78"}, 21, 78),
@@ -518,14 +542,14 @@ const std::vector<Row> kRoad = [] {
         to("Zwergentor", Key{"S68_To67"}, 10, 38),
         to("Wald", Key{"S38_To37"}, 10, 37),
         to("Wald", Key{"S37_To40"}, 10, 40),
-        sets("Baum", Key{"S40_Baum"}, flagJasTreeGreeting, 1, {{"040_ROD_01", kHero}}),
-        sets("Baum", Key{"S40_Baum"}, flagJasTreeTalkStage, 2, {{"040_ROD_02", kHero}, {"040_JAS_02", kNoSpeaker}}),
-        sets("Baum", Key{"S40_Baum"}, flagJasTreeTalkStage, 3, {{"040_ROD_03", kHero}, {"040_JAS_03", kNoSpeaker}}),
-        sets("Baum", Key{"S40_Baum"}, flagJasTreeTalkStage, 4, {{"040_ROD_04", kHero}, {"040_JAS_04", kNoSpeaker}}),
-        sets("Baum", Key{"S40_Baum"}, flagTreeFireStage, 1, {{"040_ROD_05", kHero}, {"040_JAS_05", kNoSpeaker}, {"040_ROD_18", kHero}}),
-        sets("Baum", Item{15}, flagTreeFireStage, 2, {{"040_ROD_14", kHero}, {"040_JAS_14", kNoSpeaker}}),
-        sets("Baum", Item{26}, flagItem16At40, 1, {{"040_ROD_16", kHero}, {"040_JAS_16", kNoSpeaker}, {"040_JAS_17", kNoSpeaker}}),
-        takenOnce(gets("Baum", Key{"S40_Necklace"}, 16, {{"040_ROD_10", kHero}})),
+        sets("Baum", Key{"S40_Baum"}, flagJasTreeGreeting, 1, {{"040_ROD_01", kHero, kDirDown}}),
+        sets("Baum", Key{"S40_Baum"}, flagJasTreeTalkStage, 2, {{"040_ROD_02", kHero, kDirRight}, {"040_JAS_02", kNoSpeaker}}),
+        sets("Baum", Key{"S40_Baum"}, flagJasTreeTalkStage, 3, {{"040_ROD_03", kHero, kDirRight}, {"040_JAS_03", kNoSpeaker}}),
+        sets("Baum", Key{"S40_Baum"}, flagJasTreeTalkStage, 4, {{"040_ROD_04", kHero, kDirRight}, {"040_JAS_04", kNoSpeaker}}),
+        sets("Baum", Key{"S40_Baum"}, flagTreeFireStage, 1, {{"040_ROD_05", kHero, kDirRight}, {"040_JAS_05", kNoSpeaker}, {"040_ROD_18", kHero, kDirDown}}),
+        spending(sets("Baum", Item{15}, flagTreeFireStage, 2, {{"040_ROD_14", kHero, kDirRight}, {"040_JAS_14", kNoSpeaker}}), {15}),
+        sets("Baum", Item{26}, flagItem16At40, 1, {{"040_ROD_16", kHero, kDirRight}, {"040_JAS_16", kNoSpeaker}, {"040_JAS_17", kNoSpeaker}}),
+        takenOnce(gets("Baum", Key{"S40_Necklace"}, 16, {{"040_ROD_10", kHero, kDirDown}})),
         sets("Baum", Key{"S40_FireLoops"}, flagTreeFireStage, 4),
         // Back through the dwarves' gate into the mine and the drilled rock.
         to("Baum", Key{"S40_To37"}, 10, 37),
@@ -537,140 +561,140 @@ const std::vector<Row> kRoad = [] {
         to("Mine", Key{"S74_To77"}, 21, 77),
         to("Mine", Key{"S77_To78"}, 21, 78),
         to("Mine", Key{"S78_To79"}, 21, 79),
-        to("Mine", Key{"S79_To81"}, 22, 81, {{"081_ROD_01", kHero}}),
+        filming(to("Mine", Key{"S79_To81"}, 22, 81, {{"081_ROD_01", kHero, kDirUpRight}}), {"S81_Enter"}),
         // In the crystal cave the necklace breaks into five crystals; with the
         // library's they go into the stone in their order, and the cave opens.
-        to("Kristallhoehle", Key{"S81_To1081"}, 22, 1081),
-        gets("Kristallhoehle", Item{16}, 17, {{"1081_ROD_04", kNoSpeaker}}),
-        sets("Kristallhoehle", Item{21}, flagCrystalSlots, 21),
-        sets("Kristallhoehle", Item{22}, flagCrystalSlots + 1, 22),
-        sets("Kristallhoehle", Item{17}, flagCrystalSlots + 2, 17),
-        sets("Kristallhoehle", Item{18}, flagCrystalSlots + 3, 18),
-        sets("Kristallhoehle", Item{20}, flagCrystalSlots + 4, 20),
-        giving(to("Kristallhoehle", Item{19}, 9, 89), Flag{flagCrystalSlots + 5, 19}),
-        film("Nacht", Nothing{}, 14, 90, {{"084_ROD_01", kNoSpeaker}, {"084_ROD_02", kNoSpeaker}, {"084_ROD_03", kNoSpeaker}, {"090_ROD_01", "S90_RodTalk"}, {"090_CYN_01", "S90_CynTalk"}}),
+        filming(to("Kristallhoehle", Key{"S81_To1081"}, 22, 1081), {"S81_To1081"}),
+        spending(bringing(gets("Kristallhoehle", Item{16}, 17, {{"1081_ROD_04", kNoSpeaker}}), {18, 19, 20, 22}), {16}),
+        spending(sets("Kristallhoehle", Item{21}, flagCrystalSlots, 21), {21}),
+        spending(sets("Kristallhoehle", Item{22}, flagCrystalSlots + 1, 22), {22}),
+        spending(sets("Kristallhoehle", Item{17}, flagCrystalSlots + 2, 17), {17}),
+        spending(sets("Kristallhoehle", Item{18}, flagCrystalSlots + 3, 18), {18}),
+        spending(sets("Kristallhoehle", Item{20}, flagCrystalSlots + 4, 20), {20}),
+        spending(giving(to("Kristallhoehle", Item{19}, 9, 89), Flag{flagCrystalSlots + 5, 19}), {19}),
+        filming(film("Nacht", Nothing{}, 14, 90, {{"084_ROD_01", kNoSpeaker}, {"084_ROD_02", kNoSpeaker}, {"084_ROD_03", kNoSpeaker}, {"090_ROD_01", "S90_RodTalk"}, {"090_CYN_01", "S90_CynTalk"}}), {"Attack", "S90_RodWachtAuf"}),
         // In the healer's hut: her talk to its end opens the fireplace; the
         // flowers, the fire, her second talk and the bed, then out to the square.
-        sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 2, {{"090_ROD_02", kHero}, {"090_CYN_02", "S90_CynTalk"}}),
-        sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 3, {{"090_ROD_03", kHero}, {"090_CYN_03", "S90_CynTalk"}}),
-        sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 4, {{"090_ROD_04", kHero}, {"090_CYN_04", "S90_CynTalk"}}),
-        sets("Huette", Key{"S90_CynTalk"}, flagFireplaceOpen, 1, {{"090_ROD_05", kHero}, {"090_CYN_05", "S90_CynTalk"}, {"090_ROD_06", kHero}, {"090_ROD_07", kHero}}),
-        sets("Huette", Key{"S90_Blumen"}, flagFlowers90, 1, {{"090_ROD_17", kHero}, {"090_CYN_17", "S90_CynTalk"}}),
-        sets("Huette", Key{"S90_KaminArea"}, flagFireLit, 1, {{"090_ROD_20", kHero}, {"090_CYN_20", "S90_CynTalk"}}),
-        sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 2, {{"090_ROD_09", kHero}, {"090_CYN_09", "S90_CynTalk"}}),
-        sets("Huette", Key{"S90_Doppelbett"}, flagBedStage, 2, {{"090_ROD_12", kHero}, {"090_CYN_12", "S90_CynTalk"}}),
-        sets("Huette", Key{"S90_Doppelbett"}, flagBedStage, 3, {{"090_ROD_14", kHero}, {"090_CYN_14", "S90_CynTalk"}, {"090_ROD_15", kHero}, {"090_CYN_15", "S90_CynTalk"}}),
-        to("Huette", Key{"S90_Exit"}, 12, 91, {{"090_ROD_21", kHero}, {"090_CYN_21", "S90_CynTalk"}}),
+        sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 2, {{"090_ROD_02", kHero, kDirRight}, {"090_CYN_02", "S90_CynTalk"}}),
+        sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 3, {{"090_ROD_03", kHero, kDirRight}, {"090_CYN_03", "S90_CynTalk"}}),
+        sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 4, {{"090_ROD_04", kHero, kDirRight}, {"090_CYN_04", "S90_CynTalk"}}),
+        sets("Huette", Key{"S90_CynTalk"}, flagFireplaceOpen, 1, {{"090_ROD_05", kHero, kDirRight}, {"090_CYN_05", "S90_CynTalk"}, {"090_ROD_06", kHero, kDirRight}, {"090_ROD_07", kHero, kDirDown}}),
+        sets("Huette", Key{"S90_Blumen"}, flagFlowers90, 1, {{"090_ROD_17", kHero, kDirUpRight}, {"090_CYN_17", "S90_CynTalk"}}),
+        sets("Huette", Key{"S90_KaminArea"}, flagFireLit, 1, {{"090_ROD_20", kHero, kDirUpRight}, {"090_CYN_20", "S90_CynTalk"}}),
+        sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 2, {{"090_ROD_09", kHero, kDirRight}, {"090_CYN_09", "S90_CynTalk"}}),
+        sets("Huette", Key{"S90_Doppelbett"}, flagBedStage, 2, {{"090_ROD_12", kHero, kDirLeft}, {"090_CYN_12", "S90_CynTalk"}}),
+        filming(sets("Huette", Key{"S90_Doppelbett"}, flagBedStage, 3, {{"090_ROD_14", kHero, kDirRight}, {"090_CYN_14", "S90_CynTalk"}, {"090_ROD_15", kHero, kDirRight}, {"090_CYN_15", "S90_CynTalk"}}), {"S90_Bett"}),
+        filming(to("Huette", Key{"S90_Exit"}, 12, 91, {{"090_ROD_21", kHero, kDirUpRight}, {"090_CYN_21", "S90_CynTalk"}}), {"S91_RodRausCam"}),
         // At night the dragon's six talks open the well.
         to("Brunnen", Key{"S91_Wald"}, 10, 42),
         to("Wald", Key{"S42_To37"}, 10, 37),
         to("Wald", Key{"S37_To38"}, 10, 38),
         to("Wald", Key{"S38_To57"}, 15, 57),
         to("Lichtung", Key{"S57_To58"}, 16, 58),
-        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk2, 2, {{"058_ROD_19", kHero}, {"058_DRA_19", "S58_DragonTalk_nd"}}),
-        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk2, 3, {{"058_ROD_20", kHero}, {"058_DRA_20", "S58_DragonTalk_nd"}}),
-        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk2, 4, {{"058_ROD_21", kHero}, {"058_DRA_21", "S58_DragonTalk_nd"}}),
-        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk2, 5, {{"058_ROD_22", kHero}, {"058_DRA_22", "S58_DragonTalk_nd"}}),
-        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk2, 6, {{"058_ROD_23", kHero}, {"058_DRA_23", "S58_DragonTalk_nd"}}),
-        sets("Drache", Key{"S58_Dragon"}, flagWellStage, 2, {{"058_ROD_24", kHero}, {"058_DRA_24", "S58_DragonTalk_nd"}}),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk2, 2, {{"058_ROD_19", kHero, kDirRight}, {"058_DRA_19", "S58_DragonTalk_nd"}}),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk2, 3, {{"058_ROD_20", kHero, kDirRight}, {"058_DRA_20", "S58_DragonTalk_nd"}}),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk2, 4, {{"058_ROD_21", kHero, kDirRight}, {"058_DRA_21", "S58_DragonTalk_nd"}}),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk2, 5, {{"058_ROD_22", kHero, kDirUpRight}, {"058_DRA_22", "S58_DragonTalk_nd"}}),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk2, 6, {{"058_ROD_23", kHero, kDirRight}, {"058_DRA_23", "S58_DragonTalk_nd"}}),
+        sets("Drache", Key{"S58_Dragon"}, flagWellStage, 2, {{"058_ROD_24", kHero, kDirRight}, {"058_DRA_24", "S58_DragonTalk_nd"}}),
         // A look into the well puts the money sack into the clearing's grass.
         to("Drache", Key{"S58_To57"}, 15, 57),
         to("Lichtung", Key{"S57_To38"}, 10, 38),
         to("Wald", Key{"S38_To37"}, 10, 37),
         to("Wald", Key{"S37_To42"}, 10, 42),
         to("Wald", Key{"S42_To91"}, 12, 91),
-        sets("Brunnen", Key{"S91_Brunnen"}, flagSackAtClearing, 1, {{"091_ROD_07", kHero}}),
+        sets("Brunnen", Key{"S91_Brunnen"}, flagSackAtClearing, 1, {{"091_ROD_07", kHero, kDirDown}}),
         to("Brunnen", Key{"S91_Wald"}, 10, 42),
         to("Wald", Key{"S42_To37"}, 10, 37),
         to("Wald", Key{"S37_To38"}, 10, 38),
         to("Wald", Key{"S38_To57"}, 15, 57),
-        takenOnce(gets("Lichtung", Key{"S57_Sack"}, 7, {{"057_ROD_03", kHero}})),
+        takenOnce(gets("Lichtung", Key{"S57_Sack"}, 7, {{"057_ROD_03", kHero, kDirUp}})),
         // The sack thrown in, and the fourth look solves the well.
         to("Lichtung", Key{"S57_To38"}, 10, 38),
         to("Wald", Key{"S38_To37"}, 10, 37),
         to("Wald", Key{"S37_To42"}, 10, 42),
         to("Wald", Key{"S42_To91"}, 12, 91),
-        sets("Brunnen", Item{7}, flagWellStage, 3, {{"091_ROD_08", kNoSpeaker}, {"091_ROD_09", kNoSpeaker}, {"091_ROD_10", kHero}}),
+        spending(sets("Brunnen", Item{7}, flagWellStage, 3, {{"091_ROD_08", kNoSpeaker}, {"091_ROD_09", kNoSpeaker}, {"091_ROD_10", kHero, kDirDown}}), {7}),
         sets("Brunnen", Key{"S91_Brunnen"}, flagWellLooks, 2, {{"091_ROD_11", kNoSpeaker}, {"091_ROD_12", kNoSpeaker}}),
         sets("Brunnen", Key{"S91_Brunnen"}, flagWellLooks, 3, {{"091_ROD_13", kNoSpeaker}, {"091_ROD_14", kNoSpeaker}}),
         sets("Brunnen", Key{"S91_Brunnen"}, flagWellLooks, 4, {{"091_ROD_15", kNoSpeaker}, {"091_ROD_16", kNoSpeaker}}),
-        sets("Brunnen", Key{"S91_Brunnen"}, flagWellSolved, 1, {{"091_ROD_17", kNoSpeaker}, {"091_ROD_18", kNoSpeaker}, {"091_ROD_20", kHero}}),
+        sets("Brunnen", Key{"S91_Brunnen"}, flagWellSolved, 1, {{"091_ROD_17", kNoSpeaker}, {"091_ROD_18", kNoSpeaker}, {"091_ROD_20", kHero, kDirDown}}),
         // The dragon's last talks, and he flies the hero to the island.
         to("Brunnen", Key{"S91_Wald"}, 10, 42),
         to("Wald", Key{"S42_To37"}, 10, 37),
         to("Wald", Key{"S37_To38"}, 10, 38),
         to("Wald", Key{"S38_To57"}, 15, 57),
         to("Lichtung", Key{"S57_To58"}, 16, 58),
-        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk3, 2, {{"058_ROD_25", kHero}, {"058_DRA_25", "S58_DragonTalk_nd"}}),
-        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk3, 3, {{"058_ROD_26", kHero}, {"058_DRA_26", "S58_DragonTalk_nd"}}),
-        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk3, 4, {{"058_ROD_27", kHero}, {"058_DRA_27", "S58_DragonTalk_nd"}}),
-        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk3, 5, {{"058_ROD_28", kHero}, {"058_DRA_28", "S58_DragonTalk_nd"}, {"058_ROD_29", kHero}}),
-        giving(film("Drache", Key{"S58_Dragon"}, 26, 93, {{"058_DRA_30", "S58_DragonTalk_nd"}, {"058_ROD_30", kHero}, {"058_DRA_31", "S58_DragonTalk_nd"}, {"093_ROD_01", kHero}, {"093_DRA_01", "S93_DragonBreath"}}), Flag{flagDragonTalk3, 6}),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk3, 2, {{"058_ROD_25", kHero, kDirRight}, {"058_DRA_25", "S58_DragonTalk_nd"}}),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk3, 3, {{"058_ROD_26", kHero, kDirRight}, {"058_DRA_26", "S58_DragonTalk_nd"}}),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk3, 4, {{"058_ROD_27", kHero, kDirRight}, {"058_DRA_27", "S58_DragonTalk_nd"}}),
+        sets("Drache", Key{"S58_Dragon"}, flagDragonTalk3, 5, {{"058_ROD_28", kHero, kDirRight}, {"058_DRA_28", "S58_DragonTalk_nd"}, {"058_ROD_29", kHero, kDirRight}}),
+        filming(giving(film("Drache", Key{"S58_Dragon"}, 26, 93, {{"058_DRA_30", "S58_DragonTalk_nd"}, {"058_ROD_30", kHero, kDirUp}, {"058_DRA_31", "S58_DragonTalk_nd"}, {"093_ROD_01", kHero, kDirLeft}, {"093_DRA_01", "S93_DragonBreath"}}), Flag{flagDragonTalk3, 6}), {"S58_DragonTakeOff"}),
         // On the island into the wizard's hut: the window, the floor twice finds
         // the passage down to the machine room, where he tells his story.
-        to("Insel", Key{"S93_Huette"}, 27, 95),
-        sets("Huette des Zauberers", Key{"S95_WindowN"}, flagHutRemark2, 2, {{"095_ROD_01", kHero}}),
-        sets("Huette des Zauberers", Key{"S95_Floor"}, flagHutRemark5, 2, {{"095_ROD_04", kHero}}),
-        sets("Huette des Zauberers", Key{"S95_Floor"}, flagHutPassage, 1, {{"095_ROD_05", kHero}}),
-        film("Huette des Zauberers", Key{"S95_WindowN"}, 27, 96, {{"095_ROD_02", kHero}, {"096_ROD_01", kNoSpeaker}, {"096_MEG_01", "S96_Microphone"}}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 2, {{"096_ROD_02", kHero}, {"096_MEG_02", "S96_Microphone"}}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 3, {{"096_ROD_03", kHero}, {"096_MEG_03", "S96_Microphone"}}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 4, {{"096_ROD_04", kHero}, {"096_MEG_04", "S96_Microphone"}}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 5, {{"096_ROD_05", kHero}, {"096_MEG_05", "S96_Microphone"}}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 6, {{"096_ROD_06", kHero}, {"096_MEG_06", "S96_Microphone"}}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 7, {{"096_ROD_07", kHero}, {"096_MEG_07", "S96_Microphone"}}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 8, {{"096_ROD_08", kHero}, {"096_MEG_08", "S96_Microphone"}}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 9, {{"096_ROD_09", kHero}, {"096_MEG_09", "S96_Microphone"}}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 10, {{"096_ROD_10", kHero}, {"096_MEG_10", "S96_Microphone"}, {"096_ROD_11", kHero}, {"096_MEG_11", "S96_Microphone"}}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 11, {{"096_ROD_12", kHero}, {"096_MEG_12", "S96_Microphone"}}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 12, {{"096_ROD_13", kHero}, {"096_MEG_13", "S96_Microphone"}}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 13, {{"096_ROD_14", kHero}, {"096_MEG_14", "S96_Microphone"}}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 14, {{"096_ROD_15", kHero}, {"096_MEG_15", "S96_Microphone"}}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 15, {{"096_ROD_16", kHero}, {"096_MEG_16", "S96_Microphone"}}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 16, {{"096_ROD_17", kHero}, {"096_MEG_17", "S96_Microphone"}}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasMet, 1, {{"096_ROD_18", kHero}, {"096_MEG_18", "S96_Microphone"}, {"096_ROD_19", kHero}, {"096_MEG_19", "S96_Microphone"}}),
+        filming(to("Insel", Key{"S93_Huette"}, 27, 95), {"S95_EnterHut"}),
+        sets("Huette des Zauberers", Key{"S95_WindowN"}, flagHutRemark2, 2, {{"095_ROD_01", kHero, kDirDown}}),
+        sets("Huette des Zauberers", Key{"S95_Floor"}, flagHutRemark5, 2, {{"095_ROD_04", kHero, kDirDown}}),
+        sets("Huette des Zauberers", Key{"S95_Floor"}, flagHutPassage, 1, {{"095_ROD_05", kHero, kDirDown}}),
+        filming(film("Huette des Zauberers", Key{"S95_WindowN"}, 27, 96, {{"095_ROD_02", kHero, kDirUpRight}, {"096_ROD_01", kNoSpeaker}, {"096_MEG_01", "S96_Microphone"}}), {"S95_EnterSecretRoom", "S96_RodEntersRoom"}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 2, {{"096_ROD_02", kHero, kDirUpRight}, {"096_MEG_02", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 3, {{"096_ROD_03", kHero, kDirUpRight}, {"096_MEG_03", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 4, {{"096_ROD_04", kHero, kDirUpRight}, {"096_MEG_04", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 5, {{"096_ROD_05", kHero, kDirUpRight}, {"096_MEG_05", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 6, {{"096_ROD_06", kHero, kDirUpRight}, {"096_MEG_06", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 7, {{"096_ROD_07", kHero, kDirUpRight}, {"096_MEG_07", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 8, {{"096_ROD_08", kHero, kDirUpRight}, {"096_MEG_08", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 9, {{"096_ROD_09", kHero, kDirUpRight}, {"096_MEG_09", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 10, {{"096_ROD_10", kHero, kDirUpRight}, {"096_MEG_10", "S96_Microphone"}, {"096_ROD_11", kHero, kDirUpRight}, {"096_MEG_11", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 11, {{"096_ROD_12", kHero, kDirUpRight}, {"096_MEG_12", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 12, {{"096_ROD_13", kHero, kDirUpRight}, {"096_MEG_13", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 13, {{"096_ROD_14", kHero, kDirUpRight}, {"096_MEG_14", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 14, {{"096_ROD_15", kHero, kDirUpRight}, {"096_MEG_15", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 15, {{"096_ROD_16", kHero, kDirUpRight}, {"096_MEG_16", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 16, {{"096_ROD_17", kHero, kDirUpRight}, {"096_MEG_17", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasMet, 1, {{"096_ROD_18", kHero, kDirUpRight}, {"096_MEG_18", "S96_Microphone"}, {"096_ROD_19", kHero, kDirUpRight}, {"096_MEG_19", "S96_Microphone"}}),
         // Out to the pit, whose look makes the wizard give his task.
         to("Maschinenraum", Key{"S96_ExitTo95"}, 27, 95),
         to("Huette des Zauberers", Key{"S95_ExitTo93"}, 26, 93),
         to("Insel", Key{"S93_To98"}, 26, 98),
-        sets("Grube", Key{"S98_Grube"}, flagBannerSeen, 1, {{"098_ROD_01b", kHero}}),
+        sets("Grube", Key{"S98_Grube"}, flagBannerSeen, 1, {{"098_ROD_01b", kHero, kDirDown}}),
         to("Grube", Key{"S98_To93"}, 26, 93),
-        to("Insel", Key{"S93_Huette"}, 27, 95),
-        film("Huette des Zauberers", Key{"S95_WindowN"}, 27, 96),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 2, {{"096_ROD_20", kHero}, {"096_MEG_20", "S96_Microphone"}}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 3, {{"096_ROD_21", kHero}, {"096_MEG_21", "S96_Microphone"}}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTask, 1, {{"096_ROD_22", kHero}, {"096_MEG_22", "S96_Microphone"}, {"096_ROD_23", kNoSpeaker}}),
+        filming(to("Insel", Key{"S93_Huette"}, 27, 95), {"S95_EnterHut"}),
+        filming(film("Huette des Zauberers", Key{"S95_WindowN"}, 27, 96), {"S95_EnterSecretRoom", "S96_RodEntersRoom"}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 2, {{"096_ROD_20", kHero, kDirUpRight}, {"096_MEG_20", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 3, {{"096_ROD_21", kHero, kDirUpRight}, {"096_MEG_21", "S96_Microphone"}}),
+        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTask, 1, {{"096_ROD_22", kHero, kDirUpRight}, {"096_MEG_22", "S96_Microphone"}, {"096_ROD_23", kNoSpeaker}}),
         // The dragon flies him back and names the way to the harbour.
         to("Maschinenraum", Key{"S96_ExitTo95"}, 27, 95),
         to("Huette des Zauberers", Key{"S95_ExitTo93"}, 26, 93),
-        says("Insel", Key{"S93_Dragon"}, {{"093_ROD_02", kHero}, {"093_DRA_02", "S93_DragonBreath"}}),
+        says("Insel", Key{"S93_Dragon"}, {{"093_ROD_02", kHero, kDirUpLeft}, {"093_DRA_02", "S93_DragonBreath"}}),
         film("Insel", Key{"S93_Dragon"}, 16, 58),
-        sets("Drache", Nothing{}, flagPath39To99, 1, {{"058_ROD_05", kHero}, {"058_DRA_05", "S58_DragonTalk_nd"}, {"058_ROD_06", kHero}, {"058_DRA_06", "S58_DragonTalk_nd"}}),
+        filming(sets("Drache", Nothing{}, flagPath39To99, 1, {{"058_ROD_05", kHero, kDirRight}, {"058_DRA_05", "S58_DragonTalk_nd"}, {"058_ROD_06", kHero, kDirRight}, {"058_DRA_06", "S58_DragonTalk_nd"}}), {"S58_DragonLanding"}),
         // At the harbour the companion comes out of the barrel; her fifth talk
         // opens the hatch.
         to("Drache", Key{"S58_To57"}, 15, 57),
         to("Lichtung", Key{"S57_To38"}, 10, 38),
         to("Wald", Key{"S38_To39"}, 10, 39),
-        to("Wald", Key{"S39_To99"}, 8, 99),
+        filming(to("Wald", Key{"S39_To99"}, 8, 99), {"RodReinCam"}),
         sets("Hafen", Key{"099_Fass"}, flagHarbourStage, 1, {{"099_SAB_01", "SabStand"}}),
-        sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 2, {{"099_ROD_01", kHero}, {"099_SAB_02", "SabStand"}}),
-        sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 3, {{"099_ROD_02", kHero}, {"099_SAB_03", "SabStand"}}),
-        sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 4, {{"099_ROD_03", kHero}, {"099_ROD_04", kHero}, {"099_SAB_04", "SabStand"}}),
-        sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 5, {{"099_ROD_05", kHero}, {"099_SAB_05", "SabStand"}}),
-        sets("Hafen", Key{"SabStand"}, flagHarbourStage, 2, {{"099_ROD_06", kHero}, {"099_SAB_06", "SabStand"}}),
+        sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 2, {{"099_ROD_01", kHero, kDirUpLeft}, {"099_SAB_02", "SabStand"}}),
+        sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 3, {{"099_ROD_02", kHero, kDirUpLeft}, {"099_SAB_03", "SabStand"}}),
+        sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 4, {{"099_ROD_03", kHero, kDirUpLeft}, {"099_ROD_04", kHero, kDirDown}, {"099_SAB_04", "SabStand"}}),
+        sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 5, {{"099_ROD_05", kHero, kDirUpLeft}, {"099_SAB_05", "SabStand"}}),
+        sets("Hafen", Key{"SabStand"}, flagHarbourStage, 2, {{"099_ROD_06", kHero, kDirUpLeft}, {"099_SAB_06", "SabStand"}}),
         // The boat wants a banner: the dragon flies him to the island's pit for it.
         to("Hafen", Key{"099_Wald"}, 10, 39),
         to("Wald", Key{"S39_To38"}, 10, 38),
         to("Wald", Key{"S38_To57"}, 15, 57),
         to("Lichtung", Key{"S57_To58"}, 16, 58),
-        walks("Drache", Key{"S58_Dragon"}, 427, 286, {{"058_ROD_32", kHero}, {"058_DRA_32", "S58_DragonTalk_nd"}}),
-        film("Drache", Key{"S58_Dragon"}, 26, 93),
+        walks("Drache", Key{"S58_Dragon"}, 427, 286, {{"058_ROD_32", kHero, kDirRight}, {"058_DRA_32", "S58_DragonTalk_nd"}}),
+        filming(film("Drache", Key{"S58_Dragon"}, 26, 93), {"S58_DragonTakeOff"}),
         to("Insel", Key{"S93_To98"}, 26, 98),
-        sets("Grube", Key{"S98_Fahne"}, flagBannerRemark, 2, {{"098_ROD_01", kHero}}),
+        sets("Grube", Key{"S98_Fahne"}, flagBannerRemark, 2, {{"098_ROD_01", kHero, kDirDown}}),
         takenOnce(gets("Grube", Key{"S98_Fahne"}, 2)),
         to("Grube", Key{"S98_To93"}, 26, 93),
-        says("Insel", Key{"S93_Dragon"}, {{"093_ROD_02", kHero}, {"093_DRA_02", "S93_DragonBreath"}}),
-        film("Insel", Key{"S93_Dragon"}, 16, 58),
+        says("Insel", Key{"S93_Dragon"}, {{"093_ROD_02", kHero, kDirUpLeft}, {"093_DRA_02", "S93_DragonBreath"}}),
+        filming(film("Insel", Key{"S93_Dragon"}, 16, 58), {"S58_DragonLanding"}),
         to("Drache", Key{"S58_To57"}, 15, 57),
         to("Lichtung", Key{"S57_To38"}, 10, 38),
         to("Wald", Key{"S38_To39"}, 10, 39),
@@ -680,12 +704,12 @@ const std::vector<Row> kRoad = [] {
         to("Hafen", Key{"099_Gang"}, 8, 100),
         to("Hafen", Key{"100_WayBack"}, 8, 99),
         to("Hafen", Key{"099_Gang"}, 8, 100),
-        sets("Hafen", Item{2}, flagBoatBanner, 1, {{"100_ROD_04", kHero}, {"100_SAB_03", "SabStand"}}),
-        giving(to("Hafen", Key{"BootFahne"}, 23, 103), Flag{flagHarbourStage, 4}),
+        spending(sets("Hafen", Item{2}, flagBoatBanner, 1, {{"100_ROD_04", kHero, kDirDownRight}, {"100_SAB_03", "SabStand"}}), {2}),
+        filming(giving(to("Hafen", Key{"BootFahne"}, 23, 103), Flag{flagHarbourStage, 4}), {"S102_EnterShip"}),
         // On deck the boxes pushed aside free the door, the companion opens it,
         // and down into the cabin.
-        sets("Schiff", Key{"S102_KisteLinks"}, flagShipBoxesSide, 2, {{"102_ROD_02", kHero}}),
-        says("Schiff", Key{"S102_TuerZu"}, {{"102_ROD_01", kHero}}),
+        sets("Schiff", Key{"S102_KisteLinks"}, flagShipBoxesSide, 2, {{"102_ROD_02", kHero, kDirDown}}),
+        says("Schiff", Key{"S102_TuerZu"}, {{"102_ROD_01", kHero, kDirDown}}),
         sets("Schiff", Key{"SabWalk"}, flagShipDoorOpen, 1, {{"102_SAB_03", kNoSpeaker}}),
         to("Schiff", Key{"S102_To103"}, 24, 103, {{"103_CAP_01", "S103_CapCameTalk"}, {"103_SAB_01", kNoSpeaker}}),
         // While she fights the captain the bottle and the helmet are taken, and
@@ -694,19 +718,166 @@ const std::vector<Row> kRoad = [] {
         takenOnce(amid("Kajuete", Key{"S103_Helm"}, Holds{5})),
         amid("Kajuete", Nothing{}, Flag{flagCaptainFought, 1}, {{"103_CAP_06", kNoSpeaker}, {"103_SAB_07", kNoSpeaker}}),
         to("Kajuete", Key{"S103_To102"}, 23, 102),
-        film("Flucht", Nothing{}, 8, 100),
+        filming(film("Flucht", Nothing{}, 8, 100), {"S102_Escape"}),
         // With the helmet the harbour's forest leads to the dragon, who flies him
         // to the island, and down into the machine room.
         to("Hafen", Key{"100_WayBack"}, 8, 99),
         to("Hafen", Key{"099_Wald"}, 16, 58),
-        walks("Drache", Key{"S58_Dragon"}, 427, 286, {{"058_ROD_32", kHero}, {"058_DRA_32", "S58_DragonTalk_nd"}}),
-        film("Drache", Key{"S58_Dragon"}, 26, 93),
-        to("Insel", Key{"S93_Huette"}, 27, 95),
-        film("Huette des Zauberers", Key{"S95_WindowN"}, 27, 96),
+        walks("Drache", Key{"S58_Dragon"}, 427, 286, {{"058_ROD_32", kHero, kDirRight}, {"058_DRA_32", "S58_DragonTalk_nd"}}),
+        filming(film("Drache", Key{"S58_Dragon"}, 26, 93), {"S58_DragonTakeOff"}),
+        filming(to("Insel", Key{"S93_Huette"}, 27, 95), {"S95_EnterHut"}),
+        filming(film("Huette des Zauberers", Key{"S95_WindowN"}, 27, 96), {"S95_EnterSecretRoom", "S96_RodEntersRoom"}),
     };
     road.insert(road.end(), kLastBattle.begin(), kLastBattle.end());
     return road;
 }();
+
+// Where each entry on the road sets the hero down, by the location, the
+// scene and the scene he comes from: his foot where he first stands in the
+// room as its actor, no film over it (a walk that begins at once has not
+// moved him yet). None where he is not seen before he leaves; two where
+// the story decides the door (the way out of the skull he took, the
+// companion with him) or whether he is seen at all (the bush at the gate).
+struct SetDown {
+    int location, scene, from;
+    std::vector<std::array<int, 2>> at;
+    bool orUnseen = false;
+};
+const std::vector<SetDown> kSetDown = {
+    {1, 7, 5, {{188, 170}}},
+    {1, 7, 6, {{103, 139}}},
+    {1, 7, 8, {{188, 170}}},
+    {1, 7, 12, {{188, 170}}},
+    {1, 7, 26, {{188, 170}}},
+    {1, 7, 1007, {{472, 183}}},
+    {1, 8, 7, {}},
+    {1, 8, 37, {}},
+    {1, 8, 113, {}},
+    {1, 9, 10, {{534, 273}}},
+    {1, 9, 1007, {{152, 241}}},
+    {1, 46, 47, {{209, 260}}},
+    {1, 46, 1007, {{418, 137}}},
+    {1, 1007, 7, {{292, 204}}},
+    {1, 1007, 9, {{353, 165}}},
+    {1, 1007, 46, {{353, 165}}},
+    {2, 13, 12, {{43, 279}}},
+    {2, 13, 1013, {{393, 350}}},
+    {2, 14, 1013, {}},
+    {2, 15, 2013, {}},
+    {2, 1013, 13, {{375, 356}}},
+    {2, 1013, 14, {{427, 232}}},
+    {2, 2013, 13, {{394, 270}}},
+    {3, 12, 8, {{635, 334}}},
+    {3, 12, 13, {{634, 270}}},
+    {3, 12, 15, {{238, 294}}},
+    {4, 6, 7, {{300, 350}}},
+    {5, 10, 9, {{311, 218}}},
+    {6, 26, 8, {{12, 320}}},
+    {6, 26, 27, {{319, 352}}},
+    {6, 27, 26, {}},
+    {7, 47, 46, {{175, 219}}},
+    {7, 47, 49, {{562, 187}}},
+    {7, 49, 47, {{514, 189}}},
+    {7, 49, 52, {{62, 204}}},
+    {7, 52, 49, {{421, 207}}},
+    {7, 52, 53, {{590, 233}}},
+    {7, 53, 52, {{100, 188}}},
+    {7, 53, 57, {{537, 184}}},
+    {8, 99, 39, {{628, 252}}},
+    {8, 99, 100, {{359, 221}}},
+    {8, 100, 99, {{467, 208}}},
+    {8, 100, 102, {{302, 226}}},
+    {9, 89, 1081, {}},
+    {10, 37, 38, {{325, 112}}},
+    {10, 37, 39, {{634, 135}}},
+    {10, 37, 40, {{630, 203}}},
+    {10, 37, 41, {{309, 353}}},
+    {10, 37, 42, {{10, 257}}},
+    {10, 37, 43, {{10, 195}}},
+    {10, 37, 66, {{163, 204}}},
+    {10, 37, 113, {{250, 197}}},
+    {10, 38, 37, {{337, 355}, {337, 330}}},
+    {10, 38, 39, {{635, 195}}},
+    {10, 38, 57, {{318, 108}}},
+    {10, 38, 68, {{10, 136}}},
+    {10, 39, 38, {{5, 211}}},
+    {10, 39, 99, {{635, 190}}},
+    {10, 40, 37, {{5, 205}}},
+    {10, 41, 37, {{346, 96}}},
+    {10, 42, 37, {{628, 119}}},
+    {10, 42, 91, {{309, 355}}},
+    {10, 43, 37, {{635, 192}}},
+    {10, 43, 44, {{303, 120}}},
+    {10, 44, 43, {{374, 355}}},
+    {10, 66, 31, {}},
+    {12, 91, 42, {{4, 336}}},
+    {12, 91, 90, {{353, 287}}},
+    {14, 90, 89, {{459, 295}}},
+    {15, 57, 38, {{212, 178}}},
+    {15, 57, 53, {{40, 322}}},
+    {15, 57, 58, {{570, 300}}},
+    {16, 58, 57, {{16, 300}}},
+    {16, 58, 59, {{500, 218}}},
+    {16, 58, 93, {{427, 286}}},
+    {16, 58, 99, {{16, 300}}},
+    {17, 59, 58, {{301, 355}}},
+    {17, 59, 60, {{375, 281}}},
+    {17, 60, 59, {{8, 296}}},
+    {17, 60, 61, {{624, 244}, {320, 334}}},
+    {18, 61, 60, {{139, 173}}},
+    {19, 68, 38, {{4, 331}}},
+    {19, 68, 69, {{554, 273}}},
+    {19, 69, 68, {{631, 244}}},
+    {19, 69, 70, {{316, 277}}},
+    {19, 69, 71, {{39, 298}}},
+    {20, 70, 69, {{28, 312}}},
+    {21, 71, 69, {{630, 310}}},
+    {21, 71, 74, {{85, 228}}},
+    {21, 72, 74, {{130, 220}}},
+    {21, 73, 72, {{189, 220}}},
+    {21, 74, 71, {{621, 216}}},
+    {21, 74, 75, {{466, 176}}},
+    {21, 74, 77, {{10, 228}}},
+    {21, 75, 73, {{348, 200}}},
+    {21, 75, 74, {{73, 204}}},
+    {21, 75, 76, {{635, 263}}},
+    {21, 76, 75, {{213, 208}}},
+    {21, 77, 74, {{10, 231}}},
+    {21, 77, 78, {{318, 208}}},
+    {21, 77, 80, {{630, 216}}},
+    {21, 78, 77, {{47, 221}}},
+    {21, 78, 79, {{624, 257}}},
+    {21, 79, 78, {{207, 208}}},
+    {21, 80, 77, {{153, 220}}},
+    {22, 81, 79, {{209, 341}}},
+    {22, 1081, 81, {}},
+    {23, 102, 103, {}},
+    {23, 103, 100, {{131, 339}}},
+    {24, 103, 103, {{142, 264}}},
+    {25, 104, 96, {}},
+    {26, 93, 58, {{553, 350}}},
+    {26, 93, 95, {{79, 231}}},
+    {26, 93, 98, {{386, 160}}},
+    {26, 98, 93, {{385, 156}}},
+    {27, 95, 93, {{332, 357}}},
+    {27, 95, 96, {{312, 293}}},
+    {27, 96, 95, {{235, 357}}},
+    {28, 31, 113, {{4, 264}}, true},
+    {28, 32, 31, {{105, 359}}},
+    {28, 35, 34, {}},
+    {28, 36, 34, {}},
+    {29, 33, 32, {}},
+    {30, 34, 33, {{280, 290}}},
+    {30, 34, 35, {{182, 290}}},
+    {31, 113, 8, {}},
+    {31, 113, 31, {}},
+    {35, 1, 114, {}},
+    {37, 3, 115, {{280, 264}}},
+    {40, 114, 0, {}},
+    {41, 112, 105, {}},
+    {40, 115, 1, {}},
+    {40, 116, 3, {}},
+};
 
 std::string describe(const Click& click) {
     std::ostringstream out;
@@ -784,8 +955,8 @@ public:
          std::filesystem::path trials)
         : road(rows), h(harness), row(first), changes(record), trialFolder(std::move(trials)) {
         h.host.frameLimit = roadFrames;
-        h.testLocations = [this](GameContext& ctx, int location, int scene, int) -> std::unique_ptr<Game> {
-            if (!trying) onSwitch(ctx, location, scene);
+        h.testLocations = [this](GameContext& ctx, int location, int scene, int from) -> std::unique_ptr<Game> {
+            if (!trying) onSwitch(ctx, location, scene, from);
             return nullptr;
         };
         h.duringFrame = [this](int) {
@@ -796,6 +967,7 @@ public:
         for (int index = 0; index < kStoryFlags; ++index) changes.seenFlags[index] = h.flag(index);
         changes.seenItems = h.inventory();
         changes.running = {h.location(), h.scene(), row};
+        if (row > 0) expectStripUpTo(row - 1);
         if (row > 0 && std::holds_alternative<SavePoint>(road[row - 1])) openWindow(row - 1, 0);
         h.host.ctx.requestQuit = [this] {
             const Step* s = step();
@@ -910,6 +1082,11 @@ private:
         const Actor* hero = h.host.ctx.game ? h.host.ctx.game->hero : nullptr;
         return hero && line.speaker == hero->name ? kHero : "Figur " + line.speaker;
     }
+    static std::string towards(int direction) {
+        static constexpr std::array<const char*, 8> names = {"unten",  "links unten",  "links",  "links oben",
+                                                             "oben",   "rechts oben",  "rechts", "rechts unten"};
+        return direction >= 0 && direction < 8 ? names[size_t(direction)] : "keiner Richtung";
+    }
     static std::string speakerName(const std::string& speaker) {
         return speaker.empty() ? "ohne Sprecher" : speaker;
     }
@@ -925,6 +1102,7 @@ private:
         windowRow = at;
         windowStart = windowSeen = start;
         windowSaid = 0;
+        windowFilms.clear();
     }
 
     // Each line as it begins must be the next of the row's lines.
@@ -944,6 +1122,13 @@ private:
                                                  : "Sprecher " + speaker;
                     };
                     fail("sagte " + key + " mit " + with(by) + " statt mit " + with(expected[windowSaid].speaker),
+                         windowRow);
+                    return;
+                }
+                if (by == kHero && h.host.ctx.game->hero->direction != expected[windowSaid].facing) {
+                    ++windowSeen;
+                    fail("der Held sagte " + key + " mit Blick nach " + towards(h.host.ctx.game->hero->direction) +
+                             " statt nach " + towards(expected[windowSaid].facing),
                          windowRow);
                     return;
                 }
@@ -967,8 +1152,51 @@ private:
         const size_t named = windowRow;
         if (failure.empty() && windowSaid < expectedLines(named).size())
             fail("sagte nicht " + std::string(expectedLines(named)[windowSaid].key), named);
+        if (failure.empty()) checkStrip(named);
+        if (failure.empty()) checkFilms(named);
         if (failure.empty() && h.location() >= 0 && quiet()) checkTaken(named);
         windowRow = kNoRow;
+    }
+
+    // Every film the row names was played, and no other.
+    void checkFilms(size_t named) {
+        const Step* s = stepAt(named);
+        const std::vector<const char*> none;
+        const std::vector<const char*>& expected = s ? s->films : none;
+        const bool same = std::equal(expected.begin(), expected.end(), windowFilms.begin(), windowFilms.end(),
+                                     [](const char* name, const std::string& played) { return played == name; });
+        if (same) return;
+        std::vector<std::string> names(expected.begin(), expected.end());
+        fail("spielte die Filme" + list(windowFilms) + " statt" + list(names), named);
+    }
+
+    // The strip the rows up to `at` leave, from an empty one.
+    void expectStripUpTo(size_t at) {
+        for (; stripRow <= at && stripRow < road.size(); ++stripRow) {
+            const Step* s = stepAt(stripRow);
+            if (!s) continue;
+            for (int item : s->spends)
+                if (const auto held = std::find(strip.begin(), strip.end(), item); held != strip.end()) strip.erase(held);
+            if (const Holds* held = std::get_if<Holds>(&s->until)) strip.push_back(held->item);
+            if (const Holds* held = std::get_if<Holds>(&s->gives)) strip.push_back(held->item);
+            strip.insert(strip.end(), s->bringsToo.begin(), s->bringsToo.end());
+        }
+        std::sort(strip.begin(), strip.end());
+    }
+
+    // Once a row's lines are over, the strip holds what the rows so far
+    // brought and did not spend, and nothing else.
+    void checkStrip(size_t named) {
+        expectStripUpTo(named);
+        std::vector<int> held = h.inventory();
+        std::sort(held.begin(), held.end());
+        if (held == strip) return;
+        const auto items = [](const std::vector<int>& list) {
+            std::string out;
+            for (int item : list) out += " " + std::to_string(item);
+            return list.empty() ? std::string(" nichts") : out;
+        };
+        fail("das Inventar haelt danach" + items(held) + " statt" + items(strip), named);
     }
 
     void checkTaken(size_t named) {
@@ -1073,10 +1301,63 @@ private:
             for (int item : changed) changes.items[item] = by;
     }
 
-    void onSwitch(GameContext& ctx, int location, int scene) {
+    // The entry the hero is to be seen in next: its place in kSetDown, and
+    // the row that made it.
+    struct Entry {
+        const SetDown* place;
+        size_t row;
+    };
+
+    void expectEntry(int location, int scene, int from, size_t by) {
+        checkUnseen();
+        const auto place = std::find_if(kSetDown.begin(), kSetDown.end(), [&](const SetDown& entry) {
+            return entry.location == location && entry.scene == scene && entry.from == from;
+        });
+        if (place == kSetDown.end()) {
+            fail("kein Platz fuer den Helden beim Eintritt in Schauplatz " + std::to_string(location) + " / Szene " +
+                     std::to_string(scene) + " von Szene " + std::to_string(from),
+                 by);
+            return;
+        }
+        entry = Entry{&*place, by};
+    }
+
+    // The hero stands in the room at last: where the entry set him down.
+    void checkSetDown() {
+        if (!entry || !failure.empty()) return;
+        const Actor* hero = h.host.ctx.game ? h.host.ctx.game->hero : nullptr;
+        if (h.location() < 0 || !hero || !hero->visible || h.host.scene.actors[0] != hero || h.host.scene.modal) return;
+        const Entry seen = *entry;
+        entry.reset();
+        const std::array<int, 2> foot{hero->footX, hero->footY};
+        const std::vector<std::array<int, 2>>& at = seen.place->at;
+        if (std::find(at.begin(), at.end(), foot) != at.end()) return;
+        std::string expected;
+        for (const std::array<int, 2>& place : at)
+            expected += (expected.empty() ? " bei (" : " oder (") + std::to_string(place[0]) + ", " + std::to_string(place[1]) + ")";
+        fail("der Held steht nach dem Eintritt bei (" + std::to_string(foot[0]) + ", " + std::to_string(foot[1]) + ") statt" +
+                 (at.empty() ? std::string(" unsichtbar") : expected),
+             seen.row);
+    }
+
+    // Left again without being seen: right only where the entry shows him not.
+    void checkUnseen() {
+        if (!entry || !failure.empty()) return;
+        const Entry left = *entry;
+        entry.reset();
+        if (!left.place->at.empty() && !left.place->orUnseen)
+            fail("der Held war nach dem Eintritt in Schauplatz " + std::to_string(left.place->location) + " / Szene " +
+                     std::to_string(left.place->scene) + " nicht zu sehen",
+                 left.row);
+    }
+
+    void onSwitch(GameContext& ctx, int location, int scene, int from) {
+        playingFilm = nullptr;  // its memory may come again as the next location's film
         watchChanges();
         checkItemEvents(ctx);
+        const size_t switched = row;
         checkSwitch(ctx, location, scene);
+        if (failure.empty()) expectEntry(location, scene, from, switched);
         changes.running = {location, scene, row};
     }
 
@@ -1127,6 +1408,10 @@ private:
         if (h.host.globals.idleDepth == 1) topStep = h.host.frame;
         watchChanges();
         changes.running = {h.location(), h.scene(), row};
+        const AnimLayer* film = h.host.scene.modal;
+        if (film && film != playingFilm && windowRow != kNoRow) windowFilms.push_back(film->name);
+        playingFilm = film;
+        checkSetDown();
         checkWindow();
         if (!failure.empty()) return;
         const Step* s = step();
@@ -1384,6 +1669,13 @@ private:
     static constexpr size_t kNoRow = size_t(-1);
     size_t windowRow = kNoRow;
     size_t windowStart = 0, windowSeen = 0, windowSaid = 0;
+    std::optional<Entry> entry;
+    // The films begun since, by their layers, and the one playing now.
+    std::vector<std::string> windowFilms;
+    const AnimLayer* playingFilm = nullptr;
+    // The strip as the rows up to stripRow (not included) leave it, sorted.
+    std::vector<int> strip;
+    size_t stripRow = 0;
 };
 
 // The save point's save, asked for as the menu's save page asks for it.

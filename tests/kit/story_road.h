@@ -4,7 +4,10 @@
 // coming from its own click: a switch, a flag, an item, the end of its talk
 // stage, and what a switch's click gives besides; every line said from the
 // click to the next row's click, in order and each by the speaker its row
-// names, the arrival's included; every switch where the row names it, no key
+// names, the hero's facing the way its row names, the arrival's included;
+// the whole strip after each row as the rows so far leave it; the films
+// and cut-scenes each row plays, in order and no other; where each entry
+// sets the hero down, or that he is not seen; every switch where the row names it, no key
 // missing, no unknown event, no wait left taken and no item event kept by a
 // location that was left; what a click brought into the strip, used up, not
 // to be had again by the same click, and an item picked up from where it lay
