@@ -49,13 +49,15 @@ PlayedRoad playStoryRoad(const std::filesystem::path& saves);
 // The real program from the road's last save: every location's stand-in in
 // a folder of its own (the credits at the length of the ending's own program
 // test), and the road's clicks since that save at the same points, on the
-// game's clock of the harness.
+// game's clock of the harness. It plays its sounds, on no device, as the
+// road did: a voice line lasts as long as its file in both.
 struct StoryReplay {
     StoryReplay(const std::string& save, const std::vector<RoadClick>& clicks);
 
     TempDir home, folder, saveDir;
     GameRun run;
     std::vector<std::string> args;
+    ProgramOptions options;
 };
 
 }  // namespace qzt::test
