@@ -523,8 +523,8 @@ const std::vector<Row> kRoad = [] {
         // Drilled twice at 76, the tinder taken.
         sounding(to("Mine", Key{"S73_To75"}, 21, 75), {"Sfx_Winding"}),
         to("Mine", Key{"S75_To76"}, 21, 76),
-        sounding(sets("Mine", Key{"S76_DrillLever"}, flagDrillSites, 2, {{"076_ROD_02", kHero, kDirDown}, {"076_ROD_04", kHero, kDirDown}}), {"Sfx_Door_Opened", "Sfx_Drill", "Sfx_Explosion_Bass2"}),
-        sounding(sets("Mine", Key{"S76_DrillLever"}, flagDrillSites, 3, {{"076_ROD_03", kHero, kDirDown}}), {"Sfx_Door_Opened", "Sfx_Drill", "Sfx_Explosion_Bass2"}),
+        sounding(sets("Mine", Key{"S76_DrillLever"}, flagDrillSites, 2, {{"076_ROD_02", kHero, kDirDown}, {"076_ROD_04", kHero, kDirDown}}), {"Sfx_Door_Opened", "Sfx_Explosion_Bass2", "Sfx_Drill"}),
+        sounding(sets("Mine", Key{"S76_DrillLever"}, flagDrillSites, 3, {{"076_ROD_03", kHero, kDirDown}}), {"Sfx_Door_Opened", "Sfx_Explosion_Bass2", "Sfx_Drill"}),
         takenOnce(gets("Mine", Key{"S76_Zunder"}, 26, {{"069_ROD_26", kHero, kDirDown}})),
         // The points thrown at 74, the drive to 79, twice through its rock.
         to("Mine", Key{"S76_To75"}, 21, 75),
@@ -538,8 +538,8 @@ const std::vector<Row> kRoad = [] {
         to("Mine", Key{"S74_To77"}, 21, 77),
         to("Mine", Key{"S77_To78"}, 21, 78),
         to("Mine", Key{"S78_To79"}, 21, 79),
-        sounding(sets("Mine", Key{"S79_DrillLever"}, flagDrillSites + 2, 2, {{"079_ROD_02", kHero, kDirDown}, {"079_ROD_03", kHero, kDirDown}}), {"Sfx_Door_Opened", "Sfx_Drill", "Sfx_Explosion_Bass2"}),
-        sounding(sets("Mine", Key{"S79_DrillLever"}, flagDrillSites + 2, 3, {{"079_ROD_05", kHero, kDirDown}}), {"Sfx_Door_Opened", "Sfx_Drill", "Sfx_Explosion_Bass2"}),
+        sounding(sets("Mine", Key{"S79_DrillLever"}, flagDrillSites + 2, 2, {{"079_ROD_02", kHero, kDirDown}, {"079_ROD_03", kHero, kDirDown}}), {"Sfx_Door_Opened", "Sfx_Explosion_Bass2", "Sfx_Drill"}),
+        sounding(sets("Mine", Key{"S79_DrillLever"}, flagDrillSites + 2, 3, {{"079_ROD_05", kHero, kDirDown}}), {"Sfx_Door_Opened", "Sfx_Explosion_Bass2", "Sfx_Drill"}),
         // Out of the mine to the companion in the tree: four talks and he climbs
         // up; the straw lit with the tinder drives the necklace down.
         to("Mine", Key{"S79_To78"}, 21, 78),
@@ -710,7 +710,7 @@ const std::vector<Row> kRoad = [] {
         sounding(to("Wald", Key{"S39_To99"}, 8, 99), {"Sfx_Wind", "Sfx_Ocean"}),
         // Down the hatch with her, up and down again, the banner on the boat,
         // and they row to the pirate ship.
-        to("Hafen", Key{"099_Gang"}, 8, 100),
+        sounding(to("Hafen", Key{"099_Gang"}, 8, 100), {"Sfx_Ocean"}),
         sounding(to("Hafen", Key{"100_WayBack"}, 8, 99), {"Sfx_Ocean"}),
         sounding(to("Hafen", Key{"099_Gang"}, 8, 100), {"Sfx_Ocean"}),
         spending(sets("Hafen", Item{2}, flagBoatBanner, 1, {{"100_ROD_04", kHero, kDirDownRight}, {"100_SAB_03", "SabStand"}}), {2}),
@@ -1239,16 +1239,21 @@ private:
 
     // A sound effect starts when it goes playing or plays again from its
     // start; steps, the actors' and those of a film's frames, are no row's,
-    // nor the ambience.
+    // nor the ambience and the frames of the room's looping animations.
     void watchSounds() {
         const AudioManager* audio = h.host.globals.audio;
         if (!audio) return;
-        std::set<const AudioBuffer*> steps;
+        std::set<const AudioBuffer*> aside;
         for (const Actor* actor : h.host.scene.actors)
-            if (actor) steps.insert({actor->stepLeft.get(), actor->stepRight.get(), actor->stepAlt.get()});
+            if (actor) aside.insert({actor->stepLeft.get(), actor->stepRight.get(), actor->stepAlt.get()});
+        // A looping animation of the room sounds its frames as often as the pace allows.
+        for (const Layer* layer : h.host.scene.layers)
+            if (const auto* anim = dynamic_cast<const AnimLayer*>(layer); anim && anim->looping && anim != h.host.scene.modal)
+                for (const AnimCue& cue : anim->cues)
+                    if (cue.sound) aside.insert(cue.sound);
         std::map<const AudioBuffer*, std::pair<bool, unsigned>> now;
         for (const AudioBuffer* sound : audio->slots) {
-            if (!sound || sound->type != kSoundSfx || steps.contains(sound)) continue;
+            if (!sound || sound->type != kSoundSfx || aside.contains(sound)) continue;
             now[sound] = {sound->playing, sound->startTime};
             const auto before = sounding.find(sound);
             const bool began = sound->playing && (before == sounding.end() || !before->second.first ||
