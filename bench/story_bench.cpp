@@ -49,13 +49,11 @@ void BM_StoryToTheCredits(benchmark::State& state) {
     const test::StoryReplay& replay = *story().replay;
     std::vector<std::string> args = replay.args;
     args.push_back("--debug");
-    test::ProgramOptions options;
-    options.timeoutSeconds = 300;
     double gameMs = 0, wallMs = 0;
     const double cpuBefore = test::childCpuSeconds();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const test::ProgramResult result = test::runBorkwin(replay.run, args, options);
+        const test::ProgramResult result = test::runBorkwin(replay.run, args, replay.options);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         const long frames = framesPlayed(result.err);

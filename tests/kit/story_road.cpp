@@ -11,6 +11,7 @@
 #include "engine/actor.h"
 #include "engine/anim_layer.h"
 #include "engine/area.h"
+#include "engine/audio_manager.h"
 #include "engine/inventory_bar.h"
 #include "engine/layer.h"
 #include "engine/scene.h"
@@ -120,6 +121,10 @@ struct Step {
     // The films and cut-scenes the row's click and its arrival play, by
     // their layers' keys, in order.
     std::vector<const char*> films = {};
+    // The sound effects they start, by their files' names, each once, the
+    // steps and the ambience left out.
+    static constexpr size_t kMostSounds = 12;
+    std::array<const char*, kMostSounds> sounds = {};
 };
 
 // Saves are taken between rows, at these places on the road. Nothing is
@@ -193,6 +198,10 @@ Step filming(Step step, std::vector<const char*> films) {
     step.films = std::move(films);
     return step;
 }
+Step sounding(Step step, std::array<const char*, Step::kMostSounds> sounds) {
+    step.sounds = sounds;
+    return step;
+}
 
 constexpr Point kRoom{320, 240};
 constexpr Point kOfficeFloor{630, 400};  // no area or layer of the office lies there
@@ -213,59 +222,59 @@ const std::vector<Row> kLastBattle = {
                {flagShipEscaped, 1}, {flagCaptainFought, 1}, {flagBannerSeen, 1}, {flagMegophiasMet, 1}, {flagFirstLanding93, 0},
                {flagBannerAt98, 0}, {flagBannerRemark, 2}, {flagHutPassage, 1}, {flagHutRemark2, 2}, {flagHutRemark5, 2},
                {flagMegophiasGreeting, 0}, {flagSocketActive, 1}, {flagMegophiasTalkStage, 3}}},
-    spending(sets("Maschinenraum", Item{5}, flagMegophiasHasItem5, 1, {{"096_MEG_28", "S96_Microphone"}, {"096_ROD_28", kHero, kDirUpRight}, {"096_MEG_29", "S96_Microphone"}}), {5}),
-    filming(spending(to("Maschinenraum", Key{"S96_Helm"}, 25, 104), {9, 11, 24, 26}), {"S96_HelmAuf"}),
-    sets("Endkampf", Key{"S105_WizWalk"}, flagHeadsOrder, 1, {{"105_MEG_01", kNoSpeaker}}),
-    sets("Endkampf", Key{"S105_MadHead"}, flagHeadsOrder, 2),
-    sets("Endkampf", Key{"S105_SabHead"}, flagHeadsOrder, 3),
-    sets("Endkampf", Key{"S105_CynHead"}, flagHeadsOrder, 4),
-    sets("Endkampf", Key{"S105_LouHead"}, flagHeadsOrder, 5),
-    sets("Endkampf", Key{"S105_SanHead"}, flagHeadsOrder, 6),
-    to("Endkampf", Key{"S105_DraHead"}, 41, 112),
-    ends("Abspann", Nothing{}, {{"112_SPR_01", kNoSpeaker}}),
+    sounding(spending(sets("Maschinenraum", Item{5}, flagMegophiasHasItem5, 1, {{"096_MEG_28", "S96_Microphone"}, {"096_ROD_28", kHero, kDirUpRight}, {"096_MEG_29", "S96_Microphone"}}), {5}), {"Sfx_Door_Opened"}),
+    sounding(filming(spending(to("Maschinenraum", Key{"S96_Helm"}, 25, 104), {9, 11, 24, 26}), {"S96_HelmAuf"}), {"Sfx_DragonWings2", "Sfx_DangerStrings", "Sfx_Explosion_Bass"}),
+    sounding(sets("Endkampf", Key{"S105_WizWalk"}, flagHeadsOrder, 1, {{"105_MEG_01", kNoSpeaker}}), {"Sfx_Explosion_Bass", "Sfx_Lazer3", "Sfx_MobileUp"}),
+    sounding(sets("Endkampf", Key{"S105_MadHead"}, flagHeadsOrder, 2), {"Sfx_Explosion_Bass", "Sfx_Explosion_Misc2", "Sfx_Woosh", "Sfx_Knock_Wet", "Sfx_DangerStrings"}),
+    sounding(sets("Endkampf", Key{"S105_SabHead"}, flagHeadsOrder, 3), {"Sfx_Explosion_Bass", "Sfx_Explosion_Misc2", "Sfx_Woosh", "Sfx_Knock_Wet", "Sfx_DangerStrings"}),
+    sounding(sets("Endkampf", Key{"S105_CynHead"}, flagHeadsOrder, 4), {"Sfx_Explosion_Bass", "Sfx_Woosh", "Sfx_Explosion_Misc2", "Sfx_Knock_Wet", "Sfx_DangerStrings"}),
+    sounding(sets("Endkampf", Key{"S105_LouHead"}, flagHeadsOrder, 5), {"Sfx_Explosion_Bass", "Sfx_WaterSplash", "Sfx_DangerStrings", "Sfx_Explosion_Misc2"}),
+    sounding(sets("Endkampf", Key{"S105_SanHead"}, flagHeadsOrder, 6), {"Sfx_Explosion_Bass", "Sfx_Explosion_Misc2", "Sfx_SignalHorn_Modern", "Sfx_DangerStrings"}),
+    sounding(to("Endkampf", Key{"S105_DraHead"}, 41, 112), {"Sfx_Explosion_Bass", "Sfx_DragonBreath", "Sfx_Explosion_Misc2", "Sfx_DragonFire", "Sfx_Gong", "Sfx_MobileDown"}),
+    sounding(ends("Abspann", Nothing{}, {{"112_SPR_01", kNoSpeaker}}), {"Sfx_Explosion_Bass2"}),
 };
 
 // The story's main road, as its solution reads, to the credits.
 const std::vector<Row> kRoad = [] {
     std::vector<Row> road = {
         // The introduction: the film, the glider, the cave, the film's end.
-        filming(film("Vorspann", Nothing{}, 40, 114), {"S114_IntroPart1"}),
-        bringing(film("Vorspann", kRoom, 35, 1, {{"001_ROD_01", kNoSpeaker}, {"001_ROD_02", kNoSpeaker}, {"001_ROD_03", kNoSpeaker}}), {27}),
-        filming(spending(later(film("Gleiterflug", Item{27}, 40, 115)), {27}), {"S115_IntroPart2"}),
-        film("Vorspann", kRoom, 37, 3, {{"003_ROD_01", kNoSpeaker}}),
+        sounding(filming(film("Vorspann", Nothing{}, 40, 114), {"S114_IntroPart1"}), {"Sfx_Ocean"}),
+        sounding(bringing(film("Vorspann", kRoom, 35, 1, {{"001_ROD_01", kNoSpeaker}, {"001_ROD_02", kNoSpeaker}, {"001_ROD_03", kNoSpeaker}}), {27}), {"Sfx_Glider_Flying"}),
+        sounding(filming(spending(later(film("Gleiterflug", Item{27}, 40, 115)), {27}), {"S115_IntroPart2"}), {"Sfx_Door_Opened", "Sfx_SignFlyingBy"}),
+        sounding(film("Vorspann", kRoom, 37, 3, {{"003_ROD_01", kNoSpeaker}}), {"Sfx_Glider_PassingBy"}),
         filming(film("Landung", Key{"S3_Hoehle"}, 40, 116), {"S116_IntroPart3"}),
         film("Vorspann", kRoom, 1, 7),
         // Home: up the stairs by himself into the office.
-        filming(to("Zuhause", Nothing{}, 4, 6, {{"005_ROD_01", kHero, kDirDown}, {"006_ROD_01", "RodTalk"}}), {"ReturnHomeCam_mk", "StairHomeUpCam_mk", "RodRein", "RodSetzen"}),
+        sounding(filming(to("Zuhause", Nothing{}, 4, 6, {{"005_ROD_01", kHero, kDirDown}, {"006_ROD_01", "RodTalk"}}), {"ReturnHomeCam_mk", "StairHomeUpCam_mk", "RodRein", "RodSetzen"}), {"Sfx_Glider_PassingBy", "Sfx_Door_CreakShort", "Sfx_Tock"}),
         walks("Buero", kOfficeFloor, 173, 247),
-        filming(to("Buero", Key{"006_Door"}, 1, 7), {"RodRaus", "StairHomeDownCam_mk"}),
+        sounding(filming(to("Buero", Key{"006_Door"}, 1, 7), {"RodRaus", "StairHomeDownCam_mk"}), {"Sfx_Door_CreakShort", "Sfx_Tock"}),
         // Down by the lift to the street and to the second employer, who sends him back.
         filming(to("Zuhause", Key{"007a_Treppe"}, 1, 1007), {"StairLiftRunterCam_mk"}),
-        filming(to("Zuhause", Key{"007b_Lift"}, 1, 9), {"LiftMitteRauf"}),
-        to("Strasse", Key{"009_Tuer"}, 5, 10, {{"010_LOU_01", "S10_LouiTalk"}, {"010_ROD_01", kHero, kDirDownLeft}, {"010_LOU_02", "S10_LouiTalk"}, {"010_ROD_02", kHero, kDirDownLeft}, {"010_LOU_03", "S10_LouiTalk"}}),
+        sounding(filming(to("Zuhause", Key{"007b_Lift"}, 1, 9), {"LiftMitteRauf"}), {"Sfx_ClickelDiClack", "Sfx_Lift"}),
+        sounding(to("Strasse", Key{"009_Tuer"}, 5, 10, {{"010_LOU_01", "S10_LouiTalk"}, {"010_ROD_01", kHero, kDirDownLeft}, {"010_LOU_02", "S10_LouiTalk"}, {"010_ROD_02", kHero, kDirDownLeft}, {"010_LOU_03", "S10_LouiTalk"}}), {"Sfx_Door_CreakShort"}),
         sets("Zweites Buero", Key{"S10_Loui"}, flagLouisTalkStage, 2, {{"028_ROD_01", kHero, kDirDownLeft}, {"028_LOU_01", "S10_LouiTalk"}}),
         sets("Zweites Buero", Key{"S10_Loui"}, flagLouisTalkStage, 3, {{"028_ROD_02", kHero, kDirDownLeft}, {"028_LOU_02", "S10_LouiTalk"}}),
         sets("Zweites Buero", Key{"S10_Loui"}, flagRamilTalk, 1, {{"028_ROD_03", kHero, kDirDownLeft}, {"028_LOU_03", "S10_LouiTalk"}}),
         to("Zweites Buero", Key{"S10_Exit"}, 1, 9),
-        filming(to("Strasse", Key{"009_Lift"}, 1, 1007), {"LiftRaufMitte"}),
+        sounding(filming(to("Strasse", Key{"009_Lift"}, 1, 1007), {"LiftRaufMitte"}), {"Sfx_ClickelDiClack", "Sfx_Lift"}),
         filming(to("Zuhause", Key{"007b_Treppe"}, 1, 7), {"StairLiftRaufCam_mk"}),
         // The employer's nine talks leave the money on the desk.
-        filming(to("Zuhause", Key{"007a_Tuer"}, 4, 6, {{"006_ROD_02", "RodDeskTalk"}, {"006_RAM_01", "RamTalk"}}), {"StairHomeUpCam_mk", "RodRein", "RamilRein"}),
+        sounding(filming(to("Zuhause", Key{"007a_Tuer"}, 4, 6, {{"006_ROD_02", "RodDeskTalk"}, {"006_RAM_01", "RamTalk"}}), {"StairHomeUpCam_mk", "RodRein", "RamilRein"}), {"Sfx_Door_CreakShort", "Sfx_Tock"}),
         sets("Buero", Key{"RamTalk"}, flagMapTo30Open, 1, {{"006_ROD_13", "RodTalk"}, {"006_RAM_03", "RamTalk"}, {"006_ROD_14", "RodSitAct2"}, {"006_RAM_04", "RamTalk"}, {"006_ROD_15", "RodSitAct2"}, {"006_RAM_05", "RamTalk"}}),
         says("Buero", Key{"RamTalk"}, {{"006_ROD_16", "RodTalk"}, {"006_RAM_06", "RamTalk"}}),
         says("Buero", Key{"RamTalk"}, {{"006_ROD_17", "RodTalk"}, {"006_RAM_07", "RamTalk"}, {"006_ROD_18", "RodSitAct2"}}),
         says("Buero", Key{"RamTalk"}, {{"006_ROD_19", "RodTalk"}, {"006_RAM_08", "RamTalk"}}),
         says("Buero", Key{"RamTalk"}, {{"006_ROD_20", "RodTalk"}, {"006_RAM_09", "RamTalk"}}),
-        filming(sets("Buero", Key{"RamTalk"}, flagMoneyOnDesk, 1, {{"006_ROD_21", "RodDeskTalk"}, {"006_RAM_10", kNoSpeaker}}), {"RamilGeld"}),
+        sounding(filming(sets("Buero", Key{"RamTalk"}, flagMoneyOnDesk, 1, {{"006_ROD_21", "RodDeskTalk"}, {"006_RAM_10", kNoSpeaker}}), {"RamilGeld"}), {"Sfx_TockSoft", "Sfx_MoneyBag", "Sfx_Tock"}),
         says("Buero", Key{"RamTalk"}, {{"006_ROD_22", "RodTalk"}, {"006_RAM_11", "RamTalk"}}),
         says("Buero", Key{"RamTalk"}, {{"006_ROD_23", "RodSitAct2"}, {"006_RAM_12", "RamTalk"}}),
-        filming(sets("Buero", Key{"RamTalk"}, flagRamilTalk, 2, {{"006_ROD_24", "RodDeskTalk"}, {"006_ROD_25", "RodDeskTalk"}}), {"RamilRaus"}),
-        gets("Buero", Key{"006_Desktop"}, 7, {{"006_ROD_05", kHero, kDirDown}}),
-        filming(to("Buero", Key{"006_Door"}, 1, 7), {"RodRaus"}),
+        sounding(filming(sets("Buero", Key{"RamTalk"}, flagRamilTalk, 2, {{"006_ROD_24", "RodDeskTalk"}, {"006_ROD_25", "RodDeskTalk"}}), {"RamilRaus"}), {"Sfx_Door_CreakShort", "Sfx_Tock"}),
+        sounding(gets("Buero", Key{"006_Desktop"}, 7, {{"006_ROD_05", kHero, kDirDown}}), {"Sfx_Kramen"}),
+        sounding(filming(to("Buero", Key{"006_Door"}, 1, 7), {"RodRaus"}), {"Sfx_Door_CreakShort", "Sfx_Tock"}),
         // At home the sack goes into the canal; the canal character asks a favour.
-        filming(spending(sets("Zuhause", Nothing{}, flagSackDropped, 1, {{"007_ROD_01", kHero, kDirDownRight}}), {7}), {"StairHomeDownCam_mk"}),
+        sounding(filming(spending(sets("Zuhause", Nothing{}, flagSackDropped, 1, {{"007_ROD_01", kHero, kDirDownRight}}), {7}), {"StairHomeDownCam_mk"}), {"Sfx_MoneyBag", "Sfx_Bubble"}),
         filming(to("Zuhause", Key{"007a_Treppe"}, 1, 1007), {"StairLiftRunterCam_mk"}),
-        filming(to("Zuhause", Key{"007b_UntererStock"}, 1, 46), {"LiftMitteRunter_mk"}),
+        sounding(filming(to("Zuhause", Key{"007b_UntererStock"}, 1, 46), {"LiftMitteRunter_mk"}), {"Sfx_ClickelDiClack", "Sfx_Lift"}),
         sets("Kanal", Key{"KanalTalk"}, flagKanalTalkStage, 2, {{"046_ROD_03", kHero, kDirUpLeft}, {"046_KAN_02", "KanalTalk"}}),
         sets("Kanal", Key{"KanalTalk"}, flagKanalTalkStage, 3, {{"046_ROD_04", kHero, kDirUpLeft}, {"046_KAN_03", "KanalTalk"}}),
         sets("Kanal", Key{"KanalTalk"}, flagKanalRequest, 1, {{"046_ROD_05", kHero, kDirUpLeft}, {"046_KAN_04", "KanalTalk"}}),
@@ -275,11 +284,11 @@ const std::vector<Row> kRoad = [] {
                    {flagKanalRequest, 1}, {flagOfficeVisits, 3}, {flagLouisGreeting, 0}, {flagLouisTalkStage, 4}},
                   "01_046_A", 300000},
         // By glider to the bridge, where the guards are sent off, and into the pub.
-        filming(to("Kanal", Key{"046_Lift"}, 1, 1007), {"LiftRunterMitte_mk"}),
+        sounding(filming(to("Kanal", Key{"046_Lift"}, 1, 1007), {"LiftRunterMitte_mk"}), {"Sfx_ClickelDiClack", "Sfx_Lift"}),
         filming(to("Zuhause", Key{"007b_Treppe"}, 1, 7), {"StairLiftRaufCam_mk"}),
-        filming(to("Zuhause", Key{"GliderLayer"}, 1, 8), {"FlyWegCam_mk"}),
-        filming(to("Flugkarte", Key{"008_Kneipe"}, 3, 12), {"FlyGanzWegCam"}),
-        sets("Bruecke", Key{"S12_Rab1Talk"}, flagBridgeGuardsGone, 1, {{"012_ROD_06", kHero, kDirUpLeft}, {"012_RA1_03", "S12_Rab1Talk"}, {"012_RA2_03", "S12_Rab2"}, {"012_RA1_04", "S12_Rab1Talk"}, {"012_RA1_05", "S12_Rab1Talk"}, {"012_RA1_06", "S12_Rab1Talk"}, {"012_RA2_05", "S12_Rab2"}, {"012_ROD_07", kHero, kDirUpRight}, {"012_SAB_01", kNoSpeaker}, {"012_ROD_08", kHero, kDirDown}}),
+        sounding(filming(to("Zuhause", Key{"GliderLayer"}, 1, 8), {"FlyWegCam_mk"}), {"Sfx_Glider_PassingBy"}),
+        sounding(filming(to("Flugkarte", Key{"008_Kneipe"}, 3, 12), {"FlyGanzWegCam"}), {"Sfx_Glider_PassingBy"}),
+        sounding(sets("Bruecke", Key{"S12_Rab1Talk"}, flagBridgeGuardsGone, 1, {{"012_ROD_06", kHero, kDirUpLeft}, {"012_RA1_03", "S12_Rab1Talk"}, {"012_RA2_03", "S12_Rab2"}, {"012_RA1_04", "S12_Rab1Talk"}, {"012_RA1_05", "S12_Rab1Talk"}, {"012_RA1_06", "S12_Rab1Talk"}, {"012_RA2_05", "S12_Rab2"}, {"012_ROD_07", kHero, kDirUpRight}, {"012_SAB_01", kNoSpeaker}, {"012_ROD_08", kHero, kDirDown}}), {"012_RA2_04", "Sfx_SwordPull", "Sfx_SwordPushShort"}),
         to("Bruecke", Key{"S12_To13"}, 2, 13),
         // Four talks with the stranger end in the fight, and out on the bridge.
         filming(to("Kneipe", Key{"S0013_To2013"}, 2, 2013), {"S2013_From0013"}),
@@ -287,7 +296,7 @@ const std::vector<Row> kRoad = [] {
         sets("Kneipe", Key{"S0015_Fremder"}, flagStrangerTalkStage, 2, {{"015_ROD_02", "S0015_RodTalk"}, {"015_FRE_02", "S0015_FreTalk"}}),
         sets("Kneipe", Key{"S0015_Fremder"}, flagStrangerTalkStage, 3, {{"015_ROD_03", "S0015_RodTalk"}, {"015_FRE_03", "S0015_FreTalk"}}),
         sets("Kneipe", Key{"S0015_Fremder"}, flagStrangerTalkStage, 4, {{"015_ROD_04", "S0015_RodTalk"}, {"015_FRE_04", "S0015_FreTalk"}}),
-        filming(giving(to("Kneipe", Key{"S0015_Fremder"}, 3, 12, {{"015_ROD_05", "S0015_RodTalk"}, {"015_FRE_05", kNoSpeaker}, {"015_ROD_06", kNoSpeaker}, {"015_FRE_06", kNoSpeaker}, {"015_ST1_01", kNoSpeaker}, {"012_GA1_01", kNoSpeaker}, {"012_GA2_01", kNoSpeaker}}), Holds{1}), {"S0015_FrePack", "S0015_Piraten", "S0015_RodWunder", "S12_PirateShip"}),
+        sounding(filming(giving(to("Kneipe", Key{"S0015_Fremder"}, 3, 12, {{"015_ROD_05", "S0015_RodTalk"}, {"015_FRE_05", kNoSpeaker}, {"015_ROD_06", kNoSpeaker}, {"015_FRE_06", kNoSpeaker}, {"015_ST1_01", kNoSpeaker}, {"012_GA1_01", kNoSpeaker}, {"012_GA2_01", kNoSpeaker}}), Holds{1}), {"S0015_FrePack", "S0015_Piraten", "S0015_RodWunder", "S12_PirateShip"}), {"Sfx_Eat", "Sfx_DangerStringsLow", "Sfx_DangerStrings", "Sfx_DangerStringsHigh"}),
         // The landlord, the stranger gone, talks until he hands over the troot.
         to("Bruecke", Key{"S12_To13"}, 2, 13),
         to("Kneipe", Key{"S0013_To1013"}, 2, 1013),
@@ -305,24 +314,24 @@ const std::vector<Row> kRoad = [] {
         to("Theke", Key{"S0014_To1013"}, 2, 1013),
         to("Kneipe", Key{"S1013_To0013"}, 2, 13),
         to("Kneipe", Key{"S0013_Exit"}, 3, 12),
-        filming(to("Bruecke", Key{"S12_RodGlider"}, 1, 7), {"S12_Wegflug", "ReturnHomeCam_mk"}),
-        sets("Zuhause", Item{13}, flagKanalAtHome, 0, {{"007_KAN_01", "KanalLowTalk"}}),
+        sounding(filming(to("Bruecke", Key{"S12_RodGlider"}, 1, 7), {"S12_Wegflug", "ReturnHomeCam_mk"}), {"Sfx_Glider_PassingBy"}),
+        sounding(sets("Zuhause", Item{13}, flagKanalAtHome, 0, {{"007_KAN_01", "KanalLowTalk"}}), {"Sfx_SignalHorn_Modern", "Sfx_Woosh", "Sfx_Tock"}),
         filming(to("Zuhause", Key{"007a_Treppe"}, 1, 1007), {"StairLiftRunterCam_ok"}),
-        filming(to("Zuhause", Key{"007b_LiftRunter"}, 1, 46), {"LiftMitteRunter_ok"}),
-        filming(to("Kanal", Key{"046_Kanal"}, 7, 47, {{"047_ROD_01", kHero, kDirDown}}), {"KanalReinCam"}),
+        sounding(filming(to("Zuhause", Key{"007b_LiftRunter"}, 1, 46), {"LiftMitteRunter_ok"}), {"Sfx_ClickelDiClack", "Sfx_Lift"}),
+        sounding(filming(to("Kanal", Key{"046_Kanal"}, 7, 47, {{"047_ROD_01", kHero, kDirDown}}), {"KanalReinCam"}), {"Sfx_Clothes_Scratched"}),
         // In the sewer the crank's old rope tears: a new one is needed.
-        to("Kanalisation", Key{"047_DoorTo49"}, 7, 49),
-        to("Kanalisation", Key{"049_DoorTo52"}, 7, 52),
-        sets("Kanalisation", Key{"52_Kurbel"}, flagNeedRope, 1, {{"052_ROD_01", kHero, kDirDown}}),
+        sounding(to("Kanalisation", Key{"047_DoorTo49"}, 7, 49), {"Sfx_Bubble"}),
+        sounding(to("Kanalisation", Key{"049_DoorTo52"}, 7, 52), {"Sfx_Bubble"}),
+        sounding(sets("Kanalisation", Key{"52_Kurbel"}, flagNeedRope, 1, {{"052_ROD_01", kHero, kDirDown}}), {"Sfx_Winding", "Sfx_Rubberband", "Sfx_Grid_Drops", "Sfx_PianoStroke"}),
         to("Kanalisation", Key{"052_DoorTo49"}, 7, 49),
-        to("Kanalisation", Key{"049_DoorTo47"}, 7, 47),
-        filming(to("Kanalisation", Key{"047_Ladder"}, 1, 46), {"KanalRausCam"}),
+        sounding(to("Kanalisation", Key{"049_DoorTo47"}, 7, 47), {"Sfx_Bubble"}),
+        sounding(filming(to("Kanalisation", Key{"047_Ladder"}, 1, 46), {"KanalRausCam"}), {"Sfx_Bubble", "Sfx_Clothes_Scratched"}),
         // Home, and by glider over the second map into the forest.
-        filming(to("Kanal", Key{"046_Lift"}, 1, 1007), {"LiftRunterMitte_ok"}),
+        sounding(filming(to("Kanal", Key{"046_Lift"}, 1, 1007), {"LiftRunterMitte_ok"}), {"Sfx_ClickelDiClack", "Sfx_Lift"}),
         filming(to("Zuhause", Key{"007b_Treppe"}, 1, 7), {"StairLiftRaufCam_ok"}),
-        filming(to("Zuhause", Key{"GliderLayer"}, 1, 8), {"FlyWegCam_ok"}),
-        filming(to("Flugkarte", Key{"008_Raus"}, 31, 113), {"FlyGanzWegCam"}),
-        filming(to("Zweite Flugkarte", Key{"S113_To37"}, 10, 37), {"S113_To37"}),
+        sounding(filming(to("Zuhause", Key{"GliderLayer"}, 1, 8), {"FlyWegCam_ok"}), {"Sfx_Glider_PassingBy"}),
+        sounding(filming(to("Flugkarte", Key{"008_Raus"}, 31, 113), {"FlyGanzWegCam"}), {"Sfx_Glider_PassingBy", "Sfx_Ocean"}),
+        sounding(filming(to("Zweite Flugkarte", Key{"S113_To37"}, 10, 37), {"S113_To37"}), {"Sfx_Door_Opened", "Sfx_Glider_PassingBy"}),
         // In the forest the teddy is picked up and traded with the girl for a rope.
         to("Wald", Key{"S37_To41"}, 10, 41),
         sets("Wald", Key{"S41_Wald"}, flagTeddyStage, 2, {{"041_ROD_01", kHero, kDirDown}}),
@@ -334,21 +343,21 @@ const std::vector<Row> kRoad = [] {
         spending(gets("Wald", Item{12}, 10, {{"038_ROD_09", kHero, kDirLeft}, {"038_M\xC4" "D_09", kNoSpeaker}, {"038_ROD_10", kNoSpeaker}, {"038_M\xC4" "D_10", kNoSpeaker}, {"038_ROD_12", kHero, kDirDown}}), {12}),
         // Home by glider and down into the sewer, where the rope lifts the grid.
         to("Wald", Key{"S38_To37"}, 10, 37),
-        to("Wald", Key{"S37_Glider"}, 1, 8),
-        filming(to("Flugkarte", Nothing{}, 1, 7), {"ReturnHomeCam_ok"}),
+        sounding(to("Wald", Key{"S37_Glider"}, 1, 8), {"Sfx_Glider_PassingBy"}),
+        sounding(filming(to("Flugkarte", Nothing{}, 1, 7), {"ReturnHomeCam_ok"}), {"Sfx_Glider_PassingBy"}),
         filming(to("Zuhause", Key{"007a_Treppe"}, 1, 1007), {"StairLiftRunterCam_ok"}),
-        filming(to("Zuhause", Key{"007b_LiftRunter"}, 1, 46), {"LiftMitteRunter_ok"}),
-        filming(to("Kanal", Key{"046_Kanal"}, 7, 47, {{"047_ROD_02", kHero, kDirDown}}), {"KanalReinCam"}),
-        to("Kanalisation", Key{"047_DoorTo49"}, 7, 49),
-        to("Kanalisation", Key{"049_DoorTo52"}, 7, 52),
-        spending(sets("Kanalisation", Item{10}, flagRopeFixed, 1, {{"052_ROD_04", kHero, kDirDown}}), {10}),
-        sets("Kanalisation", Key{"52_Kurbel"}, flagSewerGridClosed, 0, {{"052_ROD_06", kHero, kDirDown}}),
+        sounding(filming(to("Zuhause", Key{"007b_LiftRunter"}, 1, 46), {"LiftMitteRunter_ok"}), {"Sfx_ClickelDiClack", "Sfx_Lift"}),
+        sounding(filming(to("Kanal", Key{"046_Kanal"}, 7, 47, {{"047_ROD_02", kHero, kDirDown}}), {"KanalReinCam"}), {"Sfx_Clothes_Scratched"}),
+        sounding(to("Kanalisation", Key{"047_DoorTo49"}, 7, 49), {"Sfx_Bubble"}),
+        sounding(to("Kanalisation", Key{"049_DoorTo52"}, 7, 52), {"Sfx_Bubble"}),
+        sounding(spending(sets("Kanalisation", Item{10}, flagRopeFixed, 1, {{"052_ROD_04", kHero, kDirDown}}), {10}), {"Sfx_Work_FixBelt"}),
+        sounding(sets("Kanalisation", Key{"52_Kurbel"}, flagSewerGridClosed, 0, {{"052_ROD_06", kHero, kDirDown}}), {"Sfx_Bubble", "Sfx_Winding"}),
         to("Kanalisation", Key{"052_DoorTo53"}, 7, 53),
-        to("Kanalisation", Key{"053_DoorTo57"}, 15, 57),
+        sounding(to("Kanalisation", Key{"053_DoorTo57"}, 15, 57), {"Sfx_Bubble", "Sfx_Clothes_Scratched", "Sfx_DangerStringsLow"}),
         // The dragon talks nine times before he lets him pass to the skull,
         // whose bush gives way at the fourth pull.
         to("Lichtung", Key{"S57_To58"}, 16, 58, {{"057_ROD_02", kHero, kDirRight}, {"058_DRA_01", "S58_DragonTalk"}, {"058_ROD_01", kHero, kDirRight}, {"058_DRA_02", "S58_DragonTalk"}}),
-        says("Drache", Key{"S58_Dragon"}, {{"058_ROD_07", kHero, kDirRight}, {"058_DRA_07", "S58_DragonTalk"}}),
+        sounding(says("Drache", Key{"S58_Dragon"}, {{"058_ROD_07", kHero, kDirRight}, {"058_DRA_07", "S58_DragonTalk"}}), {"Sfx_Woosh"}),
         says("Drache", Key{"S58_Dragon"}, {{"058_ROD_08", kHero, kDirRight}, {"058_DRA_08", "S58_DragonTalk"}}),
         says("Drache", Key{"S58_Dragon"}, {{"058_ROD_09", kHero, kDirRight}, {"058_DRA_09", "S58_DragonTalk"}}),
         says("Drache", Key{"S58_Dragon"}, {{"058_ROD_10", kHero, kDirRight}, {"058_DRA_10", "S58_DragonTalk"}}),
@@ -356,18 +365,18 @@ const std::vector<Row> kRoad = [] {
         says("Drache", Key{"S58_Dragon"}, {{"058_ROD_12", kHero, kDirRight}, {"058_DRA_12", "S58_DragonTalk"}}),
         says("Drache", Key{"S58_Dragon"}, {{"058_ROD_13", kHero, kDirRight}, {"058_DRA_13", "S58_DragonTalk"}}),
         sets("Drache", Key{"S58_Dragon"}, flagDragonTalk1, 9, {{"058_ROD_14", kHero, kDirRight}, {"058_DRA_14", "S58_DragonTalk"}}),
-        giving(to("Drache", Key{"S58_Dragon"}, 17, 59, {{"058_ROD_15", kHero, kDirRight}, {"058_DRA_15", "S58_DragonTalk"}}), Flag{flagDragonLetsPass, 1}),
+        sounding(giving(to("Drache", Key{"S58_Dragon"}, 17, 59, {{"058_ROD_15", kHero, kDirRight}, {"058_DRA_15", "S58_DragonTalk"}}), Flag{flagDragonLetsPass, 1}), {"Sfx_Schmatzen"}),
         to("Skelett", Key{"S59_Head"}, 17, 60),
         sets("Schaedel", Key{"S60_Busch"}, flagSkullStage, 2, {{"060_ROD_04", kHero, kDirDown}}),
         sets("Schaedel", Key{"S60_Busch"}, flagBushRemark, 2, {{"060_ROD_05", kHero, kDirDown}}),
         sets("Schaedel", Key{"S60_Busch"}, flagSkullStage, 3, {{"060_ROD_05", kHero, kDirDown}}),
         sets("Schaedel", Key{"S60_Busch"}, flagSkullStage, 4, {{"060_ROD_06", kHero, kDirUpLeft}, {"060_ROD_07", kHero, kDirDown}}),
-        filming(giving(to("Schaedel", Key{"S60_Ear"}, 18, 61, {{"060_ROD_08", kHero, kDirUpLeft}, {"061_ROD_01", kHero, kDirDown}}), Flag{flagSkullEntered, 1}), {"S61_ClimbIn"}),
+        sounding(filming(giving(to("Schaedel", Key{"S60_Ear"}, 18, 61, {{"060_ROD_08", kHero, kDirUpLeft}, {"061_ROD_01", kHero, kDirDown}}), Flag{flagSkullEntered, 1}), {"S61_ClimbIn"}), {"Sfx_Clothes_Scratched"}),
         // Out again: the first visit put a mushroom in the forest, which bursts
         // the slug and frees the leaf.
-        filming(to("Im Schaedel", Key{"S61_To60"}, 17, 60), {"S61_ClimbOut"}),
+        sounding(filming(to("Im Schaedel", Key{"S61_To60"}, 17, 60), {"S61_ClimbOut"}), {"Sfx_Clothes_Scratched"}),
         to("Schaedel", Key{"S60_To59"}, 17, 59),
-        to("Skelett", Key{"S59_To58"}, 16, 58),
+        sounding(to("Skelett", Key{"S59_To58"}, 16, 58), {"Sfx_Schmatzen"}),
         to("Drache", Key{"S58_To57"}, 15, 57),
         to("Lichtung", Key{"S57_To38"}, 10, 38),
         to("Wald", Key{"S38_To39"}, 10, 39),
@@ -375,7 +384,7 @@ const std::vector<Row> kRoad = [] {
         to("Wald", Key{"S39_To37"}, 10, 37),
         to("Wald", Key{"S37_To43"}, 10, 43),
         to("Wald", Key{"S43_To44"}, 10, 44),
-        spending(sets("Wald", Item{8}, flagSlugExploded, 1, {{"044_ROD_03", kHero, kDirDown}}), {8}),
+        sounding(spending(sets("Wald", Item{8}, flagSlugExploded, 1, {{"044_ROD_03", kHero, kDirDown}}), {8}), {"Sfx_Eat", "Sfx_Explosion_Misc2"}),
         takenOnce(gets("Wald", Key{"S44_Leaf"}, 6, {{"044_ROD_05", kHero, kDirDown}})),
         // The leaf's smoke opens the jaws from inside; the dragon burns the
         // pirate who lay in wait and leaves two items.
@@ -384,50 +393,50 @@ const std::vector<Row> kRoad = [] {
         to("Wald", Key{"S37_To38"}, 10, 38),
         to("Wald", Key{"S38_To57"}, 15, 57),
         to("Lichtung", Key{"S57_To58"}, 16, 58),
-        to("Drache", Key{"S58_To59"}, 17, 59),
+        sounding(to("Drache", Key{"S58_To59"}, 17, 59), {"Sfx_Schmatzen"}),
         to("Skelett", Key{"S59_Head"}, 17, 60),
-        filming(to("Schaedel", Key{"S60_Ear"}, 18, 61), {"S61_ClimbIn"}),
-        filming(spending(sets("Im Schaedel", Item{6}, flagMushroomSmoke, 1, {{"061_ROD_08", kHero, kDirDown}, {"061_ROD_09", kHero, kDirUpRight}}), {6}), {"S61_Streu"}),
-        filming(to("Im Schaedel", Key{"S61_To60_2"}, 17, 60, {{"061_ROD_03", kHero, kDirDown}, {"060_ROD_01", kHero, kDirDown}}), {"S61_OpenJaws", "S60_RodRaus"}),
+        sounding(filming(to("Schaedel", Key{"S60_Ear"}, 18, 61), {"S61_ClimbIn"}), {"Sfx_Clothes_Scratched"}),
+        sounding(filming(spending(sets("Im Schaedel", Item{6}, flagMushroomSmoke, 1, {{"061_ROD_08", kHero, kDirDown}, {"061_ROD_09", kHero, kDirUpRight}}), {6}), {"S61_Streu"}), {"Sfx_Leafs", "Sfx_Acid"}),
+        sounding(filming(to("Im Schaedel", Key{"S61_To60_2"}, 17, 60, {{"061_ROD_03", kHero, kDirDown}, {"060_ROD_01", kHero, kDirDown}}), {"S61_OpenJaws", "S60_RodRaus"}), {"Sfx_Door_Creaking4", "Sfx_Knock_Wet", "Sfx_Schmatzen", "Sfx_TableHit", "Sfx_OOh", "Sfx_Platzen"}),
         to("Schaedel", Key{"S60_To59"}, 17, 59),
-        filming(to("Skelett", Key{"S59_To58"}, 16, 58, {{"058_DRA_03", "S58_DragonTalk"}, {"058_ROD_03", kHero, kDirUpRight}, {"058_ROD_04", kHero, kDirUp}, {"058_DRA_04", "S58_DragonTalk"}}), {"S58_PirateBurn"}),
+        sounding(filming(to("Skelett", Key{"S59_To58"}, 16, 58, {{"058_DRA_03", "S58_DragonTalk"}, {"058_ROD_03", kHero, kDirUpRight}, {"058_ROD_04", kHero, kDirUp}, {"058_DRA_04", "S58_DragonTalk"}}), {"S58_PirateBurn"}), {"Sfx_DangerStringsHigh", "Sfx_DangerStrings", "Sfx_Knock_Wet", "Sfx_Nose_BeingBroken", "Sfx_DragonFire"}),
         takenOnce(gets("Drache", Key{"S58_Hand"}, 3)),
         takenOnce(gets("Drache", Key{"S58_Hut"}, 4)),
         // Back through the sewer, home, and by glider to the city's gate.
         to("Drache", Key{"S58_To57"}, 15, 57),
-        to("Lichtung", Key{"S57_Kanal"}, 7, 53),
-        to("Kanalisation", Key{"053_DoorTo52"}, 7, 52),
+        sounding(to("Lichtung", Key{"S57_Kanal"}, 7, 53), {"Sfx_Clothes_Scratched"}),
+        sounding(to("Kanalisation", Key{"053_DoorTo52"}, 7, 52), {"Sfx_Bubble"}),
         to("Kanalisation", Key{"052_DoorTo49"}, 7, 49),
         to("Kanalisation", Key{"049_DoorTo47"}, 7, 47),
-        filming(to("Kanalisation", Key{"047_Ladder"}, 1, 46), {"KanalRausCam"}),
-        filming(to("Kanal", Key{"046_Lift"}, 1, 1007), {"LiftRunterMitte_ok"}),
+        sounding(filming(to("Kanalisation", Key{"047_Ladder"}, 1, 46), {"KanalRausCam"}), {"Sfx_Bubble", "Sfx_Clothes_Scratched"}),
+        sounding(filming(to("Kanal", Key{"046_Lift"}, 1, 1007), {"LiftRunterMitte_ok"}), {"Sfx_ClickelDiClack", "Sfx_Lift"}),
         filming(to("Zuhause", Key{"007b_Treppe"}, 1, 7), {"StairLiftRaufCam_ok"}),
-        filming(to("Zuhause", Key{"GliderLayer"}, 1, 8), {"FlyWegCam_ok"}),
-        filming(to("Flugkarte", Key{"008_Raus"}, 31, 113), {"FlyGanzWegCam"}),
-        filming(to("Zweite Flugkarte", Key{"S113_To30"}, 28, 31), {"S113_To30"}),
+        sounding(filming(to("Zuhause", Key{"GliderLayer"}, 1, 8), {"FlyWegCam_ok"}), {"Sfx_Glider_PassingBy"}),
+        sounding(filming(to("Flugkarte", Key{"008_Raus"}, 31, 113), {"FlyGanzWegCam"}), {"Sfx_Glider_PassingBy", "Sfx_Ocean"}),
+        sounding(filming(to("Zweite Flugkarte", Key{"S113_To30"}, 28, 31), {"S113_To30"}), {"Sfx_Door_Opened", "Sfx_Glider_PassingBy"}),
         sets("Stadttor", Nothing{}, flagEndavinReached, 1, {{"031_ROD_03", "S31_RodBushTalk"}}),
-        to("Stadttor", Key{"S31_To30_113"}, 31, 113),
+        sounding(to("Stadttor", Key{"S31_To30_113"}, 31, 113), {"Sfx_Ocean"}),
         // Having seen the city, the hero grabs the monastery resident's ring on
         // his second visit, in the two seconds he shows it.
-        filming(to("Zweite Flugkarte", Key{"S113_To8"}, 1, 8), {"S113_To8"}),
-        filming(to("Flugkarte", Nothing{}, 1, 7), {"ReturnHomeCam_ok"}),
-        filming(to("Zuhause", Key{"GliderLayer"}, 1, 8), {"FlyWegCam_ok"}),
-        filming(to("Flugkarte", Key{"008_Kloster"}, 6, 26, {{"026_ROD_01", kHero, kDirRight}, {"026_RAN_01", "S26_RanTalk"}, {"026_ROD_02", kHero, kDirRight}, {"026_RAN_02", "S26_RanTalk"}, {"026_ROD_03", kHero, kDirRight}}), {"FlyGanzWegCam"}),
-        filming(later(to("Kloster", Key{"S26_Exit"}, 1, 7)), {"ReturnHomeCam_ok"}),
-        filming(to("Zuhause", Key{"GliderLayer"}, 1, 8), {"FlyWegCam_ok"}),
-        filming(to("Flugkarte", Key{"008_Kloster"}, 6, 26, {{"026_RAN_03", "S26_RanBesen"}, {"026_ROD_04", kHero, kDirRight}}), {"FlyGanzWegCam"}),
+        sounding(filming(to("Zweite Flugkarte", Key{"S113_To8"}, 1, 8), {"S113_To8"}), {"Sfx_Door_Opened", "Sfx_Glider_PassingBy"}),
+        sounding(filming(to("Flugkarte", Nothing{}, 1, 7), {"ReturnHomeCam_ok"}), {"Sfx_Glider_PassingBy"}),
+        sounding(filming(to("Zuhause", Key{"GliderLayer"}, 1, 8), {"FlyWegCam_ok"}), {"Sfx_Glider_PassingBy"}),
+        sounding(filming(to("Flugkarte", Key{"008_Kloster"}, 6, 26, {{"026_ROD_01", kHero, kDirRight}, {"026_RAN_01", "S26_RanTalk"}, {"026_ROD_02", kHero, kDirRight}, {"026_RAN_02", "S26_RanTalk"}, {"026_ROD_03", kHero, kDirRight}}), {"FlyGanzWegCam"}), {"Sfx_Glider_PassingBy"}),
+        sounding(filming(later(to("Kloster", Key{"S26_Exit"}, 1, 7)), {"ReturnHomeCam_ok"}), {"Sfx_Knock_Wet", "Sfx_Gong", "Sfx_Glider_PassingBy"}),
+        sounding(filming(to("Zuhause", Key{"GliderLayer"}, 1, 8), {"FlyWegCam_ok"}), {"Sfx_Glider_PassingBy"}),
+        sounding(filming(to("Flugkarte", Key{"008_Kloster"}, 6, 26, {{"026_RAN_03", "S26_RanBesen"}, {"026_ROD_04", kHero, kDirRight}}), {"FlyGanzWegCam"}), {"Sfx_Glider_PassingBy", "Sfx_Boing2", "Sfx_Tock"}),
         to("Kloster", Key{"S26_Ranama"}, 6, 27),
         sets("Kloster", Key{"S27_RanTalk"}, flagRanamaTalk, 2, {{"027_ROD_01", "S27_RodTalk"}, {"027_RAN_01", "S27_RanTalk"}, {"027_ROD_02", "S27_RodTalk"}, {"027_RAN_02", "S27_RanTalk"}}),
         sets("Kloster", Key{"S27_RanTalkRing"}, flagRanamaRingStage, 2, {{"027_ROD_07", "S27_RodTalk"}, {"027_RAN_06", "S27_RanTalk"}}),
         sets("Kloster", Key{"S27_RanTalkRing"}, flagRanamaRingStage, 3, {{"027_ROD_08", "S27_RodTalk"}, {"027_RAN_07", "S27_RanTalk"}}),
         says("Kloster", Key{"S27_RanTalkRing"}, {{"027_ROD_09", "S27_RodTalk"}}),
-        filming(giving(to("Kloster", Key{"S27_RanSchautRing"}, 6, 26), Holds{14}), {"S27_OhrGreif"}),
-        filming(to("Kloster", Nothing{}, 1, 7, {{"027_RAN_09", "S26_RanBesen"}, {"027_RAN_10", "S26_RanBesen"}}), {"ReturnHomeCam_ok"}),
+        sounding(filming(giving(to("Kloster", Key{"S27_RanSchautRing"}, 6, 26), Holds{14}), {"S27_OhrGreif"}), {"Sfx_Ratsch"}),
+        sounding(filming(to("Kloster", Nothing{}, 1, 7, {{"027_RAN_09", "S26_RanBesen"}, {"027_RAN_10", "S26_RanBesen"}}), {"ReturnHomeCam_ok"}), {"Sfx_Glider_PassingBy"}),
         // With the four pieces of the disguise the stranger tells the password at
         // the gate, and the guard lets him into the street.
-        filming(to("Zuhause", Key{"GliderLayer"}, 1, 8), {"FlyWegCam_ok"}),
-        filming(to("Flugkarte", Key{"008_Raus"}, 31, 113), {"FlyGanzWegCam"}),
-        filming(to("Zweite Flugkarte", Key{"S113_To30"}, 28, 31), {"S113_To30"}),
+        sounding(filming(to("Zuhause", Key{"GliderLayer"}, 1, 8), {"FlyWegCam_ok"}), {"Sfx_Glider_PassingBy"}),
+        sounding(filming(to("Flugkarte", Key{"008_Raus"}, 31, 113), {"FlyGanzWegCam"}), {"Sfx_Glider_PassingBy", "Sfx_Ocean"}),
+        sounding(filming(to("Zweite Flugkarte", Key{"S113_To30"}, 28, 31), {"S113_To30"}), {"Sfx_Door_Opened", "Sfx_Glider_PassingBy"}),
         sets("Stadttor", Nothing{}, flagStrangerAtGate, 1, {{"031_PW1_01", "S31_Wache"}, {"031_FRE_01", "S31_FreTalk"}, {"031_PW1_02b", "S31_Wache"}, {"031_PW1_02", "S31_Wache"}, {"031_ROD_02", "S31_RodBushTalk"}}),
         sets("Stadttor", Item{14}, flagDisguised, 1, {{"031_ROD_22", "S31_RodBushTalk"}}),
         sets("Stadttor", Key{"S31_To32"}, flagOutOfBush, 1, {{"031_PW1_11", "S31_Wache"}, {"031_ROD_11", kHero, kDirRight}, {"031_PW1_12b", "S31_Wache"}, {"031_PW1_12", "S31_Wache"}}),
@@ -446,18 +455,18 @@ const std::vector<Row> kRoad = [] {
         // of the window and back, the companion's hint, and the straw opens the grid.
         filming(to("Gasse", Key{"S32_Kneipe"}, 29, 33), {"S33_Enter"}),
         says("Piratenkneipe", Key{"S33_Pirate1"}, {{"033_ROD_01", "S33_Revuvuz"}, {"033_PI2_01", "S33_Pirate1"}, {"033_PI3_01", "S33_Pirate2"}}),
-        sets("Piratenkneipe", Key{"S33_Pirate2"}, flagPiratePubDone, 1, {{"033_ROD_02", "S33_Revuvuz"}, {"033_PI2_02", "S33_Pirate1"}, {"033_PI3_02", "S33_Pirate2"}, {"033_PI3_03", "S33_Pirate2"}}),
-        filming(spending(to("Piratenkneipe", Key{"S33_Krug1"}, 30, 34, {{"033_PI2_05", kNoSpeaker}, {"033_PI3_05", kNoSpeaker}, {"034_JAS_01", "S34_JasStehTalk"}, {"034_ROD_01", kHero, kDirDown}}), {1, 3, 4, 13, 14}), {"S33_RodKipptAndLook", "S34_RodReinCam"}),
+        sounding(sets("Piratenkneipe", Key{"S33_Pirate2"}, flagPiratePubDone, 1, {{"033_ROD_02", "S33_Revuvuz"}, {"033_PI2_02", "S33_Pirate1"}, {"033_PI3_02", "S33_Pirate2"}, {"033_PI3_03", "S33_Pirate2"}}), {"Sfx_Tock"}),
+        sounding(filming(spending(to("Piratenkneipe", Key{"S33_Krug1"}, 30, 34, {{"033_PI2_05", kNoSpeaker}, {"033_PI3_05", kNoSpeaker}, {"034_JAS_01", "S34_JasStehTalk"}, {"034_ROD_01", kHero, kDirDown}}), {1, 3, 4, 13, 14}), {"S33_RodKipptAndLook", "S34_RodReinCam"}), {"Sfx_Drinking", "Sfx_PianoStroke", "Sfx_Knock_Wet", "Sfx_Tock"}),
         to("Zelle", Key{"S34_Window"}, 28, 35),
         to("Fenster", Key{"S35_To34"}, 30, 34),
         says("Zelle", Key{"S34_JasStehTalk"}, {{"034_ROD_07", kHero, kDirRight}, {"034_JAS_07", "S34_JasStehTalk"}}),
         says("Zelle", Key{"S34_JasStehTalk"}, {{"034_ROD_08", kHero, kDirRight}, {"034_JAS_08", "S34_JasStehTalk"}}),
         says("Zelle", Key{"S34_JasStehTalk"}, {{"034_ROD_09", kHero, kDirRight}, {"034_JAS_09", "S34_JasStehTalk"}, {"034_JAS_10", "S34_JasStehTalk"}}),
         sets("Zelle", Key{"S34_JasStehTalk"}, flagGridHint, 1, {{"034_ROD_11", kHero, kDirRight}, {"034_JAS_11", "S34_JasStehTalk"}}),
-        giving(to("Zelle", Key{"S34_Straw"}, 28, 36, {{"034_JAS_14", "S34_JasStehTalk"}, {"034_ROD_12", kNoSpeaker}}), Holds{15}),
-        film("Flucht", Nothing{}, 10, 66, {{"031_ROD_17", kNoSpeaker}, {"031_JAS_17", kNoSpeaker}, {"031_ROD_18", kNoSpeaker}, {"031_JAS_18", kNoSpeaker}, {"031_ROD_19", kNoSpeaker}, {"031_PW2_20", kNoSpeaker}, {"031_PW1_20", "S31_Wache"}}),
-        filming(film("Verfolgung", Nothing{}, 10, 37, {{"066_JAS_01", kNoSpeaker}, {"066_JAS_02", kNoSpeaker}, {"066_JAS_03", kNoSpeaker}}), {"S66_WoodChase"}),
-        sets("Wald", Nothing{}, flagJasFollows, 1, {{"037_JAS_01", kNoSpeaker}}),
+        sounding(giving(to("Zelle", Key{"S34_Straw"}, 28, 36, {{"034_JAS_14", "S34_JasStehTalk"}, {"034_ROD_12", kNoSpeaker}}), Holds{15}), {"Sfx_Box_Pushed_Short", "Sfx_Winding", "Sfx_Clothes_Scratched"}),
+        sounding(film("Flucht", Nothing{}, 10, 66, {{"031_ROD_17", kNoSpeaker}, {"031_JAS_17", kNoSpeaker}, {"031_ROD_18", kNoSpeaker}, {"031_JAS_18", kNoSpeaker}, {"031_ROD_19", kNoSpeaker}, {"031_PW2_20", kNoSpeaker}, {"031_PW1_20", "S31_Wache"}}), {"Sfx_Winding", "Sfx_Glider_PassingBy"}),
+        sounding(filming(film("Verfolgung", Nothing{}, 10, 37, {{"066_JAS_01", kNoSpeaker}, {"066_JAS_02", kNoSpeaker}, {"066_JAS_03", kNoSpeaker}}), {"S66_WoodChase"}), {"Sfx_Glider_Flying", "Sfx_Explosion_Misc2"}),
+        sounding(sets("Wald", Nothing{}, flagJasFollows, 1, {{"037_JAS_01", kNoSpeaker}}), {"Sfx_Knock_Wet"}),
         // With the companion to the dwarves' gate: the second dwarf brings the
         // newcomer, whose two talks let him pass, and the wizard receives him.
         to("Wald", Key{"S37_To38"}, 10, 38),
@@ -466,17 +475,17 @@ const std::vector<Row> kRoad = [] {
         sets("Zwergentor", Key{"S69_Zwerg1"}, flagDwarfTalkStage, 2, {{"069_ROD_06", kHero, kDirLeft}, {"069_ZW1_06", "S69_Zwerg1"}, {"069_RAM_06", kNoSpeaker}, {"069_RAM_07", "S69_RamBackTalk"}}),
         sets("Zwergentor", Key{"S69_RamBackTalk"}, flagRamTalkStage, 2, {{"069_ROD_09", kHero, kDirDownRight}, {"069_RAM_09", "S69_RamBackTalk"}, {"069_ROD_10", kHero, kDirDownRight}}),
         sets("Zwergentor", Key{"S69_RamBackTalk"}, flagRamTalkStage, 3, {{"069_ROD_11", kHero, kDirDownRight}, {"069_RAM_11", "S69_RamBackTalk"}, {"069_JAS_11", "S69_JasTalk"}}),
-        filming(to("Zwergentor", Key{"S69_To68"}, 20, 70, {{"069_ROD_04", kHero, kDirDownRight}, {"069_THA_04", kNoSpeaker}, {"069_ZW2_04", "S69_WacheTalk"}, {"069_ROD_05", kHero, kDirUpLeft}, {"069_THA_05", "S69_ThaTalk"}, {"070_THA_01", "S70_Tharain"}, {"070_ROD_01", kHero, kDirUpRight}, {"070_THA_02", "S70_Tharain"}}), {"S69_WacheStaunt"}),
+        sounding(filming(to("Zwergentor", Key{"S69_To68"}, 20, 70, {{"069_ROD_04", kHero, kDirDownRight}, {"069_THA_04", kNoSpeaker}, {"069_ZW2_04", "S69_WacheTalk"}, {"069_ROD_05", kHero, kDirUpLeft}, {"069_THA_05", "S69_ThaTalk"}, {"070_THA_01", "S70_Tharain"}, {"070_ROD_01", kHero, kDirUpRight}, {"070_THA_02", "S70_Tharain"}}), {"S69_WacheStaunt"}), {"Sfx_Door_Creaking_Medium"}),
         // The library wizard's talk hands over the stone and opens the mine.
         sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 2, {{"070_ROD_03", kHero, kDirUpRight}, {"070_THA_03", "S70_Tharain"}}),
         sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 3, {{"070_ROD_04", kHero, kDirUpRight}, {"070_THA_04", "S70_Tharain"}}),
         sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 4, {{"070_ROD_05", kHero, kDirUpRight}, {"070_THA_05", "S70_Tharain"}, {"070_ROD_06", kHero, kDirUpRight}}),
         sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 5, {{"070_ROD_07", kHero, kDirUpRight}, {"070_THA_07", "S70_Tharain"}}),
         sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 6, {{"070_ROD_08", kHero, kDirUpRight}, {"070_THA_08", "S70_Tharain"}}),
-        gets("Bibliothek", Key{"S70_Tharain"}, 21, {{"070_ROD_09", kHero, kDirUpRight}, {"070_THA_09", "S70_Tharain"}, {"070_THA_10", "S70_Tharain"}}),
+        sounding(gets("Bibliothek", Key{"S70_Tharain"}, 21, {{"070_ROD_09", kHero, kDirUpRight}, {"070_THA_09", "S70_Tharain"}, {"070_THA_10", "S70_Tharain"}}), {"Sfx_MobileDown"}),
         sets("Bibliothek", Key{"S70_Tharain"}, flagTharainTalkStage, 8, {{"070_ROD_11", kHero, kDirUpRight}, {"070_THA_11", "S70_Tharain"}}),
         sets("Bibliothek", Key{"S70_Tharain"}, flagMineExitOpen, 1, {{"070_ROD_12", kHero, kDirUpRight}, {"070_THA_12", "S70_Tharain"}}),
-        to("Bibliothek", Key{"S70_To69"}, 19, 69),
+        sounding(to("Bibliothek", Key{"S70_To69"}, 19, 69), {"Sfx_Door_Creaking_Medium", "Sfx_Door_Creaking_Medium1"}),
         // At the mine's way the newcomer brings her back; her farewell sends her
         // to the tree, and the way into the mine is free.
         sets("Zwergentor", Key{"S69_To71"}, flagRamJasScene, 2, {{"069_RAM_23", "S69_RamTalkCloseup"}, {"069_JAS_23", "S69_JasTalkCloseup"}, {"069_JAS_20", "S69_JasTalkCloseup"}}),
@@ -484,7 +493,7 @@ const std::vector<Row> kRoad = [] {
         sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasTalkStage69, 2, {{"069_ROD_17", kNoSpeaker}, {"069_JAS_17", "S69_JasTalkCloseup"}}),
         sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasTalkStage69, 3, {{"069_ROD_18", kNoSpeaker}, {"069_JAS_18", "S69_JasTalkCloseup"}}),
         sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasTalkStage69, 4, {{"069_ROD_19", kNoSpeaker}, {"069_JAS_19", "S69_JasTalkCloseup"}}),
-        sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasInTree, 1, {{"069_ROD_21", kNoSpeaker}, {"069_RAM_21", "S69_RamTalkAnim"}, {"069_THA_21", kNoSpeaker}, {"069_JAS_21", kNoSpeaker}, {"069_RAM_22", "S69_RamTalkAnim"}, {"069_ROD_22", kHero, kDirDown}}),
+        sounding(sets("Zwergentor", Key{"S69_JasWalkKette"}, flagJasInTree, 1, {{"069_ROD_21", kNoSpeaker}, {"069_RAM_21", "S69_RamTalkAnim"}, {"069_THA_21", kNoSpeaker}, {"069_JAS_21", kNoSpeaker}, {"069_RAM_22", "S69_RamTalkAnim"}, {"069_ROD_22", kHero, kDirDown}}), {"Sfx_Door_Creaking_Medium", "Sfx_Door_Creaking_Medium1"}),
         to("Zwergentor", Key{"S69_To71"}, 21, 71),
         SavePoint{"Mine",
                   {{flagCrankRope, 0}, {flagRopeFixed, 0}, {flagSewerGridClosed, 1}, {flagGliderChaseDone, 1}, {flagPath38To68, 1},
@@ -502,35 +511,35 @@ const std::vector<Row> kRoad = [] {
         says("Mine", Key{"S80_Wall"}, {{"080_ROD_01", kHero, kDirDown}}),
         sets("Mine", Key{"S80_Wall"}, flagWall80Seen, 1, {{"080_ROD_02", kHero, kDirDown}}),
         sets("Mine", Item{9}, flagStone80Stage, 2, {{"080_ROD_06", kHero, kDirDown}}),
-        sets("Mine", Key{"S80_GloomOnFloor"}, flagStone80Tried, 2, {{"080_ROD_03", kHero, kDirDown}}),
+        sounding(sets("Mine", Key{"S80_GloomOnFloor"}, flagStone80Tried, 2, {{"080_ROD_03", kHero, kDirDown}}), {"Sfx_Sizzle"}),
         gets("Mine", Item{11}, 23, {{"080_ROD_05", kHero, kDirDown}}),
         // The stone into the wall of 73, and the lever drives the machine to 76.
         to("Mine", Key{"S80_To77"}, 21, 77),
         to("Mine", Key{"S77_To74"}, 21, 74),
         to("Mine", Key{"S74_To72"}, 21, 72),
         to("Mine", Key{"S72_To73"}, 21, 73),
-        spending(sets("Mine", Item{23}, flagStone73, 1, {{"073_ROD_02", kHero, kDirDown}}), {23}),
-        sets("Mine", Key{"S73_Hebel"}, flagDrillPosition, 2),
+        sounding(spending(sets("Mine", Item{23}, flagStone73, 1, {{"073_ROD_02", kHero, kDirDown}}), {23}), {"Sfx_WaterSplash", "Sfx_DragonWings"}),
+        sounding(sets("Mine", Key{"S73_Hebel"}, flagDrillPosition, 2), {"Sfx_Door_Opened", "Sfx_Winding"}),
         // Drilled twice at 76, the tinder taken.
-        to("Mine", Key{"S73_To75"}, 21, 75),
+        sounding(to("Mine", Key{"S73_To75"}, 21, 75), {"Sfx_Winding"}),
         to("Mine", Key{"S75_To76"}, 21, 76),
-        sets("Mine", Key{"S76_DrillLever"}, flagDrillSites, 2, {{"076_ROD_02", kHero, kDirDown}, {"076_ROD_04", kHero, kDirDown}}),
-        sets("Mine", Key{"S76_DrillLever"}, flagDrillSites, 3, {{"076_ROD_03", kHero, kDirDown}}),
+        sounding(sets("Mine", Key{"S76_DrillLever"}, flagDrillSites, 2, {{"076_ROD_02", kHero, kDirDown}, {"076_ROD_04", kHero, kDirDown}}), {"Sfx_Door_Opened", "Sfx_Explosion_Bass2", "Sfx_Drill"}),
+        sounding(sets("Mine", Key{"S76_DrillLever"}, flagDrillSites, 3, {{"076_ROD_03", kHero, kDirDown}}), {"Sfx_Door_Opened", "Sfx_Explosion_Bass2", "Sfx_Drill"}),
         takenOnce(gets("Mine", Key{"S76_Zunder"}, 26, {{"069_ROD_26", kHero, kDirDown}})),
         // The points thrown at 74, the drive to 79, twice through its rock.
         to("Mine", Key{"S76_To75"}, 21, 75),
         to("Mine", Key{"S75_To74"}, 21, 74),
-        sets("Mine", Item{11}, flagRailSwitch, 1, {{"074_ROD_03", kHero, kDirDown}}),
+        sounding(sets("Mine", Item{11}, flagRailSwitch, 1, {{"074_ROD_03", kHero, kDirDown}}), {"Sfx_Winding"}),
         to("Mine", Key{"S74_To75"}, 21, 75),
         to("Mine", Key{"S75_To76"}, 21, 76),
-        sets("Mine", Key{"S76_DriveLever"}, flagDrillPosition, 3),
-        to("Mine", Key{"S76_To75"}, 21, 75),
+        sounding(sets("Mine", Key{"S76_DriveLever"}, flagDrillPosition, 3), {"Sfx_Door_Opened"}),
+        sounding(to("Mine", Key{"S76_To75"}, 21, 75), {"Sfx_Winding"}),
         to("Mine", Key{"S75_To74"}, 21, 74),
         to("Mine", Key{"S74_To77"}, 21, 77),
         to("Mine", Key{"S77_To78"}, 21, 78),
         to("Mine", Key{"S78_To79"}, 21, 79),
-        sets("Mine", Key{"S79_DrillLever"}, flagDrillSites + 2, 2, {{"079_ROD_02", kHero, kDirDown}, {"079_ROD_03", kHero, kDirDown}}),
-        sets("Mine", Key{"S79_DrillLever"}, flagDrillSites + 2, 3, {{"079_ROD_05", kHero, kDirDown}}),
+        sounding(sets("Mine", Key{"S79_DrillLever"}, flagDrillSites + 2, 2, {{"079_ROD_02", kHero, kDirDown}, {"079_ROD_03", kHero, kDirDown}}), {"Sfx_Door_Opened", "Sfx_Explosion_Bass2", "Sfx_Drill"}),
+        sounding(sets("Mine", Key{"S79_DrillLever"}, flagDrillSites + 2, 3, {{"079_ROD_05", kHero, kDirDown}}), {"Sfx_Door_Opened", "Sfx_Explosion_Bass2", "Sfx_Drill"}),
         // Out of the mine to the companion in the tree: four talks and he climbs
         // up; the straw lit with the tinder drives the necklace down.
         to("Mine", Key{"S79_To78"}, 21, 78),
@@ -546,9 +555,9 @@ const std::vector<Row> kRoad = [] {
         sets("Baum", Key{"S40_Baum"}, flagJasTreeTalkStage, 2, {{"040_ROD_02", kHero, kDirRight}, {"040_JAS_02", kNoSpeaker}}),
         sets("Baum", Key{"S40_Baum"}, flagJasTreeTalkStage, 3, {{"040_ROD_03", kHero, kDirRight}, {"040_JAS_03", kNoSpeaker}}),
         sets("Baum", Key{"S40_Baum"}, flagJasTreeTalkStage, 4, {{"040_ROD_04", kHero, kDirRight}, {"040_JAS_04", kNoSpeaker}}),
-        sets("Baum", Key{"S40_Baum"}, flagTreeFireStage, 1, {{"040_ROD_05", kHero, kDirRight}, {"040_JAS_05", kNoSpeaker}, {"040_ROD_18", kHero, kDirDown}}),
+        sounding(sets("Baum", Key{"S40_Baum"}, flagTreeFireStage, 1, {{"040_ROD_05", kHero, kDirRight}, {"040_JAS_05", kNoSpeaker}, {"040_ROD_18", kHero, kDirDown}}), {"Sfx_Clothes_Scratched"}),
         spending(sets("Baum", Item{15}, flagTreeFireStage, 2, {{"040_ROD_14", kHero, kDirRight}, {"040_JAS_14", kNoSpeaker}}), {15}),
-        sets("Baum", Item{26}, flagItem16At40, 1, {{"040_ROD_16", kHero, kDirRight}, {"040_JAS_16", kNoSpeaker}, {"040_JAS_17", kNoSpeaker}}),
+        sounding(sets("Baum", Item{26}, flagItem16At40, 1, {{"040_ROD_16", kHero, kDirRight}, {"040_JAS_16", kNoSpeaker}, {"040_JAS_17", kNoSpeaker}}), {"Sfx_Match_BeingLit", "Sfx_Fire"}),
         takenOnce(gets("Baum", Key{"S40_Necklace"}, 16, {{"040_ROD_10", kHero, kDirDown}})),
         sets("Baum", Key{"S40_FireLoops"}, flagTreeFireStage, 4),
         // Back through the dwarves' gate into the mine and the drilled rock.
@@ -565,14 +574,14 @@ const std::vector<Row> kRoad = [] {
         // In the crystal cave the necklace breaks into five crystals; with the
         // library's they go into the stone in their order, and the cave opens.
         filming(to("Kristallhoehle", Key{"S81_To1081"}, 22, 1081), {"S81_To1081"}),
-        spending(bringing(gets("Kristallhoehle", Item{16}, 17, {{"1081_ROD_04", kNoSpeaker}}), {18, 19, 20, 22}), {16}),
-        spending(sets("Kristallhoehle", Item{21}, flagCrystalSlots, 21), {21}),
-        spending(sets("Kristallhoehle", Item{22}, flagCrystalSlots + 1, 22), {22}),
-        spending(sets("Kristallhoehle", Item{17}, flagCrystalSlots + 2, 17), {17}),
-        spending(sets("Kristallhoehle", Item{18}, flagCrystalSlots + 3, 18), {18}),
-        spending(sets("Kristallhoehle", Item{20}, flagCrystalSlots + 4, 20), {20}),
-        spending(giving(to("Kristallhoehle", Item{19}, 9, 89), Flag{flagCrystalSlots + 5, 19}), {19}),
-        filming(film("Nacht", Nothing{}, 14, 90, {{"084_ROD_01", kNoSpeaker}, {"084_ROD_02", kNoSpeaker}, {"084_ROD_03", kNoSpeaker}, {"090_ROD_01", "S90_RodTalk"}, {"090_CYN_01", "S90_CynTalk"}}), {"Attack", "S90_RodWachtAuf"}),
+        sounding(spending(bringing(gets("Kristallhoehle", Item{16}, 17, {{"1081_ROD_04", kNoSpeaker}}), {18, 19, 20, 22}), {16}), {"Sfx_MobileDown"}),
+        sounding(spending(sets("Kristallhoehle", Item{21}, flagCrystalSlots, 21), {21}), {"Sfx_Door_Opened", "Sfx_BigStone"}),
+        sounding(spending(sets("Kristallhoehle", Item{22}, flagCrystalSlots + 1, 22), {22}), {"Sfx_Door_Opened", "Sfx_BigStone"}),
+        sounding(spending(sets("Kristallhoehle", Item{17}, flagCrystalSlots + 2, 17), {17}), {"Sfx_Door_Opened", "Sfx_BigStone"}),
+        sounding(spending(sets("Kristallhoehle", Item{18}, flagCrystalSlots + 3, 18), {18}), {"Sfx_Door_Opened", "Sfx_BigStone"}),
+        sounding(spending(sets("Kristallhoehle", Item{20}, flagCrystalSlots + 4, 20), {20}), {"Sfx_Door_Opened", "Sfx_BigStone"}),
+        sounding(spending(giving(to("Kristallhoehle", Item{19}, 9, 89), Flag{flagCrystalSlots + 5, 19}), {19}), {"Sfx_Door_Opened", "Sfx_BigStone", "Sfx_DangerStringsHigh"}),
+        sounding(filming(film("Nacht", Nothing{}, 14, 90, {{"084_ROD_01", kNoSpeaker}, {"084_ROD_02", kNoSpeaker}, {"084_ROD_03", kNoSpeaker}, {"090_ROD_01", "S90_RodTalk"}, {"090_CYN_01", "S90_CynTalk"}}), {"Attack", "S90_RodWachtAuf"}), {"Sfx_Ocean", "Sfx_ServoMotor_ShortClang2", "Sfx_CannonFire", "Sfx_BombApproaching", "Sfx_CannonFire2", "Sfx_BombApproaching2", "Sfx_Explosion_Bass", "Sfx_Explosion_Misc2", "Sfx_Explosion_Bass2", "Sfx_BigStone", "Sfx_EndTimeFeeling", "Sfx_WaterSplash"}),
         // In the healer's hut: her talk to its end opens the fireplace; the
         // flowers, the fire, her second talk and the bed, then out to the square.
         sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 2, {{"090_ROD_02", kHero, kDirRight}, {"090_CYN_02", "S90_CynTalk"}}),
@@ -583,7 +592,7 @@ const std::vector<Row> kRoad = [] {
         sets("Huette", Key{"S90_KaminArea"}, flagFireLit, 1, {{"090_ROD_20", kHero, kDirUpRight}, {"090_CYN_20", "S90_CynTalk"}}),
         sets("Huette", Key{"S90_CynTalk"}, flagCynthiaTalkStage, 2, {{"090_ROD_09", kHero, kDirRight}, {"090_CYN_09", "S90_CynTalk"}}),
         sets("Huette", Key{"S90_Doppelbett"}, flagBedStage, 2, {{"090_ROD_12", kHero, kDirLeft}, {"090_CYN_12", "S90_CynTalk"}}),
-        filming(sets("Huette", Key{"S90_Doppelbett"}, flagBedStage, 3, {{"090_ROD_14", kHero, kDirRight}, {"090_CYN_14", "S90_CynTalk"}, {"090_ROD_15", kHero, kDirRight}, {"090_CYN_15", "S90_CynTalk"}}), {"S90_Bett"}),
+        sounding(filming(sets("Huette", Key{"S90_Doppelbett"}, flagBedStage, 3, {{"090_ROD_14", kHero, kDirRight}, {"090_CYN_14", "S90_CynTalk"}, {"090_ROD_15", kHero, kDirRight}, {"090_CYN_15", "S90_CynTalk"}}), {"S90_Bett"}), {"Sfx_ServoMotor_ShortClang", "Sfx_Woosh", "Sfx_Work_Hack"}),
         filming(to("Huette", Key{"S90_Exit"}, 12, 91, {{"090_ROD_21", kHero, kDirUpRight}, {"090_CYN_21", "S90_CynTalk"}}), {"S91_RodRausCam"}),
         // At night the dragon's six talks open the well.
         to("Brunnen", Key{"S91_Wald"}, 10, 42),
@@ -614,7 +623,7 @@ const std::vector<Row> kRoad = [] {
         to("Wald", Key{"S38_To37"}, 10, 37),
         to("Wald", Key{"S37_To42"}, 10, 42),
         to("Wald", Key{"S42_To91"}, 12, 91),
-        spending(sets("Brunnen", Item{7}, flagWellStage, 3, {{"091_ROD_08", kNoSpeaker}, {"091_ROD_09", kNoSpeaker}, {"091_ROD_10", kHero, kDirDown}}), {7}),
+        sounding(spending(sets("Brunnen", Item{7}, flagWellStage, 3, {{"091_ROD_08", kNoSpeaker}, {"091_ROD_09", kNoSpeaker}, {"091_ROD_10", kHero, kDirDown}}), {7}), {"Sfx_MoneyBag", "Sfx_Bubble"}),
         sets("Brunnen", Key{"S91_Brunnen"}, flagWellLooks, 2, {{"091_ROD_11", kNoSpeaker}, {"091_ROD_12", kNoSpeaker}}),
         sets("Brunnen", Key{"S91_Brunnen"}, flagWellLooks, 3, {{"091_ROD_13", kNoSpeaker}, {"091_ROD_14", kNoSpeaker}}),
         sets("Brunnen", Key{"S91_Brunnen"}, flagWellLooks, 4, {{"091_ROD_15", kNoSpeaker}, {"091_ROD_16", kNoSpeaker}}),
@@ -629,14 +638,14 @@ const std::vector<Row> kRoad = [] {
         sets("Drache", Key{"S58_Dragon"}, flagDragonTalk3, 3, {{"058_ROD_26", kHero, kDirRight}, {"058_DRA_26", "S58_DragonTalk_nd"}}),
         sets("Drache", Key{"S58_Dragon"}, flagDragonTalk3, 4, {{"058_ROD_27", kHero, kDirRight}, {"058_DRA_27", "S58_DragonTalk_nd"}}),
         sets("Drache", Key{"S58_Dragon"}, flagDragonTalk3, 5, {{"058_ROD_28", kHero, kDirRight}, {"058_DRA_28", "S58_DragonTalk_nd"}, {"058_ROD_29", kHero, kDirRight}}),
-        filming(giving(film("Drache", Key{"S58_Dragon"}, 26, 93, {{"058_DRA_30", "S58_DragonTalk_nd"}, {"058_ROD_30", kHero, kDirUp}, {"058_DRA_31", "S58_DragonTalk_nd"}, {"093_ROD_01", kHero, kDirLeft}, {"093_DRA_01", "S93_DragonBreath"}}), Flag{flagDragonTalk3, 6}), {"S58_DragonTakeOff"}),
+        sounding(filming(giving(film("Drache", Key{"S58_Dragon"}, 26, 93, {{"058_DRA_30", "S58_DragonTalk_nd"}, {"058_ROD_30", kHero, kDirUp}, {"058_DRA_31", "S58_DragonTalk_nd"}, {"093_ROD_01", kHero, kDirLeft}, {"093_DRA_01", "S93_DragonBreath"}}), Flag{flagDragonTalk3, 6}), {"S58_DragonTakeOff"}), {"Sfx_Clothes_Scratched", "Sfx_DragonWings2"}),
         // On the island into the wizard's hut: the window, the floor twice finds
         // the passage down to the machine room, where he tells his story.
-        filming(to("Insel", Key{"S93_Huette"}, 27, 95), {"S95_EnterHut"}),
+        sounding(filming(to("Insel", Key{"S93_Huette"}, 27, 95), {"S95_EnterHut"}), {"Sfx_Ocean"}),
         sets("Huette des Zauberers", Key{"S95_WindowN"}, flagHutRemark2, 2, {{"095_ROD_01", kHero, kDirDown}}),
         sets("Huette des Zauberers", Key{"S95_Floor"}, flagHutRemark5, 2, {{"095_ROD_04", kHero, kDirDown}}),
         sets("Huette des Zauberers", Key{"S95_Floor"}, flagHutPassage, 1, {{"095_ROD_05", kHero, kDirDown}}),
-        filming(film("Huette des Zauberers", Key{"S95_WindowN"}, 27, 96, {{"095_ROD_02", kHero, kDirUpRight}, {"096_ROD_01", kNoSpeaker}, {"096_MEG_01", "S96_Microphone"}}), {"S95_EnterSecretRoom", "S96_RodEntersRoom"}),
+        sounding(filming(film("Huette des Zauberers", Key{"S95_WindowN"}, 27, 96, {{"095_ROD_02", kHero, kDirUpRight}, {"096_ROD_01", kNoSpeaker}, {"096_MEG_01", "S96_Microphone"}}), {"S95_EnterSecretRoom", "S96_RodEntersRoom"}), {"Sfx_MobileUp", "Sfx_EndTimeFeeling", "Sfx_BigStone", "Sfx_DragonWings2", "Sfx_ServoMotor"}),
         sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 2, {{"096_ROD_02", kHero, kDirUpRight}, {"096_MEG_02", "S96_Microphone"}}),
         sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 3, {{"096_ROD_03", kHero, kDirUpRight}, {"096_MEG_03", "S96_Microphone"}}),
         sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 4, {{"096_ROD_04", kHero, kDirUpRight}, {"096_MEG_04", "S96_Microphone"}}),
@@ -645,92 +654,137 @@ const std::vector<Row> kRoad = [] {
         sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 7, {{"096_ROD_07", kHero, kDirUpRight}, {"096_MEG_07", "S96_Microphone"}}),
         sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 8, {{"096_ROD_08", kHero, kDirUpRight}, {"096_MEG_08", "S96_Microphone"}}),
         sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 9, {{"096_ROD_09", kHero, kDirUpRight}, {"096_MEG_09", "S96_Microphone"}}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 10, {{"096_ROD_10", kHero, kDirUpRight}, {"096_MEG_10", "S96_Microphone"}, {"096_ROD_11", kHero, kDirUpRight}, {"096_MEG_11", "S96_Microphone"}}),
+        sounding(sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 10, {{"096_ROD_10", kHero, kDirUpRight}, {"096_MEG_10", "S96_Microphone"}, {"096_ROD_11", kHero, kDirUpRight}, {"096_MEG_11", "S96_Microphone"}}), {"Sfx_DragonWings2"}),
         sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 11, {{"096_ROD_12", kHero, kDirUpRight}, {"096_MEG_12", "S96_Microphone"}}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 12, {{"096_ROD_13", kHero, kDirUpRight}, {"096_MEG_13", "S96_Microphone"}}),
+        sounding(sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 12, {{"096_ROD_13", kHero, kDirUpRight}, {"096_MEG_13", "S96_Microphone"}}), {"Sfx_DragonWings2"}),
         sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 13, {{"096_ROD_14", kHero, kDirUpRight}, {"096_MEG_14", "S96_Microphone"}}),
         sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 14, {{"096_ROD_15", kHero, kDirUpRight}, {"096_MEG_15", "S96_Microphone"}}),
         sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 15, {{"096_ROD_16", kHero, kDirUpRight}, {"096_MEG_16", "S96_Microphone"}}),
-        sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 16, {{"096_ROD_17", kHero, kDirUpRight}, {"096_MEG_17", "S96_Microphone"}}),
+        sounding(sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 16, {{"096_ROD_17", kHero, kDirUpRight}, {"096_MEG_17", "S96_Microphone"}}), {"Sfx_ServoMotor"}),
         sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasMet, 1, {{"096_ROD_18", kHero, kDirUpRight}, {"096_MEG_18", "S96_Microphone"}, {"096_ROD_19", kHero, kDirUpRight}, {"096_MEG_19", "S96_Microphone"}}),
         // Out to the pit, whose look makes the wizard give his task.
-        to("Maschinenraum", Key{"S96_ExitTo95"}, 27, 95),
-        to("Huette des Zauberers", Key{"S95_ExitTo93"}, 26, 93),
-        to("Insel", Key{"S93_To98"}, 26, 98),
+        sounding(to("Maschinenraum", Key{"S96_ExitTo95"}, 27, 95), {"Sfx_Bubble"}),
+        sounding(to("Huette des Zauberers", Key{"S95_ExitTo93"}, 26, 93), {"Sfx_Ocean"}),
+        sounding(to("Insel", Key{"S93_To98"}, 26, 98), {"Sfx_Ocean"}),
         sets("Grube", Key{"S98_Grube"}, flagBannerSeen, 1, {{"098_ROD_01b", kHero, kDirDown}}),
-        to("Grube", Key{"S98_To93"}, 26, 93),
-        filming(to("Insel", Key{"S93_Huette"}, 27, 95), {"S95_EnterHut"}),
-        filming(film("Huette des Zauberers", Key{"S95_WindowN"}, 27, 96), {"S95_EnterSecretRoom", "S96_RodEntersRoom"}),
+        sounding(to("Grube", Key{"S98_To93"}, 26, 93), {"Sfx_Ocean"}),
+        sounding(filming(to("Insel", Key{"S93_Huette"}, 27, 95), {"S95_EnterHut"}), {"Sfx_Ocean"}),
+        sounding(filming(film("Huette des Zauberers", Key{"S95_WindowN"}, 27, 96), {"S95_EnterSecretRoom", "S96_RodEntersRoom"}), {"Sfx_MobileUp", "Sfx_EndTimeFeeling", "Sfx_BigStone", "Sfx_DragonWings2", "Sfx_ServoMotor"}),
         sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 2, {{"096_ROD_20", kHero, kDirUpRight}, {"096_MEG_20", "S96_Microphone"}}),
         sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTalkStage, 3, {{"096_ROD_21", kHero, kDirUpRight}, {"096_MEG_21", "S96_Microphone"}}),
         sets("Maschinenraum", Key{"S96_Megophias"}, flagMegophiasTask, 1, {{"096_ROD_22", kHero, kDirUpRight}, {"096_MEG_22", "S96_Microphone"}, {"096_ROD_23", kNoSpeaker}}),
         // The dragon flies him back and names the way to the harbour.
-        to("Maschinenraum", Key{"S96_ExitTo95"}, 27, 95),
-        to("Huette des Zauberers", Key{"S95_ExitTo93"}, 26, 93),
+        sounding(to("Maschinenraum", Key{"S96_ExitTo95"}, 27, 95), {"Sfx_DragonWings", "Sfx_Ocean"}),
+        sounding(to("Huette des Zauberers", Key{"S95_ExitTo93"}, 26, 93), {"Sfx_Ocean"}),
         says("Insel", Key{"S93_Dragon"}, {{"093_ROD_02", kHero, kDirUpLeft}, {"093_DRA_02", "S93_DragonBreath"}}),
-        film("Insel", Key{"S93_Dragon"}, 16, 58),
-        filming(sets("Drache", Nothing{}, flagPath39To99, 1, {{"058_ROD_05", kHero, kDirRight}, {"058_DRA_05", "S58_DragonTalk_nd"}, {"058_ROD_06", kHero, kDirRight}, {"058_DRA_06", "S58_DragonTalk_nd"}}), {"S58_DragonLanding"}),
+        sounding(film("Insel", Key{"S93_Dragon"}, 16, 58), {"Sfx_Wind", "Sfx_DragonWings"}),
+        sounding(filming(sets("Drache", Nothing{}, flagPath39To99, 1, {{"058_ROD_05", kHero, kDirRight}, {"058_DRA_05", "S58_DragonTalk_nd"}, {"058_ROD_06", kHero, kDirRight}, {"058_DRA_06", "S58_DragonTalk_nd"}}), {"S58_DragonLanding"}), {"Sfx_Clothes_Scratched"}),
         // At the harbour the companion comes out of the barrel; her fifth talk
         // opens the hatch.
         to("Drache", Key{"S58_To57"}, 15, 57),
         to("Lichtung", Key{"S57_To38"}, 10, 38),
         to("Wald", Key{"S38_To39"}, 10, 39),
-        filming(to("Wald", Key{"S39_To99"}, 8, 99), {"RodReinCam"}),
-        sets("Hafen", Key{"099_Fass"}, flagHarbourStage, 1, {{"099_SAB_01", "SabStand"}}),
+        sounding(filming(to("Wald", Key{"S39_To99"}, 8, 99), {"RodReinCam"}), {"Sfx_Ocean", "Sfx_Wind"}),
+        sounding(sets("Hafen", Key{"099_Fass"}, flagHarbourStage, 1, {{"099_SAB_01", "SabStand"}}), {"Sfx_Knock_Wet", "Sfx_Woosh"}),
         sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 2, {{"099_ROD_01", kHero, kDirUpLeft}, {"099_SAB_02", "SabStand"}}),
         sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 3, {{"099_ROD_02", kHero, kDirUpLeft}, {"099_SAB_03", "SabStand"}}),
         sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 4, {{"099_ROD_03", kHero, kDirUpLeft}, {"099_ROD_04", kHero, kDirDown}, {"099_SAB_04", "SabStand"}}),
         sets("Hafen", Key{"SabStand"}, flagHarbourSabTalk, 5, {{"099_ROD_05", kHero, kDirUpLeft}, {"099_SAB_05", "SabStand"}}),
-        sets("Hafen", Key{"SabStand"}, flagHarbourStage, 2, {{"099_ROD_06", kHero, kDirUpLeft}, {"099_SAB_06", "SabStand"}}),
+        sounding(sets("Hafen", Key{"SabStand"}, flagHarbourStage, 2, {{"099_ROD_06", kHero, kDirUpLeft}, {"099_SAB_06", "SabStand"}}), {"Sfx_Wind", "Sfx_Work_FixBelt", "Sfx_Door_CreakShort"}),
         // The boat wants a banner: the dragon flies him to the island's pit for it.
         to("Hafen", Key{"099_Wald"}, 10, 39),
         to("Wald", Key{"S39_To38"}, 10, 38),
         to("Wald", Key{"S38_To57"}, 15, 57),
         to("Lichtung", Key{"S57_To58"}, 16, 58),
         walks("Drache", Key{"S58_Dragon"}, 427, 286, {{"058_ROD_32", kHero, kDirRight}, {"058_DRA_32", "S58_DragonTalk_nd"}}),
-        filming(film("Drache", Key{"S58_Dragon"}, 26, 93), {"S58_DragonTakeOff"}),
-        to("Insel", Key{"S93_To98"}, 26, 98),
+        sounding(filming(film("Drache", Key{"S58_Dragon"}, 26, 93), {"S58_DragonTakeOff"}), {"Sfx_Clothes_Scratched", "Sfx_DragonWings2", "Sfx_Ocean"}),
+        sounding(to("Insel", Key{"S93_To98"}, 26, 98), {"Sfx_Ocean"}),
         sets("Grube", Key{"S98_Fahne"}, flagBannerRemark, 2, {{"098_ROD_01", kHero, kDirDown}}),
         takenOnce(gets("Grube", Key{"S98_Fahne"}, 2)),
-        to("Grube", Key{"S98_To93"}, 26, 93),
+        sounding(to("Grube", Key{"S98_To93"}, 26, 93), {"Sfx_Ocean"}),
         says("Insel", Key{"S93_Dragon"}, {{"093_ROD_02", kHero, kDirUpLeft}, {"093_DRA_02", "S93_DragonBreath"}}),
-        filming(film("Insel", Key{"S93_Dragon"}, 16, 58), {"S58_DragonLanding"}),
+        sounding(filming(film("Insel", Key{"S93_Dragon"}, 16, 58), {"S58_DragonLanding"}), {"Sfx_DragonWings", "Sfx_Clothes_Scratched"}),
         to("Drache", Key{"S58_To57"}, 15, 57),
         to("Lichtung", Key{"S57_To38"}, 10, 38),
         to("Wald", Key{"S38_To39"}, 10, 39),
-        to("Wald", Key{"S39_To99"}, 8, 99),
+        sounding(to("Wald", Key{"S39_To99"}, 8, 99), {"Sfx_Wind", "Sfx_Ocean"}),
         // Down the hatch with her, up and down again, the banner on the boat,
         // and they row to the pirate ship.
-        to("Hafen", Key{"099_Gang"}, 8, 100),
-        to("Hafen", Key{"100_WayBack"}, 8, 99),
-        to("Hafen", Key{"099_Gang"}, 8, 100),
+        sounding(to("Hafen", Key{"099_Gang"}, 8, 100), {"Sfx_Ocean"}),
+        sounding(to("Hafen", Key{"100_WayBack"}, 8, 99), {"Sfx_Ocean"}),
+        sounding(to("Hafen", Key{"099_Gang"}, 8, 100), {"Sfx_Ocean"}),
         spending(sets("Hafen", Item{2}, flagBoatBanner, 1, {{"100_ROD_04", kHero, kDirDownRight}, {"100_SAB_03", "SabStand"}}), {2}),
-        filming(giving(to("Hafen", Key{"BootFahne"}, 23, 103), Flag{flagHarbourStage, 4}), {"S102_EnterShip"}),
+        sounding(filming(giving(to("Hafen", Key{"BootFahne"}, 23, 103), Flag{flagHarbourStage, 4}), {"S102_EnterShip"}), {"Sfx_Paddling", "Sfx_Ocean"}),
         // On deck the boxes pushed aside free the door, the companion opens it,
         // and down into the cabin.
-        sets("Schiff", Key{"S102_KisteLinks"}, flagShipBoxesSide, 2, {{"102_ROD_02", kHero, kDirDown}}),
-        says("Schiff", Key{"S102_TuerZu"}, {{"102_ROD_01", kHero, kDirDown}}),
-        sets("Schiff", Key{"SabWalk"}, flagShipDoorOpen, 1, {{"102_SAB_03", kNoSpeaker}}),
-        to("Schiff", Key{"S102_To103"}, 24, 103, {{"103_CAP_01", "S103_CapCameTalk"}, {"103_SAB_01", kNoSpeaker}}),
+        sounding(sets("Schiff", Key{"S102_KisteLinks"}, flagShipBoxesSide, 2, {{"102_ROD_02", kHero, kDirDown}}), {"Sfx_Box_Pushed"}),
+        sounding(says("Schiff", Key{"S102_TuerZu"}, {{"102_ROD_01", kHero, kDirDown}}), {"Sfx_Wood_Creaking", "Sfx_Metal_DoubleHit"}),
+        sounding(sets("Schiff", Key{"SabWalk"}, flagShipDoorOpen, 1, {{"102_SAB_03", kNoSpeaker}}), {"Sfx_Door_Slammed"}),
+        sounding(to("Schiff", Key{"S102_To103"}, 24, 103, {{"103_CAP_01", "S103_CapCameTalk"}, {"103_SAB_01", kNoSpeaker}}), {"Sfx_Ocean", "Sfx_DangerStrings", "Sfx_Work_Fix", "Sfx_SwordPull"}),
         // While she fights the captain the bottle and the helmet are taken, and
         // up again: the escape brings them back to the harbour.
-        takenOnce(amid("Kajuete", Key{"S103_Flasche"}, Holds{24})),
-        takenOnce(amid("Kajuete", Key{"S103_Helm"}, Holds{5})),
-        amid("Kajuete", Nothing{}, Flag{flagCaptainFought, 1}, {{"103_CAP_06", kNoSpeaker}, {"103_SAB_07", kNoSpeaker}}),
-        to("Kajuete", Key{"S103_To102"}, 23, 102),
-        filming(film("Flucht", Nothing{}, 8, 100), {"S102_Escape"}),
+        sounding(takenOnce(amid("Kajuete", Key{"S103_Flasche"}, Holds{24})), {"Sfx_Sword1", "Sfx_Sword2"}),
+        sounding(takenOnce(amid("Kajuete", Key{"S103_Helm"}, Holds{5})), {"Sfx_Sword2", "Sfx_Sword1"}),
+        sounding(amid("Kajuete", Nothing{}, Flag{flagCaptainFought, 1}, {{"103_CAP_06", kNoSpeaker}, {"103_SAB_07", kNoSpeaker}}), {"Sfx_Woosh", "Sfx_Sword1", "Sfx_PianoStroke"}),
+        sounding(to("Kajuete", Key{"S103_To102"}, 23, 102), {"Sfx_Sword1", "Sfx_Sword2"}),
+        sounding(filming(film("Flucht", Nothing{}, 8, 100), {"S102_Escape"}), {"Sfx_Ocean", "Sfx_WaterSplash", "Sfx_Wood_Creaking", "Sfx_Explosion_Misc2", "Sfx_Explosion_Bass", "Sfx_Paddling"}),
         // With the helmet the harbour's forest leads to the dragon, who flies him
         // to the island, and down into the machine room.
-        to("Hafen", Key{"100_WayBack"}, 8, 99),
+        sounding(to("Hafen", Key{"100_WayBack"}, 8, 99), {"Sfx_Ocean"}),
         to("Hafen", Key{"099_Wald"}, 16, 58),
         walks("Drache", Key{"S58_Dragon"}, 427, 286, {{"058_ROD_32", kHero, kDirRight}, {"058_DRA_32", "S58_DragonTalk_nd"}}),
-        filming(film("Drache", Key{"S58_Dragon"}, 26, 93), {"S58_DragonTakeOff"}),
-        filming(to("Insel", Key{"S93_Huette"}, 27, 95), {"S95_EnterHut"}),
-        filming(film("Huette des Zauberers", Key{"S95_WindowN"}, 27, 96), {"S95_EnterSecretRoom", "S96_RodEntersRoom"}),
+        sounding(filming(film("Drache", Key{"S58_Dragon"}, 26, 93), {"S58_DragonTakeOff"}), {"Sfx_Clothes_Scratched", "Sfx_DragonWings2"}),
+        sounding(filming(to("Insel", Key{"S93_Huette"}, 27, 95), {"S95_EnterHut"}), {"Sfx_Ocean"}),
+        sounding(filming(film("Huette des Zauberers", Key{"S95_WindowN"}, 27, 96), {"S95_EnterSecretRoom", "S96_RodEntersRoom"}), {"Sfx_MobileUp", "Sfx_EndTimeFeeling", "Sfx_BigStone", "Sfx_DragonWings2", "Sfx_ServoMotor"}),
     };
     road.insert(road.end(), kLastBattle.begin(), kLastBattle.end());
     return road;
 }();
+
+// The game time in ms each row of kRoad takes, from the row's start to what
+// it waits for, as the road was played (a save point takes none): a row that
+// takes more than three times as long, and half a second more for the short
+// ones, stands still where its location should move on.
+constexpr int kRowMs[] = {
+    20, 40, 22980, 40, 7560, 40, 7080, 13500, 9080, 10600, 4500, 5300,
+    6980, 660, 1260, 4700, 6400, 2300, 10700, 22760, 1240, 940, 640, 640,
+    6800, 640, 640, 7120, 4900, 9380, 11720, 7880, 4500, 4620, 660, 660,
+    0, 5400, 2300, 10700, 1100, 15320, 3180, 5900, 6200, 60, 640, 640,
+    11160, 15300, 4800, 4300, 360, 640, 640, 640, 2680, 5100, 640, 7920,
+    40, 4620, 4700, 10800, 11620, 7580, 4500, 5600, 9600, 6200, 2620, 3680,
+    6200, 10600, 8100, 2300, 10700, 1100, 2000, 6500, 4720, 1500, 4380, 8300,
+    9620, 660, 8240, 5180, 9500, 20, 8980, 4500, 5600, 9600, 6200, 5320,
+    1800, 4980, 5300, 9300, 11020, 660, 660, 660, 660, 660, 660, 660,
+    10160, 5700, 9820, 1700, 1700, 4100, 340, 8440, 8000, 4400, 19500, 4500,
+    4300, 7020, 6980, 7900, 4500, 14120, 3000, 6480, 4400, 4300, 8300, 4700,
+    10300, 5800, 8100, 16220, 11580, 19000, 2900, 24620, 3400, 7980, 7900, 5200,
+    3200, 6200, 10600, 8100, 2300, 10700, 1100, 2000, 20, 2080, 2000, 20,
+    7980, 1100, 14000, 6500, 1100, 5960, 1260, 640, 640, 1520, 1280, 2420,
+    6480, 1100, 2000, 5120, 40, 5460, 6380, 0, 2600, 2060, 5360, 17980,
+    5600, 40, 3080, 660, 960, 60, 12300, 14320, 7100, 20, 7460, 9500,
+    7000, 19020, 3300, 8700, 5380, 4680, 660, 960, 660, 2160, 4600, 680,
+    660, 3140, 13420, 2500, 6100, 1160, 1160, 14180, 3580, 0, 5220, 3780,
+    7800, 8200, 3120, 4400, 2900, 4600, 2900, 5700, 3980, 7900, 2800, 4800,
+    9220, 2900, 7280, 3900, 15420, 13600, 3600, 4980, 7300, 11720, 4480, 7300,
+    5720, 4480, 7300, 5900, 4400, 7400, 16320, 24200, 10980, 7200, 4200, 7900,
+    7100, 8100, 6800, 7700, 4100, 60, 7060, 660, 660, 5080, 2900, 4400,
+    3400, 6200, 5680, 4100, 7400, 7000, 7800, 7100, 7800, 4400, 7400, 5600,
+    7100, 60, 4760, 4300, 4300, 4300, 4300, 10480, 62100, 7320, 660, 660,
+    6180, 3800, 2300, 1500, 1300, 9300, 6480, 5800, 8000, 5300, 8300, 4700,
+    9120, 1400, 660, 6340, 3500, 660, 8120, 4500, 8300, 5000, 8100, 5120,
+    4880, 8000, 5300, 8300, 7420, 7080, 8300, 5000, 8100, 5520, 7900, 2000,
+    2000, 2000, 5680, 8000, 5300, 8300, 4700, 8020, 660, 660, 960, 15700,
+    8400, 7520, 3000, 1300, 2380, 8620, 660, 660, 660, 660, 660, 660,
+    660, 1260, 660, 660, 660, 660, 660, 2820, 1800, 3380, 2300, 5300,
+    7320, 5180, 5000, 6500, 8420, 660, 660, 3660, 2300, 8120, 8980, 10320,
+    8080, 4500, 4300, 7900, 7220, 360, 660, 660, 2320, 5100, 3880, 7900,
+    4300, 4700, 10920, 10380, 8800, 560, 7160, 4880, 7720, 8980, 17200, 4500,
+    4300, 7900, 8400, 8000, 6500, 9820, 14680, 14420, 7800, 17100, 8980, 16320,
+    5000, 1800, 9480, 13720, 4580, 4300, 10920, 10380, 7800, 6500, 0, 6120,
+    4380, 4020, 4500, 4800, 4500, 4100, 5000, 9480, 312200,
+};
+constexpr int kSlowerAtMost = 3;
+constexpr int kSlackMs = 500;
 
 // Where each entry on the road sets the hero down, by the location, the
 // scene and the scene he comes from: his foot where he first stands in the
@@ -938,6 +992,16 @@ bool chatter(std::string_view key) {
     return keys.contains(key);
 }
 
+// Sounds a timer picks at random while the player waits, as many as his
+// pace allows: birds, owls, thunder, flies, drops, the wind, a far glider.
+// The rows leave them out.
+bool ambience(std::string_view name) {
+    static const std::set<std::string_view> names = {
+        "Sfx_Bird",  "Sfx_Bird2", "Sfx_Bird3", "Sfx_Chirp", "Sfx_Fly1",  "Sfx_Fly2",  "Sfx_Owl",
+        "Sfx_Thunder", "Sfx_Thunder2", "Sfx_Seagull", "Sfx_Wind2", "Sfx_Glider_PassingBy3", "Sfx_Work_Hack2", "Sfx_Drip"};
+    return names.contains(name);
+}
+
 std::string list(const std::vector<std::string>& keys) {
     if (keys.empty()) return " (nichts)";
     std::string out;
@@ -1028,6 +1092,7 @@ private:
         clicked = false;
         taken = false;
         started = h.host.frame;
+        rowFrames = 0;
         // A row without a click must see its effect come about while it is played.
         const Step* s = step();
         if (s && std::holds_alternative<Nothing>(s->click)) openWindow(row, h.spoken.size());
@@ -1103,6 +1168,7 @@ private:
         windowStart = windowSeen = start;
         windowSaid = 0;
         windowFilms.clear();
+        windowSounds.clear();
     }
 
     // Each line as it begins must be the next of the row's lines.
@@ -1154,6 +1220,7 @@ private:
             fail("sagte nicht " + std::string(expectedLines(named)[windowSaid].key), named);
         if (failure.empty()) checkStrip(named);
         if (failure.empty()) checkFilms(named);
+        if (failure.empty()) checkSounds(named);
         if (failure.empty() && h.location() >= 0 && quiet()) checkTaken(named);
         windowRow = kNoRow;
     }
@@ -1168,6 +1235,50 @@ private:
         if (same) return;
         std::vector<std::string> names(expected.begin(), expected.end());
         fail("spielte die Filme" + list(windowFilms) + " statt" + list(names), named);
+    }
+
+    // A sound effect starts when it goes playing or plays again from its
+    // start; steps, the actors' and those of a film's frames, are no row's,
+    // nor the ambience and the frames of the room's looping animations.
+    void watchSounds() {
+        const AudioManager* audio = h.host.globals.audio;
+        if (!audio) return;
+        std::set<const AudioBuffer*> aside;
+        for (const Actor* actor : h.host.scene.actors)
+            if (actor) aside.insert({actor->stepLeft.get(), actor->stepRight.get(), actor->stepAlt.get()});
+        // A looping animation of the room sounds its frames as often as the pace allows.
+        for (const Layer* layer : h.host.scene.layers)
+            if (const auto* anim = dynamic_cast<const AnimLayer*>(layer); anim && anim->looping && anim != h.host.scene.modal)
+                for (const AnimCue& cue : anim->cues)
+                    if (cue.sound) aside.insert(cue.sound);
+        std::map<const AudioBuffer*, std::pair<bool, unsigned>> now;
+        for (const AudioBuffer* sound : audio->slots) {
+            if (!sound || sound->type != kSoundSfx || aside.contains(sound)) continue;
+            now[sound] = {sound->playing, sound->startTime};
+            const auto before = sounding.find(sound);
+            const bool began = sound->playing && (before == sounding.end() || !before->second.first ||
+                                                  (!sound->looping && before->second.second != sound->startTime));
+            const std::string name = std::filesystem::path(sound->name).stem().string();
+            if (began && windowRow != kNoRow && !ambience(name) && name.find("Step") == std::string::npos &&
+                std::find(windowSounds.begin(), windowSounds.end(), name) == windowSounds.end())
+                windowSounds.push_back(name);
+        }
+        sounding = std::move(now);
+    }
+
+    // Every sound effect the row names was started.
+    void checkSounds(size_t named) {
+        const Step* s = stepAt(named);
+        if (!s) return;
+        std::vector<std::string> expected, missing;
+        for (const char* sound : s->sounds) {
+            if (!sound) continue;
+            expected.push_back(sound);
+            if (std::find(windowSounds.begin(), windowSounds.end(), sound) == windowSounds.end()) missing.push_back(sound);
+        }
+        if (!missing.empty())
+            fail("spielte die Geraeusche" + list(windowSounds) + " statt" + list(expected) + ", ohne" + list(missing),
+                 named);
     }
 
     // The strip the rows up to `at` leave, from an empty one.
@@ -1405,12 +1516,14 @@ private:
     }
 
     void onFrame() {
+        ++rowFrames;
         if (h.host.globals.idleDepth == 1) topStep = h.host.frame;
         watchChanges();
         changes.running = {h.location(), h.scene(), row};
         const AnimLayer* film = h.host.scene.modal;
         if (film && film != playingFilm && windowRow != kNoRow) windowFilms.push_back(film->name);
         playingFilm = film;
+        watchSounds();
         checkSetDown();
         checkWindow();
         if (!failure.empty()) return;
@@ -1585,6 +1698,12 @@ private:
             changes.taken.push_back({h.location(), h.scene(), key->name, held->item, row});
         if (s && taken && (key || std::holds_alternative<Item>(s->click)))
             pickUp = PickUp{row, clickPlace[0], clickPlace[1], heldAtClick};
+        const int tookMs = rowFrames * kStepMs;
+        if (s && row < std::size(kRowMs) && tookMs > kSlowerAtMost * kRowMs[row] + kSlackMs) {
+            fail("dauerte " + std::to_string(tookMs) + " ms Spielzeit, erwartet hoechstens " +
+                 std::to_string(kSlowerAtMost) + " x " + std::to_string(kRowMs[row]) + " ms");
+            return;
+        }
         ++row;
         begin();
     }
@@ -1664,6 +1783,7 @@ private:
     int topStep = -1;
     int clickStep = -1;
     int started = 0;
+    int rowFrames = 0;  // the frame steps the row has played, the trials' left out
     // The row whose lines are being said, where they began in the harness's
     // record, how far they were checked and how many of the row's were said.
     static constexpr size_t kNoRow = size_t(-1);
@@ -1673,6 +1793,10 @@ private:
     // The films begun since, by their layers, and the one playing now.
     std::vector<std::string> windowFilms;
     const AnimLayer* playingFilm = nullptr;
+    // The sound effects begun since, by their files' names, and whether each
+    // live one played at the last frame and from when.
+    std::vector<std::string> windowSounds;
+    std::map<const AudioBuffer*, std::pair<bool, unsigned>> sounding;
     // The strip as the rows up to stripRow (not included) leave it, sorted.
     std::vector<int> strip;
     size_t stripRow = 0;
@@ -1807,6 +1931,10 @@ std::string describeStory(const LocationHarness& h, const SavePoint& save, const
 // save point saves, quits, loads the save into a fresh harness and goes on.
 PlayedRoad play(const std::vector<Row>& road, std::unique_ptr<LocationHarness>& h, const std::filesystem::path& saves) {
     PlayedRoad played;
+    if (road.size() != std::size(kRowMs)) {
+        ADD_FAILURE() << "der Weg hat " << road.size() << " Schritte, die Spielzeiten " << std::size(kRowMs);
+        return played;
+    }
     std::vector<std::string>& written = played.saves;
     Changes changes;
     size_t row = 0;
@@ -1834,9 +1962,10 @@ PlayedRoad play(const std::vector<Row>& road, std::unique_ptr<LocationHarness>& 
         const SavePoint& point = std::get<SavePoint>(road[row]);
         SCOPED_TRACE(point.where);
         // A countdown that has moved from its delay shows whether the load
-        // gives it back or the location starts it afresh.
+        // gives it back or the location starts it afresh; the scene picks its
+        // hint at its next tick, at most one tick after the last row.
         if (point.hint)
-            h->runUntil([&] { return h->host.ctx.game && h->host.ctx.game->hintCountdown < point.hintDelay; }, 300);
+            h->runUntil([&] { return h->host.ctx.game && h->host.ctx.game->hintId && h->host.ctx.game->hintCountdown < point.hintDelay; }, 600);
         if (!h->host.ctx.game) {
             ADD_FAILURE() << "Spielstand \"" << point.where << "\": kein Schauplatz laeuft";
             return played;
@@ -1863,7 +1992,7 @@ PlayedRoad play(const std::vector<Row>& road, std::unique_ptr<LocationHarness>& 
         h->quit();
         // One harness at a time: each captures standard error for its life.
         h.reset();
-        h = std::make_unique<LocationHarness>(gameStandin());
+        h = std::make_unique<LocationHarness>(gameStandin(), HarnessSound::Mixer);
         // The flags as the load hands them to the location, before it starts.
         std::optional<Snapshot> loaded;
         h->testLocations = [&](GameContext&, int, int, int) -> std::unique_ptr<Game> {
@@ -1910,7 +2039,7 @@ PlayedRoad play(const std::vector<Row>& road, std::unique_ptr<LocationHarness>& 
 }  // namespace story_road
 
 PlayedRoad playStoryRoad(const std::filesystem::path& saves) {
-    auto h = std::make_unique<LocationHarness>(gameStandin());
+    auto h = std::make_unique<LocationHarness>(gameStandin(), HarnessSound::Mixer);
     h->host.ctx.save.request = kRequestNewGame;
     return story_road::play(story_road::kRoad, h, saves);
 }
@@ -1923,7 +2052,11 @@ StoryReplay::StoryReplay(const std::string& save, const std::vector<RoadClick>& 
     for (StandinLayer& layer : ending.scenes[0].layers) layer.frames = 12;
     writeLocationStandin(ending, folder.path());
     std::filesystem::copy_file(save, saveDir / "Endkampf.qzt");
-    run = {.home = home.path(), .cd = folder.path(), .common = folder / "Common", .saveDir = saveDir.path(), .mute = true};
+    run = {.home = home.path(), .cd = folder.path(), .common = folder / "Common", .saveDir = saveDir.path()};
+    options.env = {{"SDL_AUDIO_DRIVER", "dummy"}};
+    // The battle's minute of game time takes seconds on the game's clock;
+    // the sanitizers' build takes many times as long.
+    options.timeoutSeconds = 300;
 
     // The same clicks at the same points. A frame of the program takes the
     // 20 ms of game time a frame of the harness takes, so as many frames

@@ -6,7 +6,9 @@
 // click to the next row's click, in order and each by the speaker its row
 // names, the hero's facing the way its row names, the arrival's included;
 // the whole strip after each row as the rows so far leave it; the films
-// and cut-scenes each row plays, in order and no other; where each entry
+// and cut-scenes each row plays, in order and no other; the sound effects
+// each row starts; no row taking more than three times its game time as
+// recorded from the program; where each entry
 // sets the hero down, or that he is not seen; every switch where the row names it, no key
 // missing, no unknown event, no wait left taken and no item event kept by a
 // location that was left; what a click brought into the strip, used up, not
@@ -49,13 +51,15 @@ PlayedRoad playStoryRoad(const std::filesystem::path& saves);
 // The real program from the road's last save: every location's stand-in in
 // a folder of its own (the credits at the length of the ending's own program
 // test), and the road's clicks since that save at the same points, on the
-// game's clock of the harness.
+// game's clock of the harness. It plays its sounds, on no device, as the
+// road did: a voice line lasts as long as its file in both.
 struct StoryReplay {
     StoryReplay(const std::string& save, const std::vector<RoadClick>& clicks);
 
     TempDir home, folder, saveDir;
     GameRun run;
     std::vector<std::string> args;
+    ProgramOptions options;
 };
 
 }  // namespace qzt::test

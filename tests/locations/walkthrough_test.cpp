@@ -20,11 +20,7 @@ namespace {
 // end by itself.
 void replayInTheProgram(const std::string& save, const std::vector<test::RoadClick>& clicks) {
     const test::StoryReplay replay(save, clicks);
-    // The battle's minute of game time takes seconds on the game's clock;
-    // the sanitizers' build takes many times as long.
-    test::ProgramOptions options;
-    options.timeoutSeconds = 300;
-    const test::ProgramResult result = test::runBorkwin(replay.run, replay.args, options);
+    const test::ProgramResult result = test::runBorkwin(replay.run, replay.args, replay.options);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const size_t battle = result.err.find("Schauplatz 25 / Szene 105\n");
     ASSERT_NE(battle, std::string::npos) << result.err;
