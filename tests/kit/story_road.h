@@ -4,19 +4,21 @@
 // coming from its own click: a switch, a flag, an item, the end of its talk
 // stage, and what a switch's click gives besides; every line said from the
 // click to the next row's click, in order and each by the speaker its row
-// names, the hero's facing the way its row names, the arrival's included;
-// the whole strip after each row as the rows so far leave it; the films
-// and cut-scenes each row plays, in order and no other; the sound effects
-// each row starts; no row taking more than three times its game time as
-// recorded from the program; where each entry
-// sets the hero down, or that he is not seen; every switch where the row names it, no key
+// names, the hero facing the way the row names at each of his lines, the
+// arrival's included; the whole strip after each row as the rows so far
+// leave it; the films and cut-scenes each row plays, in order and no other;
+// the sound effects each row starts; no row taking more than three times its
+// game time as recorded from the program; where each entry sets the hero
+// down, or that he is not seen; every switch where the row names it, no key
 // missing, no unknown event, no wait left taken and no item event kept by a
 // location that was left; what a click brought into the strip, used up, not
 // to be had again by the same click, and an item picked up from where it lay
-// not to be had there again), saved and loaded again on the way, the load
-// giving back the whole game state, the items and the place as saved; then
-// the real program's run from the last save, made before the battle, to the
-// credits.
+// not to be had there again), saved and loaded again on the way: at each
+// save point every story flag and the running scene's hint countdown as the
+// story has them there, the load giving back the whole game state, the items
+// and the place as saved, and the loaded location running on the saved
+// countdown; then the real program's run from the last save, made before the
+// battle, to the credits.
 #pragma once
 
 #include "kit/location_standin.h"
